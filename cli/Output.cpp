@@ -1,0 +1,42 @@
+#include "Output.h"
+
+#include "Cp1252.h"
+#include "Exception.h"
+#include "Files.h"
+
+#include <QString>
+#include <cstdio>
+
+bool ParseEncoding(const std::string& name, TextEncoding& encoding) {
+    const QString lower = QString::fromStdString(name).toLower();
+    if (lower == "utf-8" || lower == "utf8") {
+        encoding = TextEncoding::Utf8;
+        return true;
+    }
+    if (lower == "windows-1252" || lower == "cp1252") {
+        encoding = TextEncoding::Windows1252;
+        return true;
+    }
+    return false;
+}
+
+std::string EncodeLines(const TStrings& lines, TextEncoding encoding) {
+    if (encoding == TextEncoding::Windows1252)
+        return lines.Text();
+    std::string out;
+    for (int i = 0; i < lines.Count(); ++i) {
+        out += Cp1252ToUtf8(lines.Get(i));
+        out += '\n';
+    }
+    return out;
+}
+
+void WriteOutput(const std::string& path, const std::string& bytes) {
+    if (!path.empty()) {
+        WriteFileAtomically(path, bytes.data(), bytes.size());
+        return;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        std::fflush(stdout) != 0)
+        throw EWriteError("Stream write error");
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Writing text art to standard output or to a file, in the encoding the user asked for.
+
+#include "Strings.h"
+
+#include <string>
+
+enum class TextEncoding { Utf8, Windows1252 };
+
+/// Parses "utf-8" or "windows-1252" (any case); false for anything else.
+bool ParseEncoding(const std::string& name, TextEncoding& encoding);
+
+/// Windows-1252 with CR LF after every line, exactly as the window program saves; or the same
+/// characters in UTF-8 with LF after every line.
+std::string EncodeLines(const TStrings& lines, TextEncoding encoding);
+
+/// Writes to standard output when `path` is empty, else replaces the file atomically. Fails
+/// with "Stream write error" or the file's error.
+void WriteOutput(const std::string& path, const std::string& bytes);

@@ -1,0 +1,46 @@
+#include "Contrast.h"
+
+#include "Bitmap.h"
+
+#include <cstddef>
+
+uint8_t ClampByte(int value) {
+    if (value < 0)
+        return 0;
+    if (value > 255)
+        return 255;
+    return static_cast<uint8_t>(value);
+}
+
+ContrastTable MakeContrastTable(int strength) {
+    ContrastTable table{};
+    for (int v = 0; v < 256; ++v) {
+        // 64 bits, so that no strength can overflow the product; for every strength whose
+        // product fits in 32 bits the result is the same.
+        const long long factor = v <= 127 ? 100LL - strength : 100LL + strength;
+        const long long scaled = v * factor / 100;
+        table[static_cast<size_t>(v)] =
+            scaled < 0 ? 0 : (scaled > 255 ? 255 : static_cast<uint8_t>(scaled));
+    }
+    return table;
+}
+
+void StretchRow(uint8_t* pixels, int width, const ContrastTable& table) {
+    for (int x = 0; x < width; ++x) {
+        uint8_t* p = pixels + 4 * static_cast<ptrdiff_t>(x);
+        p[0] = table[p[0]];
+        p[1] = table[p[1]];
+        p[2] = table[p[2]];
+    }
+}
+
+void AdjustContrast(TBitmap& bitmap, int strength) {
+    bitmap.SetPixelFormat(pf32bit);
+    // Both rows are asked for before any pixel is touched, so a bitmap of one row fails
+    // unchanged.
+    uint8_t* row0 = bitmap.ScanLine(0);
+    const ptrdiff_t pitch = bitmap.ScanLine(1) - row0;
+    const ContrastTable table = MakeContrastTable(strength);
+    for (int y = 0; y < bitmap.Height(); ++y)
+        StretchRow(row0 + y * pitch, bitmap.Width(), table);
+}

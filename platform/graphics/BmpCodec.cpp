@@ -1,0 +1,411 @@
+#include "BmpCodec.h"
+
+#include "Exception.h"
+#include "Limits.h"
+#include "SysUtils.h"
+
+#include <cstring>
+
+namespace {
+
+enum : uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBitfields = 6 };
+
+constexpr size_t FileHeaderSize = 14;
+
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t U32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+int32_t I32(const uint8_t* p) {
+    return static_cast<int32_t>(U32(p));
+}
+
+[[noreturn]] void Invalid(const char* reason) {
+    throw EInvalidGraphic(Format("Bitmap image is not valid: %s", reason));
+}
+[[noreturn]] void ReadError() {
+    throw EReadError("Stream read error");
+}
+
+struct Header {
+    int64_t Width = 0;
+    int64_t Height = 0; // negative for top-down rows
+    int BitCount = 0;
+    uint32_t Compression = BiRgb;
+    uint32_t ColoursUsed = 0;
+    uint32_t Masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
+    bool Core = false;
+    size_t PaletteOffset = 0;
+};
+
+Header ReadHeader(const uint8_t* data, size_t size) {
+    if (size < FileHeaderSize + 4)
+        ReadError();
+    Header h;
+    const uint32_t headerSize = U32(data + 14);
+    if (headerSize > size - FileHeaderSize)
+        ReadError();
+    const uint8_t* info = data + FileHeaderSize;
+    if (headerSize == 12) {
+        h.Core = true;
+        h.Width = U16(info + 4);
+        h.Height = static_cast<int16_t>(U16(info + 6));
+        h.BitCount = U16(info + 10);
+    } else if (headerSize >= 16 && headerSize <= 124) {
+        h.Width = I32(info + 4);
+        h.Height = I32(info + 8);
+        h.BitCount = U16(info + 14);
+        if (headerSize >= 20)
+            h.Compression = U32(info + 16);
+        if (headerSize >= 36)
+            h.ColoursUsed = U32(info + 32);
+        if (headerSize == 64 && (h.Compression == 3 || h.Compression == 4))
+            Invalid("OS/2 Huffman and RLE24 compression are not supported");
+        if (headerSize >= 52)
+            for (int k = 0; k < (headerSize >= 56 ? 4 : 3); ++k)
+                h.Masks[k] = U32(info + 40 + 4 * k);
+    } else {
+        Invalid("unknown header size");
+    }
+    h.PaletteOffset = FileHeaderSize + headerSize;
+    const bool bitfields = h.Compression == BiBitfields || h.Compression == BiAlphaBitfields;
+    if (bitfields && headerSize < 52) {
+        // The masks follow a short header.
+        const int count = h.Compression == BiAlphaBitfields ? 4 : 3;
+        if (h.PaletteOffset + 4u * count > size)
+            ReadError();
+        for (int k = 0; k < count; ++k)
+            h.Masks[k] = U32(data + h.PaletteOffset + 4 * k);
+        h.PaletteOffset += 4u * count;
+    }
+    return h;
+}
+
+void CheckHeader(const Header& h) {
+    if (h.Width <= 0 || h.Height == 0)
+        Invalid("its width or height is 0 or negative");
+    const int64_t height = h.Height < 0 ? -h.Height : h.Height;
+    if (!PictureSizeAllowed(h.Width, height))
+        throw EInvalidGraphic(Format("Bitmap image is too large: %lld x %lld pixels, more than "
+                                     "the limit of %lld",
+                                     static_cast<long long>(h.Width),
+                                     static_cast<long long>(height),
+                                     static_cast<long long>(MaxPicturePixels)));
+    switch (h.Compression) {
+    case BiRgb:
+        if (h.BitCount != 1 && h.BitCount != 4 && h.BitCount != 8 && h.BitCount != 16 &&
+            h.BitCount != 24 && h.BitCount != 32)
+            Invalid("unsupported bit depth");
+        if (h.Core && (h.BitCount == 16 || h.BitCount == 32))
+            Invalid("unsupported bit depth");
+        break;
+    case BiRle8:
+        if (h.BitCount != 8)
+            Invalid("RLE8 needs 8 bits per pixel");
+        break;
+    case BiRle4:
+        if (h.BitCount != 4)
+            Invalid("RLE4 needs 4 bits per pixel");
+        break;
+    case BiBitfields:
+    case BiAlphaBitfields:
+        if (h.BitCount != 16 && h.BitCount != 32)
+            Invalid("bit fields need 16 or 32 bits per pixel");
+        break;
+    default:
+        Invalid("unsupported compression");
+    }
+    if (h.Height < 0 && (h.Compression == BiRle8 || h.Compression == BiRle4))
+        Invalid("compressed rows cannot be top-down");
+}
+
+void ReadPalette(const Header& h, const uint8_t* data, size_t size, TPixelStore& store) {
+    if (h.BitCount > 8)
+        return;
+    const size_t capacity = store.Palette.size();
+    size_t count = h.ColoursUsed == 0 || h.ColoursUsed > capacity ? capacity : h.ColoursUsed;
+    const size_t entrySize = h.Core ? 3 : 4;
+    const size_t available = h.PaletteOffset < size ? (size - h.PaletteOffset) / entrySize : 0;
+    if (count > available)
+        count = available;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = data + h.PaletteOffset + i * entrySize;
+        store.Palette[i] = TRGBQuad{p[0], p[1], p[2], 0};
+    }
+}
+
+size_t PixelOffset(const Header& h, const uint8_t* data, size_t size) {
+    const size_t offBits = U32(data + 10);
+    if (offBits >= h.PaletteOffset && offBits < size)
+        return offBits;
+    // Some writers leave the offset 0; the pixels then follow the colour table.
+    size_t paletteBytes = 0;
+    if (h.BitCount <= 8) {
+        const size_t capacity = size_t{1} << h.BitCount;
+        const size_t count =
+            h.ColoursUsed == 0 || h.ColoursUsed > capacity ? capacity : h.ColoursUsed;
+        paletteBytes = count * (h.Core ? 3 : 4);
+    }
+    return h.PaletteOffset + paletteBytes;
+}
+
+struct MaskChannel {
+    int Shift = 0;
+    int Bits = 0;
+};
+
+MaskChannel Analyse(uint32_t mask) {
+    MaskChannel c;
+    if (mask == 0)
+        return c;
+    while (!(mask & 1u)) {
+        mask >>= 1;
+        ++c.Shift;
+    }
+    while (mask & 1u) {
+        mask >>= 1;
+        ++c.Bits;
+    }
+    return c;
+}
+
+uint8_t Extract(uint32_t value, MaskChannel c) {
+    if (c.Bits == 0)
+        return 0;
+    uint32_t v = (value >> c.Shift) & ((c.Bits >= 32 ? 0 : (1u << c.Bits)) - 1u);
+    if (c.Bits >= 8)
+        return static_cast<uint8_t>(v >> (c.Bits - 8));
+    // Repeat the bits so that the channel's maximum becomes 255.
+    uint32_t result = 0;
+    int filled = 0;
+    while (filled < 8) {
+        result = (result << c.Bits) | v;
+        filled += c.Bits;
+    }
+    return static_cast<uint8_t>(result >> (filled - 8));
+}
+
+void ReadUncompressed(const Header& h, const uint8_t* pixels, TPixelStore& store,
+                      size_t fileStride) {
+    const size_t rowBytes = (static_cast<size_t>(store.Width) * h.BitCount + 7) / 8;
+    for (int fileRow = 0; fileRow < store.Height; ++fileRow) {
+        const uint8_t* in = pixels + fileStride * static_cast<size_t>(fileRow);
+        // File rows are in the store's own order, so they land at the same memory offset.
+        std::memcpy(store.Bits.data() + store.Stride * static_cast<size_t>(fileRow), in, rowBytes);
+    }
+}
+
+void ReadMasked(const Header& h, const uint8_t* pixels, TPixelStore& store) {
+    const size_t fileStride = DibStride(store.Width, h.BitCount);
+    const MaskChannel red = Analyse(h.Masks[0]);
+    const MaskChannel green = Analyse(h.Masks[1]);
+    const MaskChannel blue = Analyse(h.Masks[2]);
+    const MaskChannel alpha = Analyse(h.Masks[3]);
+    for (int fileRow = 0; fileRow < store.Height; ++fileRow) {
+        const uint8_t* in = pixels + fileStride * static_cast<size_t>(fileRow);
+        uint8_t* out = store.Bits.data() + store.Stride * static_cast<size_t>(fileRow);
+        for (int x = 0; x < store.Width; ++x) {
+            const uint32_t v = h.BitCount == 16 ? U16(in + 2 * x) : U32(in + 4 * x);
+            out[4 * x] = Extract(v, blue);
+            out[4 * x + 1] = Extract(v, green);
+            out[4 * x + 2] = Extract(v, red);
+            out[4 * x + 3] = Extract(v, alpha);
+        }
+    }
+}
+
+// Run-length data. Windows tolerates runs past the row end and data that stops early, and so
+// do we: excess pixels are dropped and missing ones stay at palette entry 0.
+void ReadRle(const Header& h, const uint8_t* p, const uint8_t* end, TPixelStore& store) {
+    const bool four = h.Compression == BiRle4;
+    int x = 0;
+    int fileRow = 0; // counts from the bottom, as the rows are stored
+    auto put = [&](int index) {
+        if (x < store.Width && fileRow < store.Height) {
+            uint8_t* row = store.Bits.data() + store.Stride * static_cast<size_t>(fileRow);
+            if (four) {
+                uint8_t& b = row[x >> 1];
+                b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | index)
+                            : static_cast<uint8_t>((b & 0x0F) | (index << 4));
+            } else {
+                row[x] = static_cast<uint8_t>(index);
+            }
+        }
+        ++x;
+    };
+    while (end - p >= 2 && fileRow < store.Height) {
+        const int count = p[0];
+        const int value = p[1];
+        p += 2;
+        if (count > 0) {
+            for (int k = 0; k < count && x < store.Width; ++k)
+                put(four ? ((k & 1) ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++fileRow;
+        } else if (value == 1) { // end of bitmap
+            return;
+        } else if (value == 2) { // delta
+            if (end - p < 2)
+                return;
+            x += p[0];
+            fileRow += p[1];
+            p += 2;
+        } else { // absolute run of `value` pixels, padded to a 16-bit boundary
+            const size_t bytes = four ? (static_cast<size_t>(value) + 1) / 2 : value;
+            const size_t padded = (bytes + 1) & ~size_t{1};
+            if (static_cast<size_t>(end - p) < bytes)
+                return;
+            for (int k = 0; k < value; ++k)
+                put(four ? ((k & 1) ? p[k >> 1] & 0x0F : p[k >> 1] >> 4) : p[k]);
+            p += padded <= static_cast<size_t>(end - p) ? padded : static_cast<size_t>(end - p);
+        }
+    }
+}
+
+bool StandardMasks(const Header& h, TPixelFormat& format) {
+    const uint32_t* m = h.Masks;
+    if (h.BitCount == 16 && m[0] == 0x7C00 && m[1] == 0x03E0 && m[2] == 0x001F && m[3] == 0) {
+        format = pf15bit;
+        return true;
+    }
+    if (h.BitCount == 16 && m[0] == 0xF800 && m[1] == 0x07E0 && m[2] == 0x001F && m[3] == 0) {
+        format = pf16bit;
+        return true;
+    }
+    if (h.BitCount == 32 && m[0] == 0xFF0000 && m[1] == 0xFF00 && m[2] == 0xFF &&
+        (m[3] == 0 || m[3] == 0xFF000000)) {
+        format = pf32bit;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store) {
+    if (size == 0) {
+        store = TPixelStore();
+        return;
+    }
+    if (size < FileHeaderSize)
+        ReadError();
+    if (data[0] != 'B' || data[1] != 'M')
+        throw EInvalidGraphic("Bitmap image is not valid");
+    const Header h = ReadHeader(data, size);
+    CheckHeader(h);
+
+    const bool bitfields = h.Compression == BiBitfields || h.Compression == BiAlphaBitfields;
+    TPixelFormat format;
+    bool masked = false;
+    switch (h.BitCount) {
+    case 1:
+        format = pf1bit;
+        break;
+    case 4:
+        format = pf4bit;
+        break;
+    case 8:
+        format = pf8bit;
+        break;
+    case 16:
+        format = pf15bit;
+        masked = bitfields && !StandardMasks(h, format);
+        if (masked)
+            format = pf32bit;
+        break;
+    case 24:
+        format = pf24bit;
+        break;
+    default:
+        format = pf32bit;
+        masked = bitfields && !StandardMasks(h, format);
+        break;
+    }
+
+    const size_t offset = PixelOffset(h, data, size);
+    const size_t available = offset < size ? size - offset : 0;
+    const int width = static_cast<int>(h.Width);
+    const int height = static_cast<int>(h.Height < 0 ? -h.Height : h.Height);
+    // The rows must all be in the file; check before reserving memory for them.
+    if (h.Compression != BiRle8 && h.Compression != BiRle4) {
+        const size_t needed = DibStride(width, h.BitCount) * (static_cast<size_t>(height) - 1) +
+                              (static_cast<size_t>(width) * h.BitCount + 7) / 8;
+        if (available < needed)
+            throw EInvalidGraphic(Format("Bitmap image is not valid: the file ends inside its "
+                                         "pixels (%zu of %zu bytes)",
+                                         available, needed));
+    } else if (available == 0) {
+        throw EInvalidGraphic("Bitmap image is not valid: it has no pixel data");
+    }
+
+    TPixelStore result(width, height, format, h.Height < 0);
+    ReadPalette(h, data, size, result);
+    const uint8_t* pixels = data + offset;
+    if (h.Compression == BiRle8 || h.Compression == BiRle4)
+        ReadRle(h, pixels, data + size, result);
+    else if (masked)
+        ReadMasked(h, pixels, result);
+    else
+        ReadUncompressed(h, pixels, result, DibStride(width, h.BitCount));
+    store = std::move(result);
+}
+
+namespace {
+
+void Put16(ByteArray& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(ByteArray& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+} // namespace
+
+ByteArray WriteBmp(const TPixelStore& store) {
+    const int bits = BitsPerPixel(store.Format);
+    const bool masks = store.Format == pf16bit;
+    const size_t paletteBytes = store.Palette.size() * 4 + (masks ? 12 : 0);
+    const size_t offBits = FileHeaderSize + 40 + paletteBytes;
+    const size_t imageBytes = store.Stride * static_cast<size_t>(store.Height);
+    ByteArray out;
+    out.reserve(offBits + imageBytes);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, static_cast<uint32_t>(offBits + imageBytes));
+    Put32(out, 0);
+    Put32(out, static_cast<uint32_t>(offBits));
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(store.Width));
+    Put32(out, static_cast<uint32_t>(store.Height));
+    Put16(out, 1);
+    Put16(out, static_cast<uint32_t>(bits));
+    Put32(out, masks ? BiBitfields : BiRgb);
+    Put32(out, static_cast<uint32_t>(imageBytes));
+    Put32(out, 3780); // 96 pixels per inch
+    Put32(out, 3780);
+    Put32(out, 0);
+    Put32(out, 0);
+    if (masks) {
+        Put32(out, 0xF800);
+        Put32(out, 0x07E0);
+        Put32(out, 0x001F);
+    }
+    for (const TRGBQuad& c : store.Palette) {
+        out.push_back(c.Blue);
+        out.push_back(c.Green);
+        out.push_back(c.Red);
+        out.push_back(0);
+    }
+    for (int y = store.Height - 1; y >= 0; --y) {
+        const uint8_t* row = store.Row(y);
+        out.insert(out.end(), row, row + store.Stride);
+    }
+    return out;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The base of every picture kind: a size, a way to load from a file's bytes, and a way to
+// show itself as an image.
+
+#include "Files.h"
+
+#include <QImage>
+#include <memory>
+#include <string>
+
+class TBitmap;
+
+class TGraphic {
+public:
+    virtual ~TGraphic() = default;
+
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    bool Empty() const { return Width() == 0 || Height() == 0; }
+
+    /// The class name used in messages, such as "TJPEGImage".
+    virtual const char* ClassName() const = 0;
+
+    /// Replaces the content with the file's bytes. A failed load throws and may leave the
+    /// object in any state: callers load into a fresh object.
+    virtual void LoadFromStream(const ByteArray& data) = 0;
+    /// Reads the file (see ReadFileBytes) and loads it.
+    void LoadFromFile(const std::string& path);
+
+    /// Takes the content of another graphic. The base refuses everything with
+    /// "Cannot assign a %s to a %s".
+    virtual void Assign(const TGraphic& source);
+
+    /// The picture as the screen shows it, in ARGB32; transparent parts have alpha 0.
+    virtual QImage ToImage() const = 0;
+
+    /// Gives a bitmap this graphic's content. The default draws ToImage() over white into a
+    /// 24-bit bitmap, so any kind of picture can be converted to text.
+    virtual void AssignTo(TBitmap& target) const;
+
+    virtual std::unique_ptr<TGraphic> Clone() const = 0;
+};
+
+/// Throws "Cannot assign a %s to a %s"; a null source reads "nil".
+[[noreturn]] void AssignError(const TGraphic* source, const char* targetClassName);

@@ -1,0 +1,13 @@
+#pragma once
+// Size limits for decoded pictures. A header that claims more is refused before anything is
+// allocated, so a small hostile file can never make the program reserve gigabytes.
+
+#include <cstdint>
+
+/// The most pixels a picture may have: 2^28, a 16384 x 16384 square (1 GiB at 32 bits).
+constexpr int64_t MaxPicturePixels = int64_t{1} << 28;
+
+/// True when a picture of this size may be decoded.
+constexpr bool PictureSizeAllowed(int64_t width, int64_t height) {
+    return width >= 0 && height >= 0 && (width == 0 || height <= MaxPicturePixels / width);
+}

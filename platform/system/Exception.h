@@ -1,0 +1,60 @@
+#pragma once
+// The error types of the class library. Every failure the user can see is one of these;
+// the message is already the text the user reads (UTF-8), with no closing full stop added.
+
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+/// A text that is no number, and similar conversions.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+/// An index outside a string list.
+class EStringListError : public Exception {
+    using Exception::Exception;
+};
+/// A picture file the decoder refuses, or an unknown extension.
+class EInvalidGraphic : public Exception {
+    using Exception::Exception;
+};
+/// An operation the object cannot do in its state, such as a bad scan line index.
+class EInvalidOperation : public Exception {
+    using Exception::Exception;
+};
+/// Assigning one kind of object to another that cannot take it.
+class EConvertAssign : public EConvertError {
+    using EConvertError::EConvertError;
+};
+/// A read that ran out of data.
+class EReadError : public Exception {
+    using Exception::Exception;
+};
+/// A write that fell short.
+class EWriteError : public Exception {
+    using Exception::Exception;
+};
+/// A file that cannot be opened for reading.
+class EFOpenError : public Exception {
+    using Exception::Exception;
+};
+/// A file that cannot be created for writing.
+class EFCreateError : public Exception {
+    using Exception::Exception;
+};
+/// A fatal error of libjpeg.
+class EJPEG : public Exception {
+    using Exception::Exception;
+};
+/// Memory ran out.
+class EOutOfMemory : public Exception {
+    using Exception::Exception;
+};
+
+/// The message shown for std::bad_alloc and for pictures too large to hold.
+inline const char* const OutOfMemoryMessage = "Out of memory";

@@ -1,0 +1,108 @@
+#include "BitmapToText.h"
+#include "Exception.h"
+#include "Strings.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TStringList TextOf(TBitmap bitmap) {
+    TStringList lines;
+    BitmapToText(&bitmap, lines);
+    return lines;
+}
+
+} // namespace
+
+TEST(CharRamp, RunsFromDenseToEmpty) {
+    EXPECT_EQ(CharRamp[0], 0xD1);
+    EXPECT_EQ(CharRamp[30], 0xD1);
+    EXPECT_EQ(CharRamp[31], 0xC5);
+    for (int level = 139; level <= 142; ++level)
+        EXPECT_EQ(CharRamp[level], 0xAB);
+    EXPECT_EQ(CharRamp[238], '.');
+    EXPECT_EQ(CharRamp[247], '.');
+    for (int level = 248; level < 256; ++level)
+        EXPECT_EQ(CharRamp[level], ' ');
+    // Each character fills one unbroken run of levels.
+    int distinct = 1;
+    for (int level = 1; level < 256; ++level) {
+        if (CharRamp[level] == CharRamp[level - 1])
+            continue;
+        ++distinct;
+        for (int earlier = 0; earlier < level - 1; ++earlier)
+            EXPECT_NE(CharRamp[earlier], CharRamp[level]) << level;
+    }
+    EXPECT_EQ(distinct, 114);
+}
+
+TEST(BitmapToText, TheGridDropsPartialCells) {
+    struct Case {
+        int Width, Height, Lines, Columns;
+    } cases[] = {{7, 14, 1, 1}, {7, 13, 0, 0}, {6, 100, 7, 0}, {20, 30, 2, 2}, {440, 611, 43, 62}};
+    for (const Case& c : cases) {
+        const TStringList lines = TextOf(UniformBitmap(c.Width, c.Height, 0, 0, 0));
+        ASSERT_EQ(lines.Count(), c.Lines) << c.Width << "x" << c.Height;
+        for (int i = 0; i < lines.Count(); ++i)
+            EXPECT_EQ(lines[i], std::string(static_cast<size_t>(c.Columns), '\xD1'));
+    }
+}
+
+TEST(BitmapToText, OnlyTheCellsPixelsCount) {
+    // White everywhere but the 6 right columns and 2 bottom rows, which are black.
+    TBitmap bitmap = UniformBitmap(20, 30, 0, 0, 0);
+    for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 14; ++x)
+            SetPixel(bitmap, x, y, 255, 255, 255);
+    const TStringList lines = TextOf(bitmap);
+    EXPECT_EQ(lines.Text(), "  \r\n  \r\n");
+}
+
+TEST(BitmapToText, UniformCellsGiveTheirLevelsCharacter) {
+    struct Case {
+        uint8_t Red, Green, Blue;
+        char Expected;
+    } cases[] = {
+        {0, 0, 0, '\xD1'},       {255, 255, 255, ' '}, {255, 0, 0, '\xFE'},
+        {0, 255, 0, '\xFE'},     {0, 0, 255, '\xFE'},  {128, 128, 128, '5'},
+        {179, 179, 179, '\x94'}, {1, 1, 0, '\xD1'},    {255, 255, 254, ' '},
+    };
+    for (const Case& c : cases) {
+        const TStringList lines = TextOf(UniformBitmap(7, 14, c.Red, c.Green, c.Blue));
+        EXPECT_EQ(lines[0], std::string(1, c.Expected)) << int(c.Red) << int(c.Green);
+    }
+}
+
+TEST(BitmapToText, TheLevelDropsTheFractionOfTheMean) {
+    // 19,697 = 97 pixels of 201 and one of 200: a mean of 200.99 is level 200.
+    TBitmap bitmap = UniformBitmap(7, 14, 201, 201, 201);
+    SetPixel(bitmap, 3, 5, 200, 200, 200);
+    EXPECT_EQ(TextOf(bitmap)[0], ";");
+    // The grey of one pixel drops its fraction too: (1 + 1 + 0) / 3 is 0.
+    TBitmap almost = UniformBitmap(7, 14, 255, 255, 255);
+    SetPixel(almost, 0, 0, 1, 1, 0);
+    EXPECT_EQ(TextOf(almost)[0], std::string(1, static_cast<char>(CharRamp[(255 * 97) / 98])));
+}
+
+TEST(BitmapToText, ClearsTheTargetAndFailsOnOneRow) {
+    TStringList lines;
+    lines.Add("old");
+    BitmapToText(nullptr, lines);
+    EXPECT_EQ(lines.Count(), 0);
+
+    lines.Add("old");
+    TBitmap flat = UniformBitmap(14, 1, 9, 9, 9);
+    EXPECT_THROW(BitmapToText(&flat, lines), EInvalidOperation);
+    EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST(BitmapToText, ConvertsOtherFormatsWithoutChangingPixelValues) {
+    TBitmap paletted(7, 14, pf8bit);
+    paletted.SetPaletteEntry(0, {255, 255, 255, 0});
+    TStringList lines;
+    BitmapToText(&paletted, lines);
+    EXPECT_EQ(lines[0], " ");
+    EXPECT_EQ(paletted.PixelFormat(), pf32bit);
+    EXPECT_EQ(PixelRgb(paletted, 3, 3), 0xFFFFFFu);
+}

@@ -1,0 +1,169 @@
+#include "ConversionRun.h"
+#include "Bitmap.h"
+#include "BuiltinPicture.h"
+#include "Exception.h"
+#include "JpegImage.h"
+#include "Picture.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int BitmapPath = 2;
+
+void Hold(TPicture& picture, const TBitmap& bitmap) {
+    picture.SetGraphic(std::make_unique<TBitmap>(bitmap));
+}
+
+std::string RunText(const TBitmap& bitmap, int filterIndex = BitmapPath) {
+    TPicture picture;
+    Hold(picture, bitmap);
+    return RunConversion(picture, filterIndex).Lines.Text();
+}
+
+std::string Repeat(char c, int columns, int lines) {
+    std::string line(static_cast<size_t>(columns), c);
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += line + "\r\n";
+    return text;
+}
+
+// A picture kind that neither path knows, standing for icons and metafiles.
+class TOtherGraphic : public TGraphic {
+public:
+    int Width() const override { return 14; }
+    int Height() const override { return 14; }
+    const char* ClassName() const override { return "TOtherGraphic"; }
+    void LoadFromStream(const ByteArray&) override {}
+    QImage ToImage() const override {
+        QImage image(14, 14, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        image.setPixel(0, 0, 0xFF000000);
+        return image;
+    }
+    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TOtherGraphic>(); }
+};
+
+} // namespace
+
+TEST(ConversionRun, UniformPicturesGiveOneCharacter) {
+    struct Case {
+        uint8_t Red, Green, Blue;
+        char Expected;
+    } cases[] = {{128, 128, 128, '\x94'}, {127, 127, 127, '\xA9'}, {255, 255, 255, ' '},
+                 {0, 0, 0, '\xD1'},       {255, 0, 0, '\xFE'},     {0, 255, 0, '\xFE'},
+                 {0, 0, 255, '\xFE'}};
+    for (const Case& c : cases) {
+        const std::string expected = Repeat(c.Expected, 5, 3);
+        EXPECT_EQ(RunText(UniformBitmap(35, 42, c.Red, c.Green, c.Blue)), expected);
+        EXPECT_EQ(RunText(UniformBitmap(35, 42, c.Red, c.Green, c.Blue), JpegFilterIndex),
+                  expected);
+    }
+}
+
+TEST(ConversionRun, TheBuiltInPictureGives43LinesOf62Characters) {
+    TBitmap builtin;
+    builtin.LoadFromStream(BuiltinPictureBytes());
+    EXPECT_EQ(BuiltinPictureBytes().size(), 806574u);
+    EXPECT_EQ(builtin.PixelFormat(), pf24bit);
+    TPicture picture;
+    Hold(picture, builtin);
+    const ConversionResult result = RunConversion(picture, 0);
+    EXPECT_EQ(result.Width, 440);
+    EXPECT_EQ(result.Height, 611);
+    ASSERT_EQ(result.Lines.Count(), 43);
+    for (int i = 0; i < 43; ++i)
+        EXPECT_EQ(result.Lines[i].size(), 62u);
+    EXPECT_EQ(result.Lines.Text().size(), 2752u);
+}
+
+TEST(ConversionRun, NarrowAndFlatPictures) {
+    TPicture picture;
+    Hold(picture, UniformBitmap(6, 100, 10, 10, 10));
+    const ConversionResult narrow = RunConversion(picture, BitmapPath);
+    EXPECT_EQ(narrow.Width, 6);
+    EXPECT_EQ(narrow.Height, 100);
+    EXPECT_EQ(narrow.Lines.Text(), Repeat('x', 0, 7));
+
+    for (int filter : {0, JpegFilterIndex, BitmapPath}) {
+        Hold(picture, UniformBitmap(30, 1, 10, 10, 10));
+        try {
+            RunConversion(picture, filter);
+            FAIL();
+        } catch (const EInvalidOperation& error) {
+            EXPECT_EQ(error.Message(), "Scan line index out of range");
+        }
+    }
+}
+
+TEST(ConversionRun, NeverChangesThePicture) {
+    TBitmap original = UniformBitmap(21, 28, 100, 150, 200, pf32bit);
+    TPicture picture;
+    Hold(picture, original);
+    RunConversion(picture, BitmapPath);
+    RunConversion(picture, JpegFilterIndex);
+    EXPECT_EQ(PixelRgb(*picture.Bitmap(), 20, 27), 0x6496C8u);
+
+    picture.LoadFromFile(TestData("jpeg/colour-444.jpg"));
+    const auto* jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic());
+    const QImage before = jpeg->ToImage();
+    RunConversion(picture, JpegFilterIndex);
+    RunConversion(picture, BitmapPath);
+    EXPECT_EQ(jpeg->ToImage(), before);
+}
+
+TEST(ConversionRun, BothPathsAgreeForBitmapsAndJpegs) {
+    TBitmap bitmap;
+    bitmap.LoadFromStream(BuiltinPictureBytes());
+    EXPECT_EQ(RunText(bitmap, JpegFilterIndex), RunText(bitmap, BitmapPath));
+
+    TPicture picture;
+    picture.LoadFromFile(TestData("jpeg/progressive.jpg"));
+    EXPECT_EQ(RunConversion(picture, JpegFilterIndex).Lines.Text(),
+              RunConversion(picture, BitmapPath).Lines.Text());
+}
+
+TEST(ConversionRun, TheJpegPathRefusesOtherKinds) {
+    TPicture picture;
+    picture.SetGraphic(std::make_unique<TOtherGraphic>());
+    try {
+        RunConversion(picture, JpegFilterIndex);
+        FAIL();
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.Message(), "Cannot assign a TOtherGraphic to a TJPEGImage");
+    }
+    // The bitmap path draws it on white: one black pixel of 196 barely shows.
+    EXPECT_EQ(RunConversion(picture, BitmapPath).Lines.Text(), "  \r\n");
+}
+
+// libjpeg's own tool, with the same settings, must give the same pixels and so the same text.
+TEST(ConversionRun, JpegTextMatchesDjpeg) {
+    if (!CommandAvailable("djpeg"))
+        GTEST_SKIP() << "djpeg (libjpeg-turbo-progs) is not installed";
+    const std::string folder = TempFolder();
+    const std::pair<const char*, const char*> files[] = {
+        {"colour-420.jpg", ""},
+        {"colour-444.jpg", ""},
+        {"progressive.jpg", ""},
+        {"restart.jpg", ""},
+        {"greyscale.jpg", "-colors 236 -dither fs"},
+        {"greyscale-progressive.jpg", "-colors 236 -dither fs"},
+    };
+    for (const auto& [name, quantize] : files) {
+        SCOPED_TRACE(name);
+        const std::string decoded = folder + "/" + name + ".pnm";
+        int code = 0;
+        RunCommand("djpeg -dct float " + std::string(quantize) + " -pnm -outfile " +
+                       ShellQuote(decoded) + " " +
+                       ShellQuote(TestData(std::string("jpeg/") + name)),
+                   code);
+        ASSERT_EQ(code, 0);
+        TPicture picture;
+        picture.LoadFromFile(TestData(std::string("jpeg/") + name));
+        const std::string ours = RunConversion(picture, JpegFilterIndex).Lines.Text();
+        EXPECT_EQ(ours, RunText(ReadNetpbm(decoded)));
+        EXPECT_EQ(ours.size(), 6u * (17 + 2));
+    }
+}

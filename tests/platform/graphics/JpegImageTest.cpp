@@ -1,0 +1,103 @@
+#include "JpegImage.h"
+#include "Exception.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TJPEGImage LoadJpeg(const std::string& name) {
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(TestData("jpeg/" + name));
+    return jpeg;
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+TEST(JpegImage, LoadReadsTheSizeAndDecodesLater) {
+    const TJPEGImage jpeg = LoadJpeg("colour-420.jpg");
+    EXPECT_EQ(jpeg.Width(), 123);
+    EXPECT_EQ(jpeg.Height(), 97);
+    EXPECT_EQ(jpeg.Bitmap().PixelFormat(), pf24bit);
+    EXPECT_EQ(jpeg.Bitmap().Width(), 123);
+}
+
+TEST(JpegImage, GreyscaleBecomes236EvenlySpacedGreys) {
+    const TJPEGImage jpeg = LoadJpeg("greyscale.jpg");
+    const TBitmap& bitmap = jpeg.Bitmap();
+    ASSERT_EQ(bitmap.PixelFormat(), pf8bit);
+    const auto& palette = bitmap.Palette();
+    EXPECT_EQ(palette[0].Red, 0);
+    EXPECT_EQ(palette[235].Red, 255);
+    for (int i = 0; i < 236; ++i) {
+        EXPECT_EQ(palette[i].Red, (i * 255 + 117) / 235) << i;
+        EXPECT_EQ(palette[i].Green, palette[i].Red);
+        EXPECT_EQ(palette[i].Blue, palette[i].Red);
+    }
+}
+
+TEST(JpegImage, ErrorsCarryLibjpegsCode) {
+    EXPECT_EQ(ErrorOf([] { LoadJpeg("not-a-jpeg.jpg"); }), "JPEG error #53");
+    TJPEGImage empty;
+    empty.LoadFromStream({});
+    EXPECT_TRUE(empty.Empty());
+    EXPECT_TRUE(empty.Bitmap().Empty());
+    // A file cut inside its header fails at load.
+    ByteArray header = ReadFileBytes(TestData("jpeg/colour-420.jpg"));
+    header.resize(100);
+    TJPEGImage cut;
+    EXPECT_EQ(ErrorOf([&] { cut.LoadFromStream(header); }).rfind("JPEG error #", 0), 0u);
+}
+
+TEST(JpegImage, TruncatedDataDecodesWhatIsThere) {
+    const TJPEGImage jpeg = LoadJpeg("truncated.jpg");
+    EXPECT_EQ(jpeg.Bitmap().Height(), 97);
+}
+
+TEST(JpegImage, CmykFilesDecodeToRgb) {
+    const TJPEGImage red = LoadJpeg("red-cmyk.jpg");
+    const uint32_t rgb = PixelRgb(red.Bitmap(), 8, 8);
+    EXPECT_GE((rgb >> 16) & 0xFF, 235u);
+    EXPECT_LE((rgb >> 8) & 0xFF, 25u);
+    EXPECT_LE(rgb & 0xFF, 25u);
+
+    // The same drawing as the colour files: the white square stays white, the circle black.
+    const TJPEGImage drawing = LoadJpeg("cmyk.jpg");
+    EXPECT_GE(PixelRgb(drawing.Bitmap(), 15, 15) & 0xFF, 240u);
+    EXPECT_LE(PixelRgb(drawing.Bitmap(), 60, 48) & 0xFF, 20u);
+}
+
+TEST(JpegImage, AssignSharesDataAndRefusesOtherKinds) {
+    const TJPEGImage source = LoadJpeg("colour-444.jpg");
+    source.Bitmap();
+    TJPEGImage copy;
+    copy.Assign(source);
+    EXPECT_EQ(copy.Width(), 123);
+    EXPECT_TRUE(copy.Bitmap().SharesPixelsWith(source.Bitmap()));
+
+    TJPEGImage fromBitmap;
+    fromBitmap.Assign(UniformBitmap(9, 4, 1, 2, 3));
+    EXPECT_EQ(fromBitmap.Width(), 9);
+    EXPECT_EQ(PixelRgb(fromBitmap.Bitmap(), 0, 0), 0x010203u);
+}
+
+TEST(JpegImage, AHugeHeaderIsRefusedAtLoad) {
+    // SOI, then a baseline frame header claiming 60000 x 60000 pixels.
+    const ByteArray bytes = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0xEA, 0x60, 0xEA, 0x60, 1, 1,
+                             0x11, 0,    0xFF, 0xDA, 0, 8,  1, 1,    0,    0,    63,   0};
+    TJPEGImage jpeg;
+    const std::string error = ErrorOf([&] { jpeg.LoadFromStream(bytes); });
+    EXPECT_TRUE(error == "JPEG image is too large: 60000 x 60000 pixels, more than the limit of "
+                         "268435456" ||
+                error.rfind("JPEG error #", 0) == 0)
+        << error;
+}

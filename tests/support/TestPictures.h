@@ -1,0 +1,36 @@
+#pragma once
+// Helpers shared by the tests: small pictures, temporary folders, running programs.
+
+#include "Bitmap.h"
+#include "Files.h"
+
+#include <string>
+
+/// A bitmap of one colour.
+TBitmap UniformBitmap(int width, int height, uint8_t red, uint8_t green, uint8_t blue,
+                      TPixelFormat format = pf24bit);
+
+/// Sets one pixel of a 24- or 32-bit bitmap.
+void SetPixel(TBitmap& bitmap, int x, int y, uint8_t red, uint8_t green, uint8_t blue);
+
+/// The blue, green, red of a pixel as 0xRRGGBB, read from any pixel format.
+uint32_t PixelRgb(const TBitmap& bitmap, int x, int y);
+
+/// A fresh empty folder, removed when the test program ends.
+std::string TempFolder();
+
+void WriteBytes(const std::string& path, const ByteArray& bytes);
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadText(const std::string& path);
+
+/// Runs a shell command; returns its standard output and sets its exit code.
+std::string RunCommand(const std::string& command, int& exitCode);
+/// Quotes a path for the shell.
+std::string ShellQuote(const std::string& text);
+bool CommandAvailable(const std::string& name);
+
+/// Reads a binary PPM (P6) or PGM (P5) file into a 24-bit bitmap.
+TBitmap ReadNetpbm(const std::string& path);
+
+/// The path of a file under tests/data.
+std::string TestData(const std::string& name);
