@@ -1,13 +1,91 @@
 #include "CliCommands.h"
 
+#include "Exception.h"
+#include "Fonts.h"
+#include "Output.h"
+#include "contaFonte.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
 #include <cstdio>
+#include <new>
 
 std::unique_ptr<QCoreApplication> CreateWidgetApplication(int& argc, char** argv) {
     return std::make_unique<QApplication>(argc, argv);
 }
 
-int RunCalibrateCli(const QStringList&) {
-    std::fputs("tessaro-cli: calibrate is not available in this build\n", stderr);
+namespace {
+
+void Print(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+int UsageError(const QString& message) {
+    Print(stderr, "tessaro-cli: " + message +
+                      "\nTry 'tessaro-cli calibrate --help' for more "
+                      "information.\n");
+    return 2;
+}
+
+} // namespace
+
+int RunCalibrateCli(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Runs the calibration window's commands, with the window hidden, and prints one of its "
+        "lists:\n"
+        "  list   the measurement list: each character, \"-\" and its count of inked pixels\n"
+        "  ramp   the character chosen for each grey level, 256 lines, black first\n"
+        "  table  the ramp as quoted items, 18 to a line");
+    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+    const QCommandLineOption measure("measure",
+                                     "Measure the font first instead of using the stored list.");
+    const QCommandLineOption font("font", "Measure in FAMILY (default Courier New).", "FAMILY");
+    const QCommandLineOption pixelSize("pixel-size", "The font's character height (default 11).",
+                                       "N", "11");
+    const QCommandLineOption encoding("encoding", "utf-8 (default) or windows-1252.", "NAME",
+                                      "utf-8");
+    parser.addOptions({help, measure, font, pixelSize, encoding});
+    parser.addPositionalArgument("LIST", "list, ramp or table.", "list|ramp|table");
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
+    if (parser.isSet(help)) {
+        Print(stdout, parser.helpText());
+        return 0;
+    }
+    const QStringList lists = parser.positionalArguments();
+    if (lists.size() != 1 || !QStringList({"list", "ramp", "table"}).contains(lists.first()))
+        return UsageError("calibrate needs one of list, ramp or table");
+    const QString list = lists.first();
+    bool sizeOk = false;
+    const int size = parser.value(pixelSize).toInt(&sizeOk);
+    if (!sizeOk || size < 1 || size > 200)
+        return UsageError("the pixel size must be a whole number from 1 to 200");
+    if ((parser.isSet(font) || parser.isSet(pixelSize)) && !parser.isSet(measure))
+        return UsageError("--font and --pixel-size go with --measure");
+    TextEncoding textEncoding;
+    if (!ParseEncoding(parser.value(encoding).toStdString(), textEncoding))
+        return UsageError("unknown encoding '" + parser.value(encoding) + "'");
+
+    try {
+        TfrmContaFonte form;
+        if (parser.isSet(measure)) {
+            form.SetMeasuringFont(
+                DesignFont(parser.isSet(font) ? parser.value(font) : "Courier New", -size));
+            form.Button1Click();
+        }
+        if (list != "list")
+            form.Button2Click();
+        if (list == "table")
+            form.Button3Click();
+        TMemo* memo = list == "list" ? form.Memo1 : list == "ramp" ? form.Memo2 : form.Memo3;
+        WriteOutput({}, EncodeLines(memo->Lines(), textEncoding));
+        return 0;
+    } catch (const std::bad_alloc&) {
+        Print(stderr, QString("tessaro-cli: ") + OutOfMemoryMessage + "\n");
+    } catch (const std::exception& error) {
+        Print(stderr, "tessaro-cli: " + QString::fromUtf8(error.what()) + "\n");
+    }
     return 1;
 }

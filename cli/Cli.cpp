@@ -16,7 +16,9 @@ const char* const Summary =
     "pixel cell.\n\n"
     "Commands:\n"
     "  convert [PICTURE]   print the text art of a picture (BMP, JPEG; the built-in picture\n"
-    "                      when none is named)\n";
+    "                      when none is named)\n"
+    "  calibrate LIST      measure the font's characters and print the measurement list,\n"
+    "                      the 256-level ramp or its table text\n";
 
 void Print(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();

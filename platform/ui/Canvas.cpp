@@ -1,0 +1,59 @@
+#include "Canvas.h"
+
+#include "Fonts.h"
+#include "QtText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+// A canvas draws every byte as the font's glyph for it. Qt's text layout hides the soft hyphen
+// (no ink, no advance), which would leave it unmeasurable; draw it as the hyphen it looks like.
+QString Drawable(const std::string& text) {
+    QString drawable = FromCp1252(text);
+    drawable.replace(QChar(0x00AD), QChar('-'));
+    return drawable;
+}
+
+} // namespace
+
+void TCanvas::FillRect(int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top)
+        return;
+    {
+        QPainter painter(FSurface);
+        painter.fillRect(QRect(left, top, right - left, bottom - top), BrushColor);
+    }
+    if (OnChange)
+        OnChange();
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+    {
+        QPainter painter(FSurface);
+        if (BrushSolid)
+            painter.fillRect(QRect(x, y, TextWidth(text), TextHeight(text)), BrushColor);
+        painter.setFont(Font);
+        painter.setPen(FontColor);
+        const QFontMetricsF metrics(Font);
+        painter.drawText(QPointF(x, y + std::ceil(metrics.ascent())), Drawable(text));
+    }
+    if (OnChange)
+        OnChange();
+}
+
+int TCanvas::TextWidth(const std::string& text) const {
+    return static_cast<int>(std::lround(QFontMetricsF(Font).horizontalAdvance(Drawable(text))));
+}
+
+int TCanvas::TextHeight(const std::string&) const {
+    return DesignTextHeight(Font);
+}
+
+uint32_t TCanvas::Pixel(int x, int y) const {
+    if (!FSurface->valid(x, y))
+        return 0xFFFFFFFF;
+    return FSurface->pixel(x, y) & 0xFFFFFF;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The file dialogs: an open dialog with a picture preview and a save dialog, on Qt's own
+// widget-based file dialog.
+
+#include <QString>
+#include <functional>
+
+class QFileDialog;
+class QWidget;
+
+enum TOpenOption { ofOverwritePrompt = 1, ofHideReadOnly = 2, ofEnableSizing = 4 };
+
+class TFileDialog {
+public:
+    explicit TFileDialog(QWidget* owner) : FOwner(owner) {}
+    virtual ~TFileDialog() = default;
+
+    /// Entries "description|pattern|description|pattern...", counted from 1.
+    QString Filter;
+    /// The entry chosen when the dialog was last accepted; 0 means none yet, and the dialog
+    /// then opens on entry 1.
+    int FilterIndex = 1;
+    /// The name the dialog starts from; after an accepted dialog, the full path chosen.
+    QString FileName;
+    /// Appended, with a full stop, to a name typed without an extension.
+    QString DefaultExt;
+    int Options = ofHideReadOnly | ofEnableSizing;
+
+    /// Shows the dialog modally. True when the user accepted a name; only then are FileName
+    /// and FilterIndex updated.
+    bool Execute();
+
+    /// Lets a test answer the dialog: it receives the configured dialog and returns whether it
+    /// was accepted, instead of the dialog running modally.
+    static std::function<bool(QFileDialog& dialog)> RunDialogForTesting;
+
+protected:
+    virtual bool IsSaveDialog() const = 0;
+    virtual void Prepare(QFileDialog&) {}
+
+private:
+    QWidget* FOwner;
+};
+
+class TOpenPictureDialog : public TFileDialog {
+public:
+    using TFileDialog::TFileDialog;
+
+protected:
+    bool IsSaveDialog() const override { return false; }
+    void Prepare(QFileDialog& dialog) override;
+};
+
+class TSaveDialog : public TFileDialog {
+public:
+    using TFileDialog::TFileDialog;
+
+protected:
+    bool IsSaveDialog() const override { return true; }
+};

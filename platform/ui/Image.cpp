@@ -1,0 +1,38 @@
+#include "Image.h"
+
+#include "Application.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+    FPicture.OnChange = [this] { PictureChanged(); };
+}
+
+void TImage::PictureChanged() {
+    const TGraphic* graphic = FPicture.Graphic();
+    FShown = graphic != nullptr && !graphic->Empty() ? graphic->ToImage() : QImage();
+    if (AutoSize && graphic != nullptr && !graphic->Empty())
+        resize(graphic->Width(), graphic->Height());
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    if (FShown.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, FShown);
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+    FPressed = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = FPressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    FPressed = false;
+    if (click && OnClick)
+        DispatchEvent(OnClick);
+}

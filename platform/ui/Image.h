@@ -1,0 +1,35 @@
+#pragma once
+// A control that shows a picture at its natural size from its top-left corner.
+
+#include "Picture.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* parent);
+
+    TPicture& Picture() { return FPicture; }
+    const TPicture& Picture() const { return FPicture; }
+
+    /// With AutoSize the control takes the size of every picture it is given, unless the
+    /// picture's width or height is 0.
+    bool AutoSize = true;
+
+    /// A left click on the picture.
+    std::function<void()> OnClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void PictureChanged();
+
+    TPicture FPicture;
+    QImage FShown;
+    bool FPressed = false;
+};

@@ -1,0 +1,96 @@
+#include "converte.h"
+
+#include "Bitmap.h"
+#include "BuiltinPicture.h"
+#include "ConversionRun.h"
+#include "Files.h"
+#include "Fonts.h"
+
+TfrmConverte* frmConverte = nullptr;
+
+TfrmConverte::TfrmConverte()
+    : FOpenDialog(std::make_unique<TOpenPictureDialog>(this)),
+      FSaveDialog(std::make_unique<TSaveDialog>(this)) {
+    SetCaption("Tessaro - contato@example.com");
+    SetClientSize(632, 434);
+    SetColor(palette().color(QPalette::Button));
+    setFont(DesignFont("Tahoma", -11));
+    SetPosition(TPosition::poScreenCenter);
+    OnShow = [this] { FormShow(); };
+
+    PageControlEx1 = new TPageControlEx(this);
+    AlignClient(this, PageControlEx1);
+
+    tsImagem = new TTabSheet(PageControlEx1, "Imagem");
+    ScrollBox1 = new TScrollBox(tsImagem);
+    AlignClient(tsImagem, ScrollBox1);
+    Image1 = new TImage(ScrollBox1);
+    SetBounds(Image1, 0, 0, 440, 611);
+    auto builtin = std::make_unique<TBitmap>();
+    builtin->LoadFromStream(BuiltinPictureBytes());
+    Image1->Picture().SetGraphic(std::move(builtin));
+    ScrollBox1->SetContent(Image1);
+    Image1->OnClick = [this] { Image1Click(); };
+
+    tsTexto = new TTabSheet(PageControlEx1, "Texto");
+    tsTexto->OnShow = [this] { tsTextoShow(); };
+    ScrollBox2 = new TScrollBox(tsTexto);
+    AlignClient(tsTexto, ScrollBox2);
+    Memo1 = new TMemo(ScrollBox2);
+    Memo1->SetDesignFont(DesignFont("Courier New", -11));
+    SetBounds(Memo1, 0, 0, 440, 611);
+    ScrollBox2->SetContent(Memo1);
+
+    OpenPictureDialog1 = FOpenDialog.get();
+    OpenPictureDialog1->Filter = "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp";
+    OpenPictureDialog1->FilterIndex = 0;
+
+    PopupMenu1 = new TPopupMenu(this);
+    Salvarcomo1 = PopupMenu1->AddItem("Salvar como...");
+    Salvarcomo1->OnClick = [this] { Salvarcomo1Click(); };
+    Memo1->PopupMenu = PopupMenu1;
+
+    SaveDialog1 = FSaveDialog.get();
+    SaveDialog1->Filter = "Arquivos Texto (*.txt)|*.txt|Todos os Arquivos (*.*)|*.*";
+    SaveDialog1->FilterIndex = 0;
+    SaveDialog1->DefaultExt = "txt";
+    SaveDialog1->FileName = "Vandel";
+    SaveDialog1->Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
+}
+
+void TfrmConverte::FormShow() {
+    PageControlEx1->SetActivePageIndex(0);
+}
+
+void TfrmConverte::tsTextoShow() {
+    const ConversionResult result =
+        RunConversion(Image1->Picture(), OpenPictureDialog1->FilterIndex);
+    Memo1->resize(Memo1->width(), result.Height);
+    Memo1->resize(result.Width, result.Height);
+    Memo1->Lines().Assign(result.Lines);
+}
+
+void TfrmConverte::Image1Click() {
+    if (!OpenPictureDialog1->Execute())
+        return;
+    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString());
+    SaveDialog1->FileName = ProposedTextName(OpenPictureDialog1->FileName);
+}
+
+void TfrmConverte::Salvarcomo1Click() {
+    if (!SaveDialog1->Execute())
+        return;
+    const std::string text = Memo1->Text();
+    WriteFileAtomically(SaveDialog1->FileName.toStdString(), text.data(), text.size());
+}
+
+QString TfrmConverte::ProposedTextName(const QString& pictureFileName) {
+    QString name = pictureFileName;
+    const int separator =
+        std::max({name.lastIndexOf('/'), name.lastIndexOf('\\'), name.lastIndexOf(':')});
+    name = name.mid(separator + 1);
+    const int dot = name.lastIndexOf('.');
+    if (dot >= 0)
+        name.truncate(dot);
+    return name + ".txt";
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The main window: a picture page that opens pictures when the picture is clicked, and a text
+// page that shows the picture as text art each time it is shown, and saves it.
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Form.h"
+#include "Image.h"
+#include "Memo.h"
+#include "PageControlEx.h"
+
+class TfrmConverte : public TForm {
+public:
+    TfrmConverte();
+
+    TPageControlEx* PageControlEx1;
+    TTabSheet* tsImagem;
+    TScrollBox* ScrollBox1;
+    TImage* Image1;
+    TTabSheet* tsTexto;
+    TScrollBox* ScrollBox2;
+    TMemo* Memo1;
+    TOpenPictureDialog* OpenPictureDialog1;
+    TPopupMenu* PopupMenu1;
+    TMenuItem* Salvarcomo1;
+    TSaveDialog* SaveDialog1;
+
+    void FormShow();
+    /// The conversion run: the picture in Image1, by the path the open dialog's filter chose.
+    void tsTextoShow();
+    /// The open command.
+    void Image1Click();
+    /// The save command.
+    void Salvarcomo1Click();
+
+    /// The save name proposed for a picture file: its name without folder and extension,
+    /// with ".txt".
+    static QString ProposedTextName(const QString& pictureFileName);
+
+private:
+    std::unique_ptr<TOpenPictureDialog> FOpenDialog;
+    std::unique_ptr<TSaveDialog> FSaveDialog;
+};
+
+extern TfrmConverte* frmConverte;

@@ -1,0 +1,191 @@
+#include "Application.h"
+#include "Bitmap.h"
+#include "TestPictures.h"
+#include "UiTestSupport.h"
+#include "converte.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        TakeErrors();
+        Form = std::make_unique<TfrmConverte>();
+        Form->show();
+        ProcessEvents();
+    }
+    void ShowText() {
+        Form->PageControlEx1->TabBar()->setCurrentIndex(1);
+        ProcessEvents();
+    }
+    void ShowPicture() {
+        Form->PageControlEx1->TabBar()->setCurrentIndex(0);
+        ProcessEvents();
+    }
+    int CountConversions() {
+        auto run = Form->tsTexto->OnShow;
+        Form->tsTexto->OnShow = [this, run] {
+            ++Conversions;
+            run();
+        };
+        return Conversions;
+    }
+    std::unique_ptr<TfrmConverte> Form;
+    int Conversions = 0;
+};
+
+} // namespace
+
+TEST_F(MainWindow, StartsOnThePicturePageWithNothingConverted) {
+    EXPECT_EQ(Form->PageControlEx1->ActivePage(), Form->tsImagem);
+    EXPECT_EQ(Form->Image1->Picture().Width(), 440);
+    EXPECT_EQ(Form->Image1->size(), QSize(440, 611));
+    EXPECT_EQ(Form->Memo1->Lines().Count(), 0);
+    EXPECT_EQ(Form->Memo1->size(), QSize(440, 611));
+    EXPECT_EQ(Form->size(), QSize(632, 434));
+    EXPECT_EQ(Form->windowTitle(), "Tessaro - contato@example.com");
+    EXPECT_TRUE(Form->tsImagem->isVisible());
+    EXPECT_FALSE(Form->tsTexto->isVisible());
+    EXPECT_EQ(Application->Title(), "Tessaro");
+}
+
+TEST_F(MainWindow, EverySwitchToTheTextPageConvertsAnew) {
+    CountConversions();
+    ShowText();
+    EXPECT_EQ(Conversions, 1);
+    EXPECT_TRUE(Form->tsTexto->isVisible());
+    EXPECT_FALSE(Form->tsImagem->isVisible());
+    EXPECT_EQ(Form->Memo1->size(), QSize(440, 611));
+    ASSERT_EQ(Form->Memo1->Lines().Count(), 43);
+    const std::string first = Form->Memo1->Text();
+    EXPECT_EQ(first.size(), 2752u);
+
+    Form->Memo1->Lines().Add("edited");
+    ShowPicture();
+    EXPECT_EQ(Conversions, 1);
+    ShowText();
+    EXPECT_EQ(Conversions, 2);
+    EXPECT_EQ(Form->Memo1->Text(), first);
+}
+
+TEST_F(MainWindow, SelectingTheActivePageRunsNothing) {
+    CountConversions();
+    ShowText();
+    Form->PageControlEx1->SetActivePageIndex(1);
+    QTest::mouseClick(Form->PageControlEx1->TabBar(), Qt::LeftButton, {},
+                      Form->PageControlEx1->TabBar()->tabRect(1).center());
+    ProcessEvents();
+    EXPECT_EQ(Conversions, 1);
+    Form->FormShow();
+    EXPECT_EQ(Form->PageControlEx1->ActivePageIndex(), 0);
+    Form->FormShow();
+    EXPECT_EQ(Conversions, 1);
+}
+
+TEST_F(MainWindow, KeyboardSwitchesPages) {
+    CountConversions();
+    Form->activateWindow();
+    Form->PageControlEx1->TabBar()->setFocus();
+    QTest::keyClick(Form->PageControlEx1->TabBar(), Qt::Key_Tab, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(Form->PageControlEx1->ActivePageIndex(), 1);
+    EXPECT_EQ(Conversions, 1);
+    QTest::keyClick(Form->PageControlEx1->TabBar(), Qt::Key_Left);
+    ProcessEvents();
+    EXPECT_EQ(Form->PageControlEx1->ActivePageIndex(), 0);
+}
+
+TEST_F(MainWindow, AFailedConversionShowsOneErrorAndTheOldText) {
+    ShowText();
+    const std::string before = Form->Memo1->Text();
+    ShowPicture();
+    Form->Image1->Picture().SetGraphic(std::make_unique<TBitmap>(UniformBitmap(50, 1, 0, 0, 0)));
+    EXPECT_EQ(Form->Image1->size(), QSize(50, 1));
+    ShowText();
+    const auto errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text, "Scan line index out of range.");
+    EXPECT_EQ(errors[0].Title, "Tessaro");
+    EXPECT_EQ(Form->PageControlEx1->ActivePage(), Form->tsTexto);
+    EXPECT_TRUE(Form->tsTexto->isVisible());
+    EXPECT_EQ(Form->Memo1->Text(), before);
+    EXPECT_EQ(Form->Memo1->size(), QSize(440, 611));
+}
+
+TEST_F(MainWindow, PagesFillTheControlBelowTheTabsAndFollowResizes) {
+    EXPECT_EQ(Form->PageControlEx1->geometry(), QRect(0, 0, 632, 434));
+    EXPECT_EQ(Form->tsImagem->geometry(), QRect(0, 20, 632, 414));
+    EXPECT_EQ(Form->ScrollBox1->size(), QSize(632, 414));
+    Form->resize(800, 300);
+    ProcessEvents();
+    EXPECT_EQ(Form->tsImagem->geometry(), QRect(0, 20, 800, 280));
+    EXPECT_EQ(Form->tsTexto->geometry(), QRect(0, 20, 800, 280));
+    EXPECT_EQ(Form->ScrollBox1->size(), QSize(800, 280));
+    EXPECT_EQ(Form->Image1->size(), QSize(440, 611));
+    EXPECT_EQ(Form->Memo1->size(), QSize(440, 611));
+}
+
+TEST_F(MainWindow, ABiggerPictureGetsScrollBarsOnBothPages) {
+    Form->Image1->Picture().SetGraphic(
+        std::make_unique<TBitmap>(UniformBitmap(900, 700, 200, 200, 200)));
+    ProcessEvents();
+    EXPECT_TRUE(Form->ScrollBox1->horizontalScrollBar()->isVisible());
+    ShowText();
+    EXPECT_EQ(Form->Memo1->size(), QSize(900, 700));
+    EXPECT_TRUE(Form->ScrollBox2->verticalScrollBar()->isVisible());
+}
+
+// Every glyph must lie inside its own 7 x 14 cell, so the text covers the picture exactly.
+TEST_F(MainWindow, EachGlyphInksOnlyItsOwnCell) {
+    ShowText();
+    const std::string glyphs = "MW#@\xD1\xC5\xC9gjy|";
+    std::string text;
+    const int rows = 12, columns = 24;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            text += (r + c) % 2 == 0 ? glyphs[(r * columns + c) % glyphs.size()] : ' ';
+        text += "\r\n";
+    }
+    Form->Memo1->SetText(text);
+    Form->Memo1->resize(columns * 7, rows * 14);
+    ProcessEvents();
+    const QImage shot = Form->Memo1->grab().toImage();
+    std::vector<int> inkPerCell(rows * columns, 0);
+    for (int y = 0; y < rows * 14; ++y)
+        for (int x = 0; x < columns * 7; ++x) {
+            if ((shot.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                continue;
+            const int r = y / 14, c = x / 7;
+            ASSERT_EQ((r + c) % 2, 0) << "ink of a neighbour at " << x << "," << y;
+            ++inkPerCell[r * columns + c];
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int c = r % 2; c < columns; c += 2)
+            EXPECT_GT(inkPerCell[r * columns + c], 0) << r << "," << c;
+}
+
+TEST_F(MainWindow, TypedCharactersOutsideWindows1252BecomeQuestionMarks) {
+    ShowText();
+    Form->Memo1->SetText("");
+    Form->Memo1->setFocus();
+    Form->Memo1->insertPlainText(QString::fromUtf8("a\u4E2D\u00D1\U0001F600\u20AC"));
+    EXPECT_EQ(Form->Memo1->Text(), "a?\xD1?\x80");
+}
+
+TEST_F(MainWindow, TheContextMenuReplacesTheStandardOne) {
+    ShowText();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(30, 30));
+    QApplication::sendEvent(Form->Memo1->viewport(), &event);
+    ProcessEvents();
+    EXPECT_TRUE(Form->PopupMenu1->isVisible());
+    EXPECT_EQ(Form->PopupMenu1->actions().size(), 1);
+    EXPECT_EQ(Form->PopupMenu1->actions()[0]->text(), "Salvar como...");
+    EXPECT_EQ(Form->PopupMenu1->pos(), Form->Memo1->mapToGlobal(QPoint(0, 0)));
+    Form->PopupMenu1->hide();
+}

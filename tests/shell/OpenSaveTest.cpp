@@ -1,0 +1,278 @@
+#include "Application.h"
+#include "Bitmap.h"
+#include "JpegImage.h"
+#include "TestPictures.h"
+#include "UiTestSupport.h"
+#include "converte.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Answers the next file dialog the way a user does: picks a filter entry, types a name into
+// the name field and presses Enter, or cancels. An overwrite question is answered too.
+struct DialogDriver {
+    QString Name;
+    int FilterEntry = 0; // 1-based; 0 leaves the filter alone
+    bool Cancel = false;
+    std::vector<QMessageBox::StandardButton> OverwriteAnswers;
+
+    // What the dialog showed when it opened.
+    QString InitialFilter;
+    QString InitialName;
+    QString InitialFolder;
+    int Questions = 0;
+
+    void Install() {
+        TFileDialog::RunDialogForTesting = [this](QFileDialog& dialog) { return Drive(dialog); };
+    }
+
+    bool Drive(QFileDialog& dialog) {
+        InitialFilter = dialog.selectedNameFilter();
+        InitialFolder = dialog.directory().absolutePath();
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+            InitialName = edit->text();
+            if (Cancel) {
+                dialog.reject();
+                return;
+            }
+            if (FilterEntry > 0) {
+                auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+                types->setCurrentIndex(FilterEntry - 1);
+                QMetaObject::invokeMethod(types, "activated", Q_ARG(int, FilterEntry - 1));
+            }
+            // A file still selected in the list would win over the typed name, as it does
+            // when a user clicks one; typing a name starts from no selection.
+            for (auto* view : dialog.findChildren<QAbstractItemView*>())
+                view->clearSelection();
+            edit->setText(Name);
+            AnswerQuestions(dialog);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    void AnswerQuestions(QFileDialog& dialog) {
+        auto* timer = new QTimer(&dialog);
+        QObject::connect(timer, &QTimer::timeout, &dialog, [this, &dialog] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            ++Questions;
+            const auto answer =
+                OverwriteAnswers.empty() ? QMessageBox::Yes : OverwriteAnswers.front();
+            if (!OverwriteAnswers.empty())
+                OverwriteAnswers.erase(OverwriteAnswers.begin());
+            box->button(answer)->click();
+            if (answer == QMessageBox::No)
+                QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+        });
+        timer->start(10);
+    }
+};
+
+class OpenSave : public testing::Test {
+protected:
+    void SetUp() override {
+        TakeErrors();
+        Folder = TempFolder();
+        Form = std::make_unique<TfrmConverte>();
+        Form->show();
+        ProcessEvents();
+        Driver.Install();
+    }
+    void TearDown() override { TFileDialog::RunDialogForTesting = nullptr; }
+
+    void Open(const QString& name, int filterEntry = 0) {
+        Driver.Name = name;
+        Driver.FilterEntry = filterEntry;
+        Driver.Cancel = false;
+        Form->Image1Click();
+    }
+    void Save(const QString& name) {
+        Driver.Name = name;
+        Driver.FilterEntry = 0;
+        Driver.Cancel = false;
+        Form->Salvarcomo1Click();
+    }
+    void ShowText() {
+        Form->PageControlEx1->SetActivePageIndex(1);
+        ProcessEvents();
+    }
+    QString Path(const char* name) const { return QString::fromStdString(Folder) + "/" + name; }
+    // Runs a command as the program does, so an error reaches the error box.
+    void Dispatch(void (TfrmConverte::*command)()) {
+        Application->Dispatch([&] { (Form.get()->*command)(); });
+    }
+
+    std::string Folder;
+    std::unique_ptr<TfrmConverte> Form;
+    DialogDriver Driver;
+};
+
+} // namespace
+
+TEST_F(OpenSave, CancellingChangesNothing) {
+    Driver.Cancel = true;
+    TGraphic* picture = Form->Image1->Picture().Graphic();
+    Form->Image1Click();
+    EXPECT_EQ(Driver.InitialFilter, "JPEG Image File (*.jpg)");
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 0);
+    EXPECT_EQ(Form->OpenPictureDialog1->FileName, "");
+    EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
+    EXPECT_EQ(Form->SaveDialog1->FileName, "Vandel");
+
+    Form->Salvarcomo1Click();
+    EXPECT_EQ(Driver.InitialName, "Vandel");
+    EXPECT_EQ(Driver.InitialFilter, "Arquivos Texto (*.txt)");
+    EXPECT_EQ(Form->SaveDialog1->FileName, "Vandel");
+    EXPECT_TRUE(QDir(QString::fromStdString(Folder)).isEmpty());
+}
+
+TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
+    const QString jpeg = Path("FOTO.JPG");
+    QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), jpeg);
+    Open(jpeg);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 1);
+    EXPECT_EQ(Form->OpenPictureDialog1->FileName, jpeg);
+    EXPECT_STREQ(Form->Image1->Picture().Graphic()->ClassName(), "TJPEGImage");
+    EXPECT_EQ(Form->Image1->size(), QSize(123, 97));
+    EXPECT_EQ(Form->SaveDialog1->FileName, "FOTO.txt");
+    EXPECT_EQ(Form->Memo1->Lines().Count(), 0); // not converted until the text page shows
+
+    // The next dialog starts from that file, in its folder, on the entry chosen last.
+    const QString bmp = Path("foto.final.bmp");
+    WriteBytes(bmp.toStdString(), UniformBitmap(14, 28, 0, 0, 0).SaveToBytes());
+    Open(bmp, 2);
+    EXPECT_EQ(Driver.InitialName, "FOTO.JPG");
+    EXPECT_EQ(Driver.InitialFolder, QString::fromStdString(Folder));
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+    EXPECT_EQ(Form->SaveDialog1->FileName, "foto.final.txt");
+    ShowText();
+    EXPECT_EQ(Form->Memo1->Text(), "\xD1\xD1\r\n\xD1\xD1\r\n");
+}
+
+TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
+    WriteBytes(Path("shot.PNG").toStdString(), std::string("\x89PNG...."));
+    WriteBytes(Path("fake.jpg").toStdString(), std::string("no jpeg here"));
+    WriteBytes(Path("fake.bmp").toStdString(), std::string("no bitmap in this file"));
+    WriteBytes(Path("short.bmp").toStdString(), std::string("BM1234"));
+    const std::pair<QString, QString> cases[] = {
+        {Path("shot.PNG"), "Unknown picture file extension (.PNG)"},
+        {Path("missing.jpg"),
+         "Cannot open file \"" + Path("missing.jpg") + "\". No such file or directory."},
+        {Path("fake.jpg"), "JPEG error #53."},
+        {Path("fake.bmp"), "Bitmap image is not valid."},
+        {Path("short.bmp"), "Stream read error."},
+    };
+    TGraphic* picture = Form->Image1->Picture().Graphic();
+    for (const auto& [name, message] : cases) {
+        Driver.Name = name;
+        Driver.FilterEntry = 2;
+        Dispatch(&TfrmConverte::Image1Click);
+        const auto errors = TakeErrors();
+        ASSERT_EQ(errors.size(), 1u) << name.toStdString();
+        EXPECT_EQ(errors[0].Text, message);
+        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+        EXPECT_EQ(Form->OpenPictureDialog1->FileName, name);
+        EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
+        EXPECT_EQ(Form->SaveDialog1->FileName, "Vandel");
+    }
+}
+
+TEST_F(OpenSave, AJpegUnderTheBitmapFilterConvertsAndEmptyFilesKeepTheSize) {
+    const QString jpeg = Path("photo.jpeg");
+    QFile::copy(QString::fromStdString(TestData("jpeg/greyscale.jpg")), jpeg);
+    Open(jpeg, 2);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+    ShowText();
+    EXPECT_EQ(Form->Memo1->size(), QSize(123, 97));
+    EXPECT_EQ(Form->Memo1->Lines().Count(), 6);
+    Form->PageControlEx1->SetActivePageIndex(0);
+
+    for (const char* name : {"empty.bmp", "empty.jpg"}) {
+        WriteBytes(Path(name).toStdString(), std::string());
+        Open(Path(name));
+        EXPECT_TRUE(TakeErrors().empty());
+        EXPECT_TRUE(Form->Image1->Picture().Graphic()->Empty());
+        EXPECT_EQ(Form->Image1->size(), QSize(123, 97));
+    }
+}
+
+TEST_F(OpenSave, ProposedNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Fotos\\praia.jpg", "praia.txt"}, {"C:\\Fotos\\foto.final.jpeg", "foto.final.txt"},
+        {"C:\\Fotos\\scan", "scan.txt"},       {"/home/ana/fotos/praia.jpg", "praia.txt"},
+        {"/home/ana/v1.2/scan", "scan.txt"},
+    };
+    for (const auto& [picture, proposal] : cases)
+        EXPECT_EQ(TfrmConverte::ProposedTextName(picture), proposal);
+}
+
+TEST_F(OpenSave, SavingWritesTheTextAsWindows1252) {
+    ShowText();
+    Save(Path("builtin"));
+    const std::string saved = ReadText(Path("builtin.txt").toStdString());
+    int code = 0;
+    EXPECT_EQ(saved,
+              RunCommand(ShellQuote(TESSARO_CLI) + " convert --encoding windows-1252", code));
+    EXPECT_EQ(saved.size(), 2752u);
+    EXPECT_EQ(Form->SaveDialog1->FileName, Path("builtin.txt"));
+
+    // The next save proposes the path just used.
+    Form->Memo1->SetText("\xD1\xE9\x80 \r\nlast line without break");
+    Save(Path("other.txt"));
+    EXPECT_EQ(Driver.InitialName, "builtin.txt");
+    EXPECT_EQ(Driver.InitialFolder, QString::fromStdString(Folder));
+    EXPECT_EQ(ReadText(Path("other.txt").toStdString()),
+              "\xD1\xE9\x80 \r\nlast line without break");
+
+    Form->Memo1->SetText("");
+    Save(Path("empty.txt"));
+    EXPECT_EQ(QFileInfo(Path("empty.txt")).size(), 0);
+}
+
+TEST_F(OpenSave, OverwritingAsksFirst) {
+    const std::string target = Path("old.txt").toStdString();
+    WriteBytes(target, std::string(5000, 'o'));
+    Form->Memo1->SetText("new\r\n");
+
+    Driver.OverwriteAnswers = {QMessageBox::No};
+    Save(Path("old.txt"));
+    EXPECT_EQ(Driver.Questions, 1);
+    EXPECT_EQ(ReadText(target), std::string(5000, 'o'));
+
+    Driver.Questions = 0;
+    Driver.OverwriteAnswers = {QMessageBox::Yes};
+    Save(Path("old.txt"));
+    EXPECT_EQ(Driver.Questions, 1);
+    EXPECT_EQ(ReadText(target), "new\r\n");
+}
+
+TEST_F(OpenSave, AReadOnlyTargetIsNotWritten) {
+    const std::string target = Path("locked.txt").toStdString();
+    WriteBytes(target, std::string("keep me"));
+    ::chmod(target.c_str(), 0444);
+    Form->Memo1->SetText("new\r\n");
+    Driver.Name = Path("locked.txt");
+    Driver.OverwriteAnswers = {QMessageBox::Yes};
+    Dispatch(&TfrmConverte::Salvarcomo1Click);
+    const auto errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text,
+              "Cannot create file \"" + Path("locked.txt") + "\". Permission denied.");
+    EXPECT_EQ(ReadText(target), "keep me");
+    EXPECT_EQ(Form->SaveDialog1->FileName, Path("locked.txt"));
+}
