@@ -15,8 +15,8 @@ const char* const Summary =
     "Turns pictures into text art: one character of a fixed-pitch font for every 7 x 14 "
     "pixel cell.\n\n"
     "Commands:\n"
-    "  convert [PICTURE]   print the text art of a picture (BMP, JPEG; the built-in picture\n"
-    "                      when none is named)\n"
+    "  convert [PICTURE]   print the text art of a picture (BMP, JPEG, GIF, ICO; the built-in\n"
+    "                      picture when none is named)\n"
     "  calibrate LIST      measure the font's characters and print the measurement list,\n"
     "                      the 256-level ramp or its table text\n";
 

@@ -2,6 +2,8 @@
 
 #include "Bitmap.h"
 #include "Exception.h"
+#include "GifImage.h"
+#include "Icon.h"
 #include "JpegImage.h"
 #include "SysUtils.h"
 
@@ -13,13 +15,15 @@ template <class T> std::unique_ptr<TGraphic> Make() {
     return std::make_unique<T>();
 }
 
-// The built-in formats, in the order the program has always registered them; kinds that
-// other files add (icons, metafiles, GIF) slot in through RegisterFileFormat.
+// The formats in the order the program has always registered them. Lookups go from the last
+// to the first, so a later registration of an extension would win.
 std::vector<TFileFormat>& Registry() {
     static std::vector<TFileFormat> formats = {
+        {"ico", "Icons", Make<TIcon>},
         {"bmp", "Bitmaps", Make<TBitmap>},
         {"jpeg", "JPEG Image File", Make<TJPEGImage>},
         {"jpg", "JPEG Image File", Make<TJPEGImage>},
+        {"gif", "GIF Image", Make<TGIFImage>},
     };
     return formats;
 }

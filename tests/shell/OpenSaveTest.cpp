@@ -276,3 +276,17 @@ TEST_F(OpenSave, AReadOnlyTargetIsNotWritten) {
     EXPECT_EQ(ReadText(target), "keep me");
     EXPECT_EQ(Form->SaveDialog1->FileName, Path("locked.txt"));
 }
+
+TEST_F(OpenSave, GifAndIconFilesTypedByNameLoadAndConvert) {
+    const std::pair<const char*, const char*> files[] = {{"gif/animated.gif", "TGIFImage"},
+                                                         {"ico/png-and-dib.ico", "TIcon"}};
+    for (const auto& [name, kind] : files) {
+        Open(QString::fromStdString(TestData(name)));
+        EXPECT_TRUE(TakeErrors().empty());
+        EXPECT_STREQ(Form->Image1->Picture().Graphic()->ClassName(), kind);
+        ShowText();
+        EXPECT_EQ(Form->Memo1->size(), Form->Image1->size());
+        EXPECT_GT(Form->Memo1->Lines().Count(), 0);
+        Form->PageControlEx1->SetActivePageIndex(0);
+    }
+}

@@ -21,3 +21,18 @@ cjpeg -quality 70 -restart 1 "$work/source.ppm" > "$out/restart.jpg"
 "$magick" -size 16x28 xc:red -colorspace CMYK "$out/red-cmyk.jpg"
 head -c 1500 "$out/colour-420.jpg" > "$out/truncated.jpg"
 printf 'this is no picture\n' > "$out/not-a-jpeg.jpg"
+
+# GIF and icon fixtures, drawn so that each pixel's colour is known: a 40 x 30 picture, left
+# half red, right half blue, with a transparent or white square at (10..19, 5..14).
+gif="$(cd "$(dirname "$0")/.." && pwd)/tests/data/gif"
+ico="$(cd "$(dirname "$0")/.." && pwd)/tests/data/ico"
+"$magick" -size 40x30 xc:red -fill blue -draw 'rectangle 20,0 39,29' "$work/base.png"
+"$magick" "$work/base.png" -fill white -draw 'rectangle 10,5 19,14' "$gif/plain.gif"
+"$magick" "$work/base.png" -fill white -draw 'rectangle 10,5 19,14' -interlace GIF "$gif/interlaced.gif"
+"$magick" "$work/base.png" -fill lime -draw 'rectangle 10,5 19,14' -transparent lime "$gif/transparent.gif"
+"$magick" -delay 10 "$work/base.png" \( -size 40x30 xc:black \) -loop 0 "$gif/animated.gif"
+head -c 60 "$gif/plain.gif" > "$gif/truncated.gif"
+printf 'GIF89a' > "$gif/signature-only.gif"
+printf 'PNG pretending to be a GIF' > "$gif/not-a-gif.gif"
+"$magick" "$work/base.png" -fill white -draw 'rectangle 10,5 19,14' -resize 256x256! "$work/big.png"
+"$magick" "$work/big.png" -define icon:auto-resize=256,48,16 "$ico/png-and-dib.ico"

@@ -1,0 +1,153 @@
+#include "GifImage.h"
+
+#include "Exception.h"
+#include "Limits.h"
+#include "SysUtils.h"
+
+#include <cstring>
+#include <gif_lib.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct MemoryReader {
+    const uint8_t* Data;
+    size_t Size;
+    size_t Position;
+};
+
+int Read(GifFileType* gif, GifByteType* buffer, int wanted) {
+    auto* reader = static_cast<MemoryReader*>(gif->UserData);
+    const size_t available = reader->Size - reader->Position;
+    const size_t count = std::min(available, static_cast<size_t>(wanted));
+    std::memcpy(buffer, reader->Data + reader->Position, count);
+    reader->Position += count;
+    return static_cast<int>(count);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int ignored;
+        DGifCloseFile(gif, &ignored);
+    }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+[[noreturn]] void GifError(int code) {
+    const char* text = GifErrorString(code);
+    throw EInvalidGraphic(text != nullptr ? text : "GIF image is not valid");
+}
+
+[[noreturn]] void TooLarge(int width, int height) {
+    throw EInvalidGraphic(Format("GIF image is too large: %d x %d pixels, more than the limit of "
+                                 "%lld",
+                                 width, height, static_cast<long long>(MaxPicturePixels)));
+}
+
+// LZW codes of 3 to 12 bits never stand for more than 4096 pixels each, so a frame cannot
+// hold more pixels than this many per byte of the file; a header that claims more is refused
+// before memory is reserved for it.
+constexpr int64_t MaxPixelsPerByte = 11000;
+
+// The order in which an interlaced frame's rows arrive.
+std::vector<int> RowOrder(int height, bool interlaced) {
+    std::vector<int> rows;
+    rows.reserve(static_cast<size_t>(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y)
+            rows.push_back(y);
+        return rows;
+    }
+    const int starts[] = {0, 4, 2, 1};
+    const int steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = starts[pass]; y < height; y += steps[pass])
+            rows.push_back(y);
+    return rows;
+}
+
+} // namespace
+
+void TGIFImage::LoadFromStream(const ByteArray& data) {
+    if (data.size() < 6 ||
+        (std::memcmp(data.data(), "GIF87a", 6) != 0 && std::memcmp(data.data(), "GIF89a", 6) != 0))
+        throw EInvalidGraphic("Invalid GIF signature");
+    MemoryReader reader{data.data(), data.size(), 0};
+    int error = 0;
+    GifHandle gif(DGifOpen(&reader, Read, &error));
+    if (!gif)
+        GifError(error);
+
+    int transparent = NO_TRANSPARENT_COLOR;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR)
+            GifError(gif->Error);
+        if (type == TERMINATE_RECORD_TYPE)
+            throw EInvalidGraphic("GIF image is not valid: it holds no image");
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code;
+            GifByteType* block;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+                GifError(gif->Error);
+            while (block != nullptr) {
+                if (code == GRAPHICS_EXT_FUNC_CODE && block[0] >= 4) {
+                    GraphicsControlBlock control;
+                    DGifExtensionToGCB(block[0], block + 1, &control);
+                    transparent = control.TransparentColor;
+                }
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
+                    GifError(gif->Error);
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+            GifError(gif->Error);
+        break;
+    }
+
+    const GifImageDesc& frame = gif->Image;
+    // Some writers leave the screen size 0; the first frame then sets it.
+    const int screenWidth = gif->SWidth > 0 ? gif->SWidth : frame.Left + frame.Width;
+    const int screenHeight = gif->SHeight > 0 ? gif->SHeight : frame.Top + frame.Height;
+    if (!PictureSizeAllowed(screenWidth, screenHeight))
+        TooLarge(screenWidth, screenHeight);
+    if (!PictureSizeAllowed(frame.Width, frame.Height))
+        TooLarge(frame.Width, frame.Height);
+    const int64_t rest = static_cast<int64_t>(data.size() - reader.Position);
+    if (static_cast<int64_t>(frame.Width) * frame.Height > rest * MaxPixelsPerByte)
+        throw EInvalidGraphic("GIF image is not valid: its image data is too short");
+    if (frame.Width <= 0 || frame.Height <= 0 || screenWidth <= 0 || screenHeight <= 0)
+        throw EInvalidGraphic("GIF image is not valid: it has no pixels");
+
+    const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+    QImage screen(screenWidth, screenHeight, QImage::Format_ARGB32);
+    if (screen.isNull())
+        throw EOutOfMemory(OutOfMemoryMessage);
+    screen.fill(Qt::transparent);
+    std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
+    for (const int row : RowOrder(frame.Height, frame.Interlace)) {
+        if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR)
+            GifError(gif->Error);
+        const int y = frame.Top + row;
+        if (y < 0 || y >= screenHeight)
+            continue;
+        auto* out = reinterpret_cast<QRgb*>(screen.scanLine(y));
+        for (int k = 0; k < frame.Width; ++k) {
+            const int x = frame.Left + k;
+            const int index = line[static_cast<size_t>(k)];
+            if (x >= screenWidth || index == transparent)
+                continue;
+            if (colours != nullptr && index < colours->ColorCount) {
+                const GifColorType& c = colours->Colors[index];
+                out[x] = qRgb(c.Red, c.Green, c.Blue);
+            } else {
+                out[x] = qRgb(0, 0, 0);
+            }
+        }
+    }
+    FImage = std::move(screen);
+}
