@@ -281,10 +281,18 @@ TEST_F(OpenSave, GifAndIconFilesTypedByNameLoadAndConvert) {
     const std::pair<const char*, const char*> files[] = {{"gif/animated.gif", "TGIFImage"},
                                                          {"ico/png-and-dib.ico", "TIcon"}};
     for (const auto& [name, kind] : files) {
-        Open(QString::fromStdString(TestData(name)));
-        EXPECT_TRUE(TakeErrors().empty());
+        // Under the JPEG filter the conversion takes the JPEG path, which refuses them.
+        Open(QString::fromStdString(TestData(name)), 1);
         EXPECT_STREQ(Form->Image1->Picture().Graphic()->ClassName(), kind);
         ShowText();
+        const auto errors = TakeErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].Text, QString("Cannot assign a ") + kind + " to a TJPEGImage.");
+        Form->PageControlEx1->SetActivePageIndex(0);
+
+        Open(QString::fromStdString(TestData(name)), 2);
+        ShowText();
+        EXPECT_TRUE(TakeErrors().empty());
         EXPECT_EQ(Form->Memo1->size(), Form->Image1->size());
         EXPECT_GT(Form->Memo1->Lines().Count(), 0);
         Form->PageControlEx1->SetActivePageIndex(0);
