@@ -5,6 +5,7 @@
 #include "GifImage.h"
 #include "Icon.h"
 #include "JpegImage.h"
+#include "Metafile.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ template <class T> std::unique_ptr<TGraphic> Make() {
 // to the first, so a later registration of an extension would win.
 std::vector<TFileFormat>& Registry() {
     static std::vector<TFileFormat> formats = {
+        {"wmf", "Metafiles", Make<TMetafile>},
+        {"emf", "Enhanced Metafiles", Make<TMetafile>},
         {"ico", "Icons", Make<TIcon>},
         {"bmp", "Bitmaps", Make<TBitmap>},
         {"jpeg", "JPEG Image File", Make<TJPEGImage>},

@@ -180,7 +180,8 @@ TEST_F(MainWindow, TypedCharactersOutsideWindows1252BecomeQuestionMarks) {
 
 TEST_F(MainWindow, TheContextMenuReplacesTheStandardOne) {
     ShowText();
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(30, 30));
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(30, 30),
+                            Form->Memo1->mapToGlobal(QPoint(30, 30)));
     QApplication::sendEvent(Form->Memo1->viewport(), &event);
     ProcessEvents();
     EXPECT_TRUE(Form->PopupMenu1->isVisible());

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Bitmap.h"
 #include "JpegImage.h"
+#include "MetafileWriters.h"
 #include "TestPictures.h"
 #include "UiTestSupport.h"
 #include "converte.h"
@@ -295,6 +296,30 @@ TEST_F(OpenSave, GifAndIconFilesTypedByNameLoadAndConvert) {
         EXPECT_TRUE(TakeErrors().empty());
         EXPECT_EQ(Form->Memo1->size(), Form->Image1->size());
         EXPECT_GT(Form->Memo1->Lines().Count(), 0);
+        Form->PageControlEx1->SetActivePageIndex(0);
+    }
+}
+
+TEST_F(OpenSave, MetafilesTypedByNameShowAndConvertUnderBitmaps) {
+    WmfWriter wmf(70, 28);
+    // Without a pen a rectangle fills one pixel less than its box, so 36 x 29 fills 35 x 28.
+    wmf.Pen(5, 0, 0).Brush(0, 0).Select(0).Select(1).Add(0x041B, {29, 36, 0, 0});
+    EmfWriter emf(70, 28);
+    emf.Add(38, {1, 5, 0, 0, 0}).Add(39, {2, 0, 0, 0}).Add(37, {1}).Add(37, {2});
+    emf.Add(43, {0, 0, 36, 29});
+    const std::pair<const char*, ByteArray> files[] = {{"drawing.wmf", wmf.Bytes()},
+                                                       {"drawing.EMF", emf.Bytes()}};
+    for (const auto& [name, bytes] : files) {
+        WriteBytes(Path(name).toStdString(), bytes);
+        Open(Path(name), 2);
+        EXPECT_TRUE(TakeErrors().empty()) << name;
+        EXPECT_STREQ(Form->Image1->Picture().Graphic()->ClassName(), "TMetafile");
+        EXPECT_EQ(Form->Image1->size(), QSize(70, 28));
+        const QImage shown = Form->Image1->grab().toImage();
+        EXPECT_EQ(shown.pixel(10, 10) & 0xFFFFFF, 0u) << name; // the black half is on screen
+        ShowText();
+        EXPECT_EQ(Form->Memo1->Text(), "\xD1\xD1\xD1\xD1\xD1     \r\n\xD1\xD1\xD1\xD1\xD1     \r\n")
+            << name;
         Form->PageControlEx1->SetActivePageIndex(0);
     }
 }

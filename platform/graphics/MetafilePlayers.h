@@ -1,0 +1,31 @@
+#pragma once
+// The two metafile formats: checking a file's structure at load, and playing its records.
+
+#include "Files.h"
+
+#include <QImage>
+#include <QSize>
+
+namespace metafile {
+
+struct MetafileInfo {
+    bool Enhanced = false;
+    QSize Size;          // at 96 pixels per inch
+    QRectF ReferenceBox; // WMF: the logical box of the picture; EMF: the frame in reference pixels
+    size_t FirstRecord = 0;
+};
+
+/// Reads the header and walks every record. Throws EInvalidGraphic("Metafile is not valid")
+/// for a bad header or a record that runs past the end of the file.
+MetafileInfo ReadWmfStructure(const ByteArray& data);
+MetafileInfo ReadEmfStructure(const ByteArray& data);
+
+/// Plays the records onto a transparent image of the picture's size.
+QImage PlayWmf(const ByteArray& data, const MetafileInfo& info);
+QImage PlayEmf(const ByteArray& data, const MetafileInfo& info);
+
+/// A device-independent bitmap inside a record (header, colours, pixels) as an image, read
+/// through the BMP reader; a null image when it is not valid.
+QImage ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
+
+} // namespace metafile

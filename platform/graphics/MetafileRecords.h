@@ -1,0 +1,55 @@
+#pragma once
+// Reading the little-endian fields of one metafile record. A read past the record's end throws
+// RecordTooShort, which the players catch to skip a malformed record.
+
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace metafile {
+
+struct RecordTooShort : std::exception {};
+
+class RecordReader {
+public:
+    RecordReader(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
+
+    size_t Size() const { return FSize; }
+    size_t Position() const { return FPosition; }
+    void Seek(size_t position) {
+        if (position > FSize)
+            throw RecordTooShort();
+        FPosition = position;
+    }
+    const uint8_t* Bytes(size_t count) {
+        if (count > FSize - FPosition)
+            throw RecordTooShort();
+        const uint8_t* p = FData + FPosition;
+        FPosition += count;
+        return p;
+    }
+    uint8_t U8() { return *Bytes(1); }
+    uint16_t U16() {
+        const uint8_t* p = Bytes(2);
+        return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    }
+    int16_t I16() { return static_cast<int16_t>(U16()); }
+    uint32_t U32() {
+        const uint8_t* p = Bytes(4);
+        return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    }
+    int32_t I32() { return static_cast<int32_t>(U32()); }
+    float F32() {
+        const uint32_t bits = U32();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+private:
+    const uint8_t* FData;
+    size_t FSize;
+    size_t FPosition = 0;
+};
+
+} // namespace metafile

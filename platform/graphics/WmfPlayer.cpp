@@ -1,0 +1,421 @@
+// Windows metafiles (WMF): a placeable or a plain header, then records of 16-bit fields.
+
+#include "Cp1252.h"
+#include "Exception.h"
+#include "Limits.h"
+#include "MetafileDc.h"
+#include "MetafilePlayers.h"
+#include "MetafileRecords.h"
+#include "SysUtils.h"
+
+namespace metafile {
+
+namespace {
+
+constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
+constexpr size_t PlaceableSize = 22;
+constexpr size_t HeaderSize = 18;
+
+[[noreturn]] void Invalid() {
+    throw EInvalidGraphic("Metafile is not valid");
+}
+
+uint16_t U16(const ByteArray& d, size_t at) {
+    return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
+}
+uint32_t U32(const ByteArray& d, size_t at) {
+    return U16(d, at) | (static_cast<uint32_t>(U16(d, at + 2)) << 16);
+}
+
+struct Record {
+    uint16_t Function;
+    const uint8_t* Params;
+    size_t ParamSize;
+};
+
+// Calls `visit` for each record up to the end-of-file record; fails on one that overruns.
+template <class Visit> void ForEachRecord(const ByteArray& data, size_t start, Visit visit) {
+    size_t at = start;
+    while (data.size() - at >= 6) {
+        const uint32_t words = U32(data, at);
+        const uint16_t function = U16(data, at + 4);
+        if (words < 3 || words > (data.size() - at) / 2)
+            Invalid();
+        if (function == 0)
+            return;
+        visit(Record{function, data.data() + at + 6, words * size_t{2} - 6});
+        at += words * size_t{2};
+    }
+}
+
+QPolygonF ReadPoints(RecordReader& r, size_t count) {
+    QPolygonF points;
+    for (size_t i = 0; i < count; ++i) {
+        const double x = r.I16();
+        const double y = r.I16();
+        points << QPointF(x, y);
+    }
+    return points;
+}
+
+QString ReadText(RecordReader& r, size_t count) {
+    const uint8_t* bytes = r.Bytes(count);
+    if (count % 2)
+        r.Bytes(1);
+    std::string text(reinterpret_cast<const char*>(bytes), count);
+    return QString::fromStdString(Cp1252ToUtf8(text));
+}
+
+// A DIB after the fixed fields of a blit record: header, colours, then the pixels.
+QImage ReadDib(RecordReader& r) {
+    const size_t start = r.Position();
+    const size_t rest = r.Size() - start;
+    const uint8_t* dib = r.Bytes(rest);
+    if (rest < 12)
+        return {};
+    const uint32_t headerSize = dib[0] | (dib[1] << 8) | (dib[2] << 16) | (dib[3] << 24);
+    size_t infoSize = headerSize;
+    if (headerSize >= 40 && rest >= 40) {
+        const int bits = dib[14] | (dib[15] << 8);
+        const uint32_t compression = dib[16] | (dib[17] << 8) | (dib[18] << 16) | (dib[19] << 24);
+        uint32_t used = dib[32] | (dib[33] << 8) | (dib[34] << 16) | (dib[35] << 24);
+        if (bits <= 8)
+            infoSize += 4 * (used == 0 || used > (1u << bits) ? (1u << bits) : used);
+        else if (compression == 3)
+            infoSize += 12;
+    } else if (headerSize == 12 && rest >= 12) {
+        const int bits = dib[10] | (dib[11] << 8);
+        if (bits <= 8)
+            infoSize += 3 * (size_t{1} << bits);
+    }
+    if (infoSize > rest)
+        return {};
+    return ReadRecordDib(dib, infoSize, dib + infoSize, rest - infoSize);
+}
+
+QRectF SourceRect(const QImage& image, double x, double y, double width, double height) {
+    // Blit sources count rows from the bottom of a bottom-up DIB; ours come out top-down.
+    return QRectF(x, image.height() - y - height, width, height);
+}
+
+void Blit(DeviceContext& dc, uint32_t rop, const QRectF& target, const QImage& image,
+          const QRectF& source) {
+    if (rop == 0x00000042) { // BLACKNESS
+        QImage black(1, 1, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        dc.DrawImage(target, black, QRectF(0, 0, 1, 1));
+    } else if (image.isNull()) {
+        dc.FillRectWithBrush(target);
+    } else {
+        dc.DrawImage(target, image, source);
+    }
+}
+
+void Play(DeviceContext& dc, const Record& record) {
+    RecordReader r(record.Params, record.ParamSize);
+    switch (record.Function) {
+    case 0x001E:
+        dc.SaveDC();
+        break;
+    case 0x0127:
+        dc.RestoreDC(r.I16());
+        break;
+    case 0x0103:
+        dc.SetMapMode(r.I16());
+        break;
+    case 0x020B: {
+        const double y = r.I16();
+        dc.SetWindowOrg(r.I16(), y);
+        break;
+    }
+    case 0x020C: {
+        const double y = r.I16();
+        dc.SetWindowExt(r.I16(), y);
+        break;
+    }
+    case 0x020D: {
+        const double y = r.I16();
+        dc.SetViewportOrg(r.I16(), y);
+        break;
+    }
+    case 0x020E: {
+        const double y = r.I16();
+        dc.SetViewportExt(r.I16(), y);
+        break;
+    }
+    case 0x020F: {
+        const double y = r.I16();
+        dc.OffsetWindowOrg(r.I16(), y);
+        break;
+    }
+    case 0x0201:
+        dc.SetBkColor(r.U32());
+        break;
+    case 0x0102:
+        dc.SetBkMode(r.I16());
+        break;
+    case 0x0209:
+        dc.SetTextColor(r.U32());
+        break;
+    case 0x0106:
+        dc.SetPolyFillMode(r.I16());
+        break;
+    case 0x012E:
+        dc.SetTextAlign(r.U16());
+        break;
+    case 0x012D:
+        dc.SelectObject(r.U16());
+        break;
+    case 0x01F0:
+        dc.DeleteObject(r.U16());
+        break;
+    case 0x02FA: { // CreatePenIndirect
+        PenObject pen;
+        pen.Style = r.U16() & 0x0F;
+        pen.Width = r.I16();
+        r.I16();
+        pen.Color = ColorRef(r.U32());
+        dc.CreateObject(dc.FreeHandle(), pen);
+        break;
+    }
+    case 0x02FC: { // CreateBrushIndirect
+        BrushObject brush;
+        brush.Style = r.U16();
+        brush.Color = ColorRef(r.U32());
+        brush.Hatch = r.U16();
+        dc.CreateObject(dc.FreeHandle(), brush);
+        break;
+    }
+    case 0x02FB: { // CreateFontIndirect
+        FontObject font;
+        font.Height = r.I16();
+        r.I16();
+        font.Escapement = r.I16();
+        r.I16();
+        font.Weight = r.I16();
+        font.Italic = r.U8() != 0;
+        font.Underline = r.U8() != 0;
+        font.StrikeOut = r.U8() != 0;
+        r.Bytes(5);
+        const size_t faceSize = std::min<size_t>(32, r.Size() - r.Position());
+        const uint8_t* face = r.Bytes(faceSize);
+        std::string name(reinterpret_cast<const char*>(face), faceSize);
+        name = name.substr(0, name.find('\0'));
+        font.Face = QString::fromStdString(Cp1252ToUtf8(name));
+        dc.CreateObject(dc.FreeHandle(), font);
+        break;
+    }
+    case 0x00F7: // CreatePalette
+    case 0x06FF: // CreateRegion
+    case 0x0142: // DibCreatePatternBrush
+    case 0x01F9: // CreatePatternBrush
+        dc.CreateObject(dc.FreeHandle(), OtherObject{});
+        break;
+    case 0x0214: {
+        const double y = r.I16();
+        dc.MoveTo(r.I16(), y);
+        break;
+    }
+    case 0x0213: {
+        const double y = r.I16();
+        dc.LineTo(r.I16(), y);
+        break;
+    }
+    case 0x041B:
+    case 0x0418: {
+        const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
+        if (record.Function == 0x041B)
+            dc.Rectangle(left, top, right, bottom);
+        else
+            dc.Ellipse(left, top, right, bottom);
+        break;
+    }
+    case 0x061C: {
+        const double height = r.I16(), width = r.I16();
+        const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
+        dc.RoundRect(left, top, right, bottom, width, height);
+        break;
+    }
+    case 0x0817:
+    case 0x0830:
+    case 0x081A: {
+        const double yEnd = r.I16(), xEnd = r.I16(), yStart = r.I16(), xStart = r.I16();
+        const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
+        const auto kind = record.Function == 0x0817   ? DeviceContext::ArcKind::Arc
+                          : record.Function == 0x0830 ? DeviceContext::ArcKind::Chord
+                                                      : DeviceContext::ArcKind::Pie;
+        dc.Arc(kind, QRectF(QPointF(left, top), QPointF(right, bottom)), {xStart, yStart},
+               {xEnd, yEnd});
+        break;
+    }
+    case 0x0324:
+    case 0x0325: {
+        const QPolygonF points = ReadPoints(r, static_cast<uint16_t>(r.I16()));
+        if (record.Function == 0x0324)
+            dc.Polygon(points);
+        else
+            dc.Polyline(points);
+        break;
+    }
+    case 0x0538: {
+        const size_t polygons = r.U16();
+        std::vector<size_t> counts;
+        for (size_t i = 0; i < polygons; ++i)
+            counts.push_back(r.U16());
+        std::vector<QPolygonF> shapes;
+        for (size_t count : counts)
+            shapes.push_back(ReadPoints(r, count));
+        dc.PolyPolygon(shapes);
+        break;
+    }
+    case 0x0521: {
+        const size_t count = static_cast<uint16_t>(r.I16());
+        const QString text = ReadText(r, count);
+        const double y = r.I16();
+        dc.TextOut(r.I16(), y, text);
+        break;
+    }
+    case 0x0A32: {
+        const double y = r.I16(), x = r.I16();
+        const size_t count = static_cast<uint16_t>(r.I16());
+        const uint16_t options = r.U16();
+        QRectF rect;
+        const bool hasRect = options & 0x0006;
+        if (hasRect) {
+            const double left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
+            rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+        }
+        const QString text = ReadText(r, count);
+        std::vector<double> dx;
+        if (r.Size() - r.Position() >= 2 * count)
+            for (size_t i = 0; i < count; ++i)
+                dx.push_back(r.I16());
+        dc.TextOut(x, y, text, dx, hasRect && (options & 0x0002) ? &rect : nullptr);
+        break;
+    }
+    case 0x0416: {
+        const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
+        dc.IntersectClipRect(left, top, right, bottom);
+        break;
+    }
+    case 0x061D: { // PatBlt
+        const uint32_t rop = r.U32();
+        const double height = r.I16(), width = r.I16(), y = r.I16(), x = r.I16();
+        Blit(dc, rop, QRectF(x, y, width, height), {}, {});
+        break;
+    }
+    case 0x0F43: { // StretchDIB
+        const uint32_t rop = r.U32();
+        r.U16();
+        const double srcH = r.I16(), srcW = r.I16(), ySrc = r.I16(), xSrc = r.I16();
+        const double destH = r.I16(), destW = r.I16(), yDest = r.I16(), xDest = r.I16();
+        const QImage image = ReadDib(r);
+        Blit(dc, rop, QRectF(xDest, yDest, destW, destH), image,
+             SourceRect(image, xSrc, ySrc, srcW, srcH));
+        break;
+    }
+    case 0x0B41: { // DibStretchBlt
+        const uint32_t rop = r.U32();
+        const double srcH = r.I16(), srcW = r.I16(), ySrc = r.I16(), xSrc = r.I16();
+        const double destH = r.I16(), destW = r.I16(), yDest = r.I16(), xDest = r.I16();
+        const QImage image = ReadDib(r);
+        Blit(dc, rop, QRectF(xDest, yDest, destW, destH), image,
+             SourceRect(image, xSrc, ySrc, srcW, srcH));
+        break;
+    }
+    case 0x0940: { // DibBitBlt
+        const uint32_t rop = r.U32();
+        const double ySrc = r.I16(), xSrc = r.I16(), height = r.I16(), width = r.I16();
+        const double yDest = r.I16(), xDest = r.I16();
+        const QImage image = ReadDib(r);
+        Blit(dc, rop, QRectF(xDest, yDest, width, height), image,
+             SourceRect(image, xSrc, ySrc, width, height));
+        break;
+    }
+    default:
+        break; // records that draw nothing we show, or that we do not know
+    }
+}
+
+} // namespace
+
+MetafileInfo ReadWmfStructure(const ByteArray& data) {
+    MetafileInfo info;
+    size_t at = 0;
+    bool placeable = false;
+    QRectF box;
+    if (data.size() >= 4 && U32(data, 0) == PlaceableKey) {
+        if (data.size() < PlaceableSize)
+            Invalid();
+        const double left = static_cast<int16_t>(U16(data, 6));
+        const double top = static_cast<int16_t>(U16(data, 8));
+        const double right = static_cast<int16_t>(U16(data, 10));
+        const double bottom = static_cast<int16_t>(U16(data, 12));
+        const double inch = U16(data, 14);
+        if (inch == 0)
+            Invalid();
+        box = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+        info.Size = QSize(static_cast<int>(std::lround(box.width() * 96 / inch)),
+                          static_cast<int>(std::lround(box.height() * 96 / inch)));
+        placeable = true;
+        at = PlaceableSize;
+    }
+    if (data.size() - at < HeaderSize)
+        Invalid();
+    const uint16_t type = U16(data, at);
+    const uint16_t headerWords = U16(data, at + 2);
+    if ((type != 1 && type != 2) || headerWords != 9)
+        Invalid();
+    info.FirstRecord = at + HeaderSize;
+
+    // Without a placeable header the picture's box is the window its records set.
+    QPointF origin;
+    QSizeF extent;
+    ForEachRecord(data, info.FirstRecord, [&](const Record& record) {
+        if (record.ParamSize < 4)
+            return;
+        RecordReader r(record.Params, record.ParamSize);
+        const double y = r.I16();
+        const double x = r.I16();
+        if (record.Function == 0x020B && extent.isEmpty())
+            origin = {x, y};
+        else if (record.Function == 0x020C && extent.isEmpty())
+            extent = QSizeF(x, y);
+    });
+    if (!placeable) {
+        box = QRectF(origin, extent).normalized();
+        info.Size = QSize(static_cast<int>(box.width()), static_cast<int>(box.height()));
+    }
+    if (!PictureSizeAllowed(info.Size.width(), info.Size.height()))
+        throw EInvalidGraphic(Format("Metafile is too large: %d x %d pixels, more than the limit "
+                                     "of %lld",
+                                     info.Size.width(), info.Size.height(),
+                                     static_cast<long long>(MaxPicturePixels)));
+    info.ReferenceBox = box;
+    return info;
+}
+
+QImage PlayWmf(const ByteArray& data, const MetafileInfo& info) {
+    QImage image(info.Size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DeviceContext dc(painter, QTransform());
+    // The records' window is mapped onto the whole picture.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowOrg(info.ReferenceBox.left(), info.ReferenceBox.top());
+    dc.SetWindowExt(info.ReferenceBox.width(), info.ReferenceBox.height());
+    dc.SetViewportOrg(0, 0);
+    dc.SetViewportExt(info.Size.width(), info.Size.height());
+    ForEachRecord(data, info.FirstRecord, [&](const Record& record) {
+        try {
+            Play(dc, record);
+        } catch (const RecordTooShort&) {
+        }
+    });
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace metafile

@@ -1,0 +1,331 @@
+#include "Metafile.h"
+#include "Bitmap.h"
+#include "ConversionRun.h"
+#include "Exception.h"
+#include "MetafileWriters.h"
+#include "Picture.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+constexpr uint32_t Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Black = 0, White = 0xFFFFFF;
+constexpr QRgb RedPixel = 0xFFFF0000, BluePixel = 0xFF0000FF, BlackPixel = 0xFF000000,
+               GreenPixel = 0xFF00FF00, WhitePixel = 0xFFFFFFFF;
+
+QImage Play(const ByteArray& bytes) {
+    TMetafile metafile;
+    metafile.LoadFromStream(bytes);
+    return metafile.ToImage();
+}
+
+bool Clear(const QImage& image, int x, int y) {
+    return qAlpha(image.pixel(x, y)) == 0;
+}
+
+std::string LoadError(const ByteArray& bytes) {
+    try {
+        Play(bytes);
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return "(loaded)";
+}
+
+// A red, black-edged rectangle from (10, 10) to (20, 20) on a 40 x 30 picture.
+WmfWriter RectangleWmf() {
+    WmfWriter w(40, 30);
+    w.Pen(0, 1, Black).Brush(0, Red).Select(0).Select(1);
+    w.Add(0x041B, {20, 20, 10, 10});
+    return w;
+}
+
+ByteArray Dib2x2() {
+    // Bottom row: blue, green; top row: red, white. 24 bits, rows padded to 8 bytes.
+    ByteArray dib;
+    for (uint32_t v : {40u, 2u, 2u})
+        PutLe(dib, v, 4);
+    PutLe(dib, 1, 2);
+    PutLe(dib, 24, 2);
+    for (int k = 0; k < 6; ++k)
+        PutLe(dib, 0, 4);
+    for (int v : {255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0})
+        dib.push_back(static_cast<uint8_t>(v));
+    return dib;
+}
+
+ByteArray Points16(std::initializer_list<int> coordinates) {
+    ByteArray bytes;
+    for (int v : coordinates)
+        PutLe(bytes, static_cast<uint32_t>(v), 2);
+    return bytes;
+}
+
+} // namespace
+
+TEST(Wmf, SizeComesFromThePlaceableHeader) {
+    TMetafile metafile;
+    metafile.LoadFromStream(WmfWriter(1440, 720, 1440).Bytes());
+    EXPECT_EQ(metafile.Width(), 96);
+    EXPECT_EQ(metafile.Height(), 48);
+    EXPECT_FALSE(metafile.Enhanced());
+
+    // A plain header: the window the records set is the picture's box.
+    WmfWriter plain(0, 0);
+    plain.Add(0x020B, {0, 0}).Add(0x020C, {25, 50});
+    metafile.LoadFromStream(plain.Bytes(false));
+    EXPECT_EQ(metafile.Width(), 50);
+    EXPECT_EQ(metafile.Height(), 25);
+}
+
+TEST(Wmf, RectangleOutlineAndFill) {
+    const QImage image = Play(RectangleWmf().Bytes());
+    ASSERT_EQ(image.size(), QSize(40, 30));
+    EXPECT_EQ(image.pixel(15, 15), RedPixel);
+    EXPECT_EQ(image.pixel(10, 15), BlackPixel);
+    EXPECT_EQ(image.pixel(19, 15), BlackPixel);
+    EXPECT_EQ(image.pixel(15, 10), BlackPixel);
+    EXPECT_EQ(image.pixel(15, 19), BlackPixel);
+    EXPECT_TRUE(Clear(image, 20, 15));
+    EXPECT_TRUE(Clear(image, 15, 20));
+    EXPECT_TRUE(Clear(image, 5, 5));
+}
+
+TEST(Wmf, EllipsesRoundRectsAndPies) {
+    WmfWriter w(60, 60);
+    w.Pen(5, 0, Black).Brush(0, Blue).Select(0).Select(1);
+    w.Add(0x0418, {20, 20, 0, 0});                   // ellipse in 0..20
+    w.Add(0x061C, {10, 10, 20, 60, 0, 40});          // round rect 40..60 x 0..20, corners 10
+    w.Add(0x081A, {40, 50, 50, 60, 60, 60, 40, 40}); // pie of 40..60 x 40..60, east to north
+    const QImage image = Play(w.Bytes());
+    EXPECT_EQ(image.pixel(10, 10), BluePixel);
+    EXPECT_TRUE(Clear(image, 1, 1)); // outside the ellipse, inside its box
+    EXPECT_EQ(image.pixel(50, 10), BluePixel);
+    EXPECT_EQ(image.pixel(40, 10), BluePixel);
+    EXPECT_TRUE(Clear(image, 40, 0));
+    EXPECT_EQ(image.pixel(55, 45), BluePixel); // the pie's upper right quarter
+    EXPECT_TRUE(Clear(image, 45, 55));         // not its lower left
+}
+
+TEST(Wmf, PolygonsFollowTheFillMode) {
+    // A five-pointed star drawn in one stroke: its middle is inside only when winding.
+    const std::initializer_list<int> star = {5, 30, 2, 47, 55, 2, 20, 58, 20, 13, 55};
+    for (int mode : {1, 2}) {
+        WmfWriter w(60, 60);
+        w.Pen(5, 0, Black).Brush(0, Green).Select(0).Select(1);
+        w.Add(0x0106, {mode});
+        w.Add(0x0324, star);
+        const QImage image = Play(w.Bytes());
+        EXPECT_EQ(image.pixel(30, 5), GreenPixel) << mode;
+        EXPECT_EQ(Clear(image, 30, 32), mode == 1) << mode;
+    }
+    WmfWriter poly(60, 60);
+    poly.Pen(5, 0, Black).Brush(0, Red).Select(0).Select(1);
+    poly.Add(0x0538, {2, 4, 4, 0, 0, 10, 0, 10, 10, 0, 10, 20, 20, 30, 20, 30, 30, 20, 30});
+    poly.Pen(0, 1, Blue).Select(2);
+    poly.Add(0x0325, {3, 40, 50, 59, 50, 59, 59});
+    const QImage image = Play(poly.Bytes());
+    EXPECT_EQ(image.pixel(5, 5), RedPixel);
+    EXPECT_EQ(image.pixel(25, 25), RedPixel);
+    EXPECT_TRUE(Clear(image, 15, 15));
+    EXPECT_EQ(image.pixel(50, 50), BluePixel);
+    EXPECT_EQ(image.pixel(59, 55), BluePixel);
+    EXPECT_TRUE(Clear(image, 45, 55));
+}
+
+TEST(Wmf, HatchedAndNullBrushes) {
+    WmfWriter w(40, 40);
+    w.Pen(5, 0, Black).Brush(2, Blue, 0).Brush(1, Red).Select(0).Select(1);
+    w.Add(0x0201, {static_cast<int>(White & 0xFFFF), static_cast<int>(White >> 16)});
+    w.Add(0x0102, {2}); // opaque: the hatch's gaps take the background colour
+    w.Add(0x041B, {20, 20, 0, 0});
+    w.Select(2);
+    w.Add(0x041B, {40, 40, 20, 20});
+    const QImage image = Play(w.Bytes());
+    int blue = 0, white = 0;
+    for (int y = 1; y < 18; ++y) {
+        const QRgb pixel = image.pixel(8, y);
+        blue += pixel == BluePixel;
+        white += pixel == WhitePixel;
+        EXPECT_EQ(image.pixel(9, y), pixel) << "horizontal lines";
+    }
+    EXPECT_GT(blue, 0);
+    EXPECT_GT(white, blue);
+    EXPECT_TRUE(Clear(image, 30, 30));
+}
+
+TEST(Wmf, TextWithItsColoursAndBackground) {
+    ByteArray text = {1, 0, 'H', 0, 10, 0, 10, 0}; // count 1, "H", y 10, x 10
+    for (int opaque : {1, 2}) {
+        WmfWriter w(60, 40);
+        w.Add(0x02FB, {-20, 0, 0, 0, 700, 0, 0, 0, 0, 0, 'A' | ('r' << 8), 'i' | ('a' << 8), 'l'});
+        w.Select(0);
+        w.Add(0x0209, {static_cast<int>(Red), 0});
+        w.Add(0x0201, {static_cast<int>(Green), 0});
+        w.Add(0x0102, {opaque});
+        w.AddBytes(0x0521, text);
+        const QImage image = Play(w.Bytes());
+        int red = 0, green = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                red += image.pixel(x, y) == RedPixel;
+                green += image.pixel(x, y) == GreenPixel;
+            }
+        EXPECT_GT(red, 10) << opaque;
+        EXPECT_EQ(green > 0, opaque == 2) << opaque;
+        EXPECT_TRUE(Clear(image, 5, 5));
+    }
+}
+
+TEST(Wmf, ClippingSavingAndMapping) {
+    WmfWriter w(40, 40);
+    w.Pen(5, 0, Black).Brush(0, Red).Brush(0, Blue).Select(0).Select(1);
+    w.Add(0x001E, {}); // save: red brush, no clip
+    w.Select(2);
+    w.Add(0x0416, {20, 20, 0, 0}); // clip to 0..20
+    w.Add(0x041B, {40, 40, 0, 0}); // blue, clipped
+    w.Add(0x0127, {0xFFFF});       // restore -1: red, no clip
+    w.Add(0x020C, {4, 4});         // window extent 4 x 4 units on 40 x 40 pixels
+    w.Add(0x041B, {4, 4, 3, 3});   // the bottom right 10 x 10 pixels
+    const QImage image = Play(w.Bytes());
+    EXPECT_EQ(image.pixel(10, 10), BluePixel);
+    EXPECT_TRUE(Clear(image, 25, 25));
+    EXPECT_TRUE(Clear(image, 10, 25));
+    EXPECT_EQ(image.pixel(35, 35), RedPixel);
+}
+
+TEST(Wmf, EmbeddedBitmapsAreStretched) {
+    ByteArray params;
+    PutLe(params, 0x00CC0020, 4);                 // SRCCOPY
+    for (int v : {0, 2, 2, 0, 0, 20, 20, 10, 10}) // usage, source, destination
+        PutLe(params, static_cast<uint32_t>(v), 2);
+    const ByteArray dib = Dib2x2();
+    params.insert(params.end(), dib.begin(), dib.end());
+    WmfWriter w(40, 40);
+    w.AddBytes(0x0F43, params);
+    const QImage image = Play(w.Bytes());
+    EXPECT_EQ(image.pixel(12, 12), RedPixel);
+    EXPECT_EQ(image.pixel(27, 12), WhitePixel);
+    EXPECT_EQ(image.pixel(12, 27), BluePixel);
+    EXPECT_EQ(image.pixel(27, 27), GreenPixel);
+    EXPECT_TRUE(Clear(image, 5, 5));
+}
+
+TEST(Emf, SizeFromTheFrameAndShapes) {
+    EmfWriter e(48, 48);
+    e.Add(38, {1, 0, 1, 0, Black}).Add(39, {2, 0, Green, 0}).Add(37, {1}).Add(37, {2});
+    e.Add(43, {4, 4, 20, 20});
+    e.Add(42, {24, 24, 44, 44});
+    e.AddBytes(86, [] {
+        ByteArray b;
+        for (int v : {0, 0, 0, 0, 3})
+            PutLe(b, static_cast<uint32_t>(v), 4);
+        const ByteArray points = Points16({24, 4, 44, 4, 44, 20});
+        b.insert(b.end(), points.begin(), points.end());
+        return b;
+    }());
+    TMetafile metafile;
+    metafile.LoadFromStream(e.Bytes());
+    EXPECT_TRUE(metafile.Enhanced());
+    EXPECT_EQ(metafile.Width(), 48);
+    const QImage image = metafile.ToImage();
+    EXPECT_EQ(image.pixel(10, 10), GreenPixel);
+    EXPECT_EQ(image.pixel(4, 10), BlackPixel);
+    EXPECT_EQ(image.pixel(34, 34), GreenPixel);
+    EXPECT_TRUE(Clear(image, 25, 25));
+    EXPECT_EQ(image.pixel(40, 8), GreenPixel);
+    EXPECT_TRUE(Clear(image, 28, 16));
+}
+
+TEST(Emf, PathsAndTheWorldTransform) {
+    EmfWriter e(48, 48);
+    e.Add(38, {1, 5, 0, 0, Black}).Add(39, {2, 0, Red, 0}).Add(37, {1}).Add(37, {2});
+    e.Add(59, {});
+    e.Add(27, {2, 2}).Add(54, {22, 2}).Add(54, {2, 22}).Add(61, {});
+    e.Add(60, {});
+    e.Add(62, {0, 0, 48, 48});
+    float m[6] = {1, 0, 0, 1, 26, 26};
+    ByteArray transform;
+    for (float f : m) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        PutLe(transform, bits, 4);
+    }
+    e.AddBytes(35, transform);
+    e.Add(43, {0, 0, 10, 10});
+    const QImage image = Play(e.Bytes());
+    EXPECT_EQ(image.pixel(5, 5), RedPixel);
+    EXPECT_TRUE(Clear(image, 18, 18)); // beyond the triangle's hypotenuse
+    EXPECT_EQ(image.pixel(30, 30), RedPixel);
+    EXPECT_TRUE(Clear(image, 5, 30));
+}
+
+TEST(Emf, MappingModesScaleTheDrawing) {
+    EmfWriter e(48, 48);
+    e.Add(38, {1, 5, 0, 0, Black}).Add(39, {2, 0, Blue, 0}).Add(37, {1}).Add(37, {2});
+    e.Add(17, {8});       // MM_ANISOTROPIC
+    e.Add(9, {480, 480}); // window extent
+    e.Add(11, {48, 48});  // viewport extent
+    e.Add(43, {240, 240, 480, 480});
+    const QImage image = Play(e.Bytes());
+    EXPECT_EQ(image.pixel(40, 40), BluePixel);
+    EXPECT_TRUE(Clear(image, 20, 20));
+}
+
+TEST(Metafile, BrokenFilesFailCleanly) {
+    EXPECT_EQ(LoadError({}), "Metafile is not valid");
+    EXPECT_EQ(LoadError(ByteArray(30, 0)), "Metafile is not valid");
+    ByteArray overrun = RectangleWmf().Bytes();
+    overrun[22 + 18] = 0xFF; // the first record's size runs past the end
+    EXPECT_EQ(LoadError(overrun), "Metafile is not valid");
+    EmfWriter e(48, 48);
+    e.Add(43, {1, 1, 5, 5});
+    ByteArray emf = e.Bytes();
+    emf[88 + 4] = 0x40; // the rectangle claims 64 bytes
+    EXPECT_EQ(LoadError(e.Bytes()), "(loaded)");
+
+    const ByteArray sources[] = {RectangleWmf().Bytes(), e.Bytes()};
+    std::mt19937 random(5);
+    for (const ByteArray& source : sources) {
+        for (size_t size = 0; size < source.size(); ++size) {
+            const std::string error =
+                LoadError(ByteArray(source.begin(), source.begin() + static_cast<long>(size)));
+            EXPECT_TRUE(error == "(loaded)" || error == "Metafile is not valid") << error;
+        }
+        for (int round = 0; round < 500; ++round) {
+            ByteArray flipped = source;
+            flipped[random() % flipped.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
+            // A flip in the header can claim a picture of a gigabyte; loading is checked
+            // always, playing where the picture stays small.
+            TMetafile metafile;
+            try {
+                metafile.LoadFromStream(flipped);
+            } catch (const EInvalidGraphic&) {
+                continue;
+            }
+            if (static_cast<int64_t>(metafile.Width()) * metafile.Height() <= 1000000)
+                metafile.ToImage();
+        }
+    }
+}
+
+TEST(Metafile, ConvertsOnTheBitmapPathOnly) {
+    const std::string path = TempFolder() + "/drawing.WMF";
+    WriteBytes(path, RectangleWmf().Bytes());
+    TPicture picture;
+    picture.LoadFromFile(path);
+    EXPECT_STREQ(picture.Graphic()->ClassName(), "TMetafile");
+    const std::string text = RunConversion(picture, 2).Lines.Text();
+    EXPECT_EQ(text.size(), 2u * (5 + 2));
+    EXPECT_NE(text, "     \r\n     \r\n"); // the rectangle darkens its cells
+    try {
+        RunConversion(picture, JpegFilterIndex);
+        FAIL();
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.Message(), "Cannot assign a TMetafile to a TJPEGImage");
+    }
+}
