@@ -4,6 +4,7 @@
 #include "Limits.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -216,31 +217,39 @@ void ReadMasked(const Header& h, const uint8_t* pixels, TPixelStore& store) {
     }
 }
 
-// Run-length data. Windows tolerates runs past the row end and data that stops early, and so
-// do we: excess pixels are dropped and missing ones stay at palette entry 0.
+[[noreturn]] void RleInvalid(const char* reason) {
+    throw EInvalidGraphic(Format("Bitmap image is not valid: %s", reason));
+}
+
+// Run-length data. Pixels a run skips keep palette entry 0. A run that passes the end of its
+// row, a jump out of the picture and data that stops before the end-of-bitmap mark are
+// refused: such a file was damaged or cut, and drawing what is left would pass garbage off as
+// the picture.
 void ReadRle(const Header& h, const uint8_t* p, const uint8_t* end, TPixelStore& store) {
     const bool four = h.Compression == BiRle4;
     int x = 0;
     int fileRow = 0; // counts from the bottom, as the rows are stored
     auto put = [&](int index) {
-        if (x < store.Width && fileRow < store.Height) {
-            uint8_t* row = store.Bits.data() + store.Stride * static_cast<size_t>(fileRow);
-            if (four) {
-                uint8_t& b = row[x >> 1];
-                b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | index)
-                            : static_cast<uint8_t>((b & 0x0F) | (index << 4));
-            } else {
-                row[x] = static_cast<uint8_t>(index);
-            }
+        if (x >= store.Width || fileRow >= store.Height)
+            RleInvalid("a run passes the end of its row");
+        uint8_t* row = store.Bits.data() + store.Stride * static_cast<size_t>(fileRow);
+        if (four) {
+            uint8_t& b = row[x >> 1];
+            b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | index)
+                        : static_cast<uint8_t>((b & 0x0F) | (index << 4));
+        } else {
+            row[x] = static_cast<uint8_t>(index);
         }
         ++x;
     };
-    while (end - p >= 2 && fileRow < store.Height) {
+    for (;;) {
+        if (end - p < 2)
+            RleInvalid("the file ends inside its pixels");
         const int count = p[0];
         const int value = p[1];
         p += 2;
         if (count > 0) {
-            for (int k = 0; k < count && x < store.Width; ++k)
+            for (int k = 0; k < count; ++k)
                 put(four ? ((k & 1) ? value & 0x0F : value >> 4) : value);
             continue;
         }
@@ -251,19 +260,24 @@ void ReadRle(const Header& h, const uint8_t* p, const uint8_t* end, TPixelStore&
             return;
         } else if (value == 2) { // delta
             if (end - p < 2)
-                return;
+                RleInvalid("the file ends inside its pixels");
             x += p[0];
             fileRow += p[1];
             p += 2;
+            if (x > store.Width || fileRow > store.Height)
+                RleInvalid("a jump leaves the picture");
         } else { // absolute run of `value` pixels, padded to a 16-bit boundary
             const size_t bytes = four ? (static_cast<size_t>(value) + 1) / 2 : value;
             const size_t padded = (bytes + 1) & ~size_t{1};
             if (static_cast<size_t>(end - p) < bytes)
-                return;
+                RleInvalid("the file ends inside its pixels");
             for (int k = 0; k < value; ++k)
                 put(four ? ((k & 1) ? p[k >> 1] & 0x0F : p[k >> 1] >> 4) : p[k]);
-            p += padded <= static_cast<size_t>(end - p) ? padded : static_cast<size_t>(end - p);
+            p += std::min(padded, static_cast<size_t>(end - p));
         }
+        // Rows past the top are allowed only for the end-of-bitmap mark that follows.
+        if (fileRow > store.Height)
+            RleInvalid("its rows pass the top of the picture");
     }
 }
 

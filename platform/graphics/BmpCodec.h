@@ -6,10 +6,10 @@
 
 /// Decodes a BMP file into `store`. An empty input gives an empty store. Accepts the OS/2
 /// core header, BITMAPINFOHEADER and its V2 to V5 extensions; 1-, 4- and 8-bit palettes
-/// (short ones padded with black), RLE4 and RLE8, 16 and 32 bits with or without bit fields,
-/// 24 bits, and top-down rows. Fails with "Stream read error" for a file shorter than its
-/// headers, "Bitmap image is not valid" (with the reason) for a malformed one, and a size
-/// message for one beyond the picture limit; sizes are checked before allocating.
+/// (short ones padded with black), RLE4 and RLE8 (runs must stay inside their rows), 16 and 32 bits
+/// with or without bit fields, 24 bits, and top-down rows. Fails with "Stream read error" for a
+/// file shorter than its headers, "Bitmap image is not valid" (with the reason) for a malformed
+/// one, and a size message for one beyond the picture limit; sizes are checked before allocating.
 void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store);
 
 /// A BMP file of the store: BITMAPINFOHEADER, bottom-up rows, 16-bit pictures as bit fields.

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Bitmap.h"
+#include "Exception.h"
 #include "TestPictures.h"
 #include "UiTestSupport.h"
 #include "converte.h"
@@ -189,4 +190,30 @@ TEST_F(MainWindow, TheContextMenuReplacesTheStandardOne) {
     EXPECT_EQ(Form->PopupMenu1->actions()[0]->text(), "Salvar como...");
     EXPECT_EQ(Form->PopupMenu1->pos(), Form->Memo1->mapToGlobal(QPoint(0, 0)));
     Form->PopupMenu1->hide();
+}
+
+TEST(ErrorBox, EveryHandlerErrorIsShownAndTheProgramGoesOn) {
+    TakeErrors();
+    const std::pair<std::function<void()>, QString> cases[] = {
+        {[] { throw std::bad_alloc(); }, "Out of memory."},
+        {[] { throw EInvalidGraphic("Icon image is not valid"); }, "Icon image is not valid."},
+        {[] { throw Exception("List index out of bounds (-1)"); }, "List index out of bounds (-1)"},
+        {[] { throw Exception("Done."); }, "Done."},
+        {[] { throw Exception("Really?"); }, "Really?."},
+        {[] { throw Exception(""); }, ""},
+    };
+    for (const auto& [handler, text] : cases) {
+        Application->Dispatch(handler);
+        const auto errors = TakeErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].Text, text);
+        EXPECT_EQ(errors[0].Title, "Tessaro");
+    }
+}
+
+TEST(ErrorBox, TheTitleComesFromTheExecutablesName) {
+    EXPECT_EQ(TitleFromExecutable("/usr/bin/Tessaro"), "Tessaro");
+    EXPECT_EQ(TitleFromExecutable("/opt/TESSARO.EXE"), "Tessaro");
+    EXPECT_EQ(TitleFromExecutable("tessaro-cli"), "tessaro-cli"); // the first letter stays
+    EXPECT_EQ(TitleFromExecutable("/a.b/MyApp.2.exe"), "Myapp");
 }

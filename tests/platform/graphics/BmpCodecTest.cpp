@@ -210,9 +210,9 @@ const Variant Variants[] = {
          w.BitCount = 8;
          w.Compression = 1;
          w.Palette = {Red, Green, Blue, White};
-         // bottom row: runs of one 1 and one 0; end of line; top row: an absolute run of
-         // three pixels (2, 3, 0), padded to even length and clipped to the row; end of bitmap.
-         w.Pixels = {1, 1, 1, 0, 0, 0, 0, 3, 2, 3, 0, 0, 0, 1};
+         // bottom row: runs of one 1 and one 0; end of line; top row: runs of one 2 and one 3;
+         // end of bitmap.
+         w.Pixels = {1, 1, 1, 0, 0, 0, 1, 2, 1, 3, 0, 1};
          return w;
      },
      {0x0000FF, 0xFFFFFF, 0x00FF00, 0xFF0000}},
@@ -285,6 +285,24 @@ TEST(BmpReader, AHugeHeaderOnATinyFileFailsBeforeAllocating) {
     w.Width = 1;
     w.Height = -2147483647 - 1;
     EXPECT_NE(LoadError(w.Bytes()), "(loaded)");
+}
+
+TEST(BmpReader, RunLengthDataMustStayInsideThePicture) {
+    const std::pair<const char*, ByteArray> cases[] = {
+        {"a run passes the end of its row", {3, 1, 0, 1}},
+        {"an absolute run passes the end of its row", {0, 3, 1, 2, 3, 0, 0, 1}},
+        {"a jump leaves the picture", {0, 2, 5, 0, 0, 1}},
+        {"the file ends inside its pixels", {2, 1, 0, 0, 2}},
+        {"its rows pass the top of the picture", {2, 1, 0, 0, 2, 1, 0, 0, 0, 0}},
+    };
+    for (const auto& [what, pixels] : cases) {
+        BmpWriter w;
+        w.BitCount = 8;
+        w.Compression = 1;
+        w.Palette = {Red, Green};
+        w.Pixels = pixels;
+        EXPECT_EQ(LoadError(w.Bytes()).rfind("Bitmap image is not valid", 0), 0u) << what;
+    }
 }
 
 TEST(BmpReader, MalformedHeadersFail) {

@@ -1,0 +1,57 @@
+// Feeds arbitrary bytes to one picture decoder, chosen at build time by TESSARO_FUZZ_KIND, and
+// draws what loads. Every failure must be an Exception; anything else is a finding.
+
+#include "Bitmap.h"
+#include "Exception.h"
+#include "GifImage.h"
+#include "Icon.h"
+#include "JpegImage.h"
+#include "Metafile.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+std::unique_ptr<TGraphic> MakeGraphic() {
+    const std::string kind = TESSARO_FUZZ_KIND;
+    if (kind == "bmp")
+        return std::make_unique<TBitmap>();
+    if (kind == "jpeg")
+        return std::make_unique<TJPEGImage>();
+    if (kind == "gif")
+        return std::make_unique<TGIFImage>();
+    if (kind == "ico")
+        return std::make_unique<TIcon>();
+    return std::make_unique<TMetafile>(); // wmf and emf
+}
+
+// Pictures that claim more than this are refused by the fuzzer itself, so that it spends its
+// time on parsing rather than on filling memory the limit allows.
+constexpr long long MaxFuzzPixels = 1 << 22;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const ByteArray bytes(data, data + size);
+    try {
+        std::unique_ptr<TGraphic> graphic = MakeGraphic();
+        graphic->LoadFromStream(bytes);
+        if (static_cast<long long>(graphic->Width()) * graphic->Height() <= MaxFuzzPixels) {
+            graphic->ToImage();
+            TBitmap bitmap;
+            bitmap.Assign(*graphic);
+        }
+    } catch (const Exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return 0;
+}

@@ -1,0 +1,109 @@
+// Writes the seed corpora of the fuzz targets: small valid files of every kind and variant,
+// and a few broken ones, one folder per target.
+//   make-fuzz-seeds OUT-FOLDER
+
+#include "Bitmap.h"
+#include "BmpCodec.h"
+#include "MetafileWriters.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& path, const ByteArray& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+ByteArray Prefixed(uint8_t extension, const ByteArray& bytes) {
+    ByteArray out{extension};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+ByteArray Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return ByteArray(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::pair<std::string, ByteArray>> Bitmaps() {
+    std::vector<std::pair<std::string, ByteArray>> files;
+    for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf16bit, pf24bit, pf32bit}) {
+        TPixelStore store(13, 7, format);
+        for (size_t i = 0; i < store.Bits.size(); ++i)
+            store.Bits[i] = static_cast<uint8_t>(i * 37);
+        for (size_t i = 0; i < store.Palette.size(); ++i)
+            store.Palette[i] = TRGBQuad{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
+                                        static_cast<uint8_t>(i * 7), 0};
+        files.push_back(
+            {"format-" + std::to_string(BitsPerPixel(format)) + ".bmp", WriteBmp(store)});
+    }
+    // RLE8: a run, an absolute run, a delta, end of line, end of bitmap.
+    ByteArray rle = WriteBmp(TPixelStore(8, 4, pf8bit));
+    rle.resize(14 + 40 + 256 * 4);
+    rle[30] = 1;
+    for (uint8_t b : {3, 1, 0, 3, 2, 3, 4, 0, 0, 2, 1, 1, 2, 5, 0, 0, 0, 1})
+        rle.push_back(b);
+    files.push_back({"rle8.bmp", rle});
+    return files;
+}
+
+std::vector<std::pair<std::string, ByteArray>> Metafiles() {
+    WmfWriter wmf(60, 40);
+    wmf.Pen(0, 1, 0).Brush(0, 0xFF).Brush(2, 0xFF0000, 3).Select(0).Select(1);
+    wmf.Add(0x041B, {20, 20, 2, 2}).Add(0x0418, {30, 50, 10, 30});
+    wmf.Add(0x081A, {10, 50, 20, 60, 40, 60, 0, 40}).Select(2);
+    wmf.Add(0x0324, {3, 1, 1, 30, 5, 10, 35}).Add(0x001E, {}).Add(0x0416, {30, 30, 0, 0});
+    wmf.Add(0x0538, {2, 3, 3, 0, 0, 9, 0, 0, 9, 20, 20, 29, 20, 20, 29}).Add(0x0127, {0xFFFF});
+    wmf.AddBytes(0x0521, {2, 0, 'H', 'i', 5, 0, 5, 0});
+    EmfWriter emf(48, 48);
+    emf.Add(38, {1, 0, 1, 0, 0}).Add(39, {2, 2, 0xFF00, 4}).Add(37, {1}).Add(37, {2});
+    emf.Add(43, {2, 2, 20, 20}).Add(42, {20, 20, 40, 40}).Add(59, {}).Add(27, {1, 1});
+    emf.Add(54, {30, 1}).Add(54, {1, 30}).Add(61, {}).Add(60, {}).Add(62, {0, 0, 48, 48});
+    emf.Add(17, {8}).Add(9, {100, 100}).Add(11, {48, 48}).Add(44, {10, 10, 90, 90, 20, 20});
+    return {{"drawing.wmf", wmf.Bytes()}, {"drawing.emf", emf.Bytes()}};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2)
+        return 2;
+    const fs::path out = argv[1];
+    const fs::path data = TESSARO_TEST_DATA;
+    for (const auto& [name, bytes] : Bitmaps()) {
+        Write(out / "bmp" / name, bytes);
+        Write(out / "convert" / name, Prefixed(0, bytes));
+    }
+    const std::pair<const char*, uint8_t> kinds[] = {{"jpeg", 1}, {"gif", 2}, {"ico", 3}};
+    for (const auto& [kind, extension] : kinds) {
+        const fs::path folder = data / (std::string(kind) == "jpeg" ? "jpeg" : kind);
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const ByteArray bytes = Read(entry.path());
+            if (bytes.size() > 20000)
+                continue;
+            Write(out / kind / entry.path().filename(), bytes);
+            Write(out / "convert" / (std::string(kind) + "-" + entry.path().filename().string()),
+                  Prefixed(extension, bytes));
+        }
+    }
+    for (const auto& [name, bytes] : Metafiles()) {
+        const bool enhanced = name.find(".emf") != std::string::npos;
+        Write(out / (enhanced ? "emf" : "wmf") / name, bytes);
+        Write(out / "convert" / name, Prefixed(enhanced ? 5 : 4, bytes));
+    }
+    std::string list;
+    for (int count = 0; count <= 5100; count += 97)
+        list += std::string(1, static_cast<char>(' ' + count % 90)) + "-" + std::to_string(count) +
+                "\r\n";
+    Write(out / "select" / "ascending.txt", ByteArray(list.begin(), list.end()));
+    const std::string odd = " -0\r\n\r\nab\r\nx-10201\r\n.-3x1\r\n";
+    Write(out / "select" / "odd-lines.txt", ByteArray(odd.begin(), odd.end()));
+    return 0;
+}
