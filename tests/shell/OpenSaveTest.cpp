@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -322,4 +323,22 @@ TEST_F(OpenSave, MetafilesTypedByNameShowAndConvertUnderBitmaps) {
             << name;
         Form->PageControlEx1->SetActivePageIndex(0);
     }
+}
+
+TEST_F(OpenSave, ThePreviewShowsASizeOrNoneAndNeverAnError) {
+    WriteBytes(Path("broken.jpg").toStdString(), std::string("not a jpeg"));
+    std::vector<QString> shown;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog& dialog) {
+        auto* size = dialog.findChild<QLabel*>("previewSize");
+        for (const std::string& file :
+             {TestData("jpeg/colour-420.jpg"), Path("broken.jpg").toStdString(),
+              TestData("gif/plain.gif"), Folder}) {
+            emit dialog.currentChanged(QString::fromStdString(file));
+            shown.push_back(size != nullptr ? size->text() : QString("(no preview)"));
+        }
+        return false;
+    };
+    Form->Image1Click();
+    EXPECT_EQ(shown, (std::vector<QString>{"123 x 97", "(None)", "40 x 30", "(None)"}));
+    EXPECT_TRUE(TakeErrors().empty());
 }

@@ -329,3 +329,40 @@ TEST(Metafile, ConvertsOnTheBitmapPathOnly) {
         EXPECT_EQ(error.Message(), "Cannot assign a TMetafile to a TJPEGImage");
     }
 }
+
+TEST(Emf, StretchedBitmapsAndText) {
+    EmfWriter e(48, 48);
+    ByteArray dibits;
+    for (int v : {0, 0, 47, 47, 4, 4, 0, 0, 2, 2, 80, 40, 120, 16, 0})
+        PutLe(dibits, static_cast<uint32_t>(v), 4);
+    PutLe(dibits, 0x00CC0020, 4);
+    PutLe(dibits, 20, 4);
+    PutLe(dibits, 20, 4);
+    const ByteArray dib = Dib2x2();
+    dibits.insert(dibits.end(), dib.begin(), dib.end());
+    e.AddBytes(81, dibits);
+
+    ByteArray font;
+    for (int v : {1, -16, 0, 0, 0, 700})
+        PutLe(font, static_cast<uint32_t>(v), 4);
+    for (int k = 0; k < 8 + 64; ++k)
+        font.push_back(0);
+    e.AddBytes(82, font).Add(37, {1}).Add(24, {Blue}).Add(18, {1});
+    ByteArray text;
+    for (int v : {0, 0, 47, 47, 1, 0, 0, 4, 30, 1, 76, 0, 0, 0, 0, 0, 0})
+        PutLe(text, static_cast<uint32_t>(v), 4);
+    PutLe(text, 'W', 2);
+    e.AddBytes(84, text);
+
+    const QImage image = Play(e.Bytes());
+    EXPECT_EQ(image.pixel(6, 6), RedPixel);
+    EXPECT_EQ(image.pixel(20, 6), WhitePixel);
+    EXPECT_EQ(image.pixel(6, 20), BluePixel);
+    EXPECT_EQ(image.pixel(20, 20), GreenPixel);
+    int blue = 0;
+    for (int y = 30; y < 48; ++y)
+        for (int x = 4; x < 24; ++x)
+            blue += image.pixel(x, y) == BluePixel;
+    EXPECT_GT(blue, 8);
+    EXPECT_TRUE(Clear(image, 40, 40));
+}
