@@ -33,9 +33,7 @@ size_t DibStride(int width, int bitsPerPixel) {
 TPixelStore::TPixelStore(int width, int height, TPixelFormat format, bool topDown)
     : Width(width), Height(height), Format(format), TopDown(topDown) {
     if (width < 0 || height < 0 || !PictureSizeAllowed(width, height))
-        throw EInvalidGraphic(::Format("Picture is too large: %d x %d pixels, more than the "
-                                       "limit of %lld",
-                                       width, height, static_cast<long long>(MaxPicturePixels)));
+        PictureTooLarge("Picture", width, height);
     Stride = DibStride(width, BitsPerPixel(format));
     Bits.assign(Stride * static_cast<size_t>(height), 0);
     if (BitsPerPixel(format) <= 8)

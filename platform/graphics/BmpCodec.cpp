@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "Limits.h"
+#include "LittleEndian.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -89,11 +90,7 @@ void CheckHeader(const Header& h) {
         Invalid("its width or height is 0 or negative");
     const int64_t height = h.Height < 0 ? -h.Height : h.Height;
     if (!PictureSizeAllowed(h.Width, height))
-        throw EInvalidGraphic(Format("Bitmap image is too large: %lld x %lld pixels, more than "
-                                     "the limit of %lld",
-                                     static_cast<long long>(h.Width),
-                                     static_cast<long long>(height),
-                                     static_cast<long long>(MaxPicturePixels)));
+        PictureTooLarge("Bitmap image", h.Width, height);
     switch (h.Compression) {
     case BiRgb:
         if (h.BitCount != 1 && h.BitCount != 4 && h.BitCount != 8 && h.BitCount != 16 &&
@@ -217,10 +214,6 @@ void ReadMasked(const Header& h, const uint8_t* pixels, TPixelStore& store) {
     }
 }
 
-[[noreturn]] void RleInvalid(const char* reason) {
-    throw EInvalidGraphic(Format("Bitmap image is not valid: %s", reason));
-}
-
 // Run-length data. Pixels a run skips keep palette entry 0. A run that passes the end of its
 // row, a jump out of the picture and data that stops before the end-of-bitmap mark are
 // refused: such a file was damaged or cut, and drawing what is left would pass garbage off as
@@ -231,7 +224,7 @@ void ReadRle(const Header& h, const uint8_t* p, const uint8_t* end, TPixelStore&
     int fileRow = 0; // counts from the bottom, as the rows are stored
     auto put = [&](int index) {
         if (x >= store.Width || fileRow >= store.Height)
-            RleInvalid("a run passes the end of its row");
+            Invalid("a run passes the end of its row");
         uint8_t* row = store.Bits.data() + store.Stride * static_cast<size_t>(fileRow);
         if (four) {
             uint8_t& b = row[x >> 1];
@@ -244,7 +237,7 @@ void ReadRle(const Header& h, const uint8_t* p, const uint8_t* end, TPixelStore&
     };
     for (;;) {
         if (end - p < 2)
-            RleInvalid("the file ends inside its pixels");
+            Invalid("the file ends inside its pixels");
         const int count = p[0];
         const int value = p[1];
         p += 2;
@@ -260,24 +253,24 @@ void ReadRle(const Header& h, const uint8_t* p, const uint8_t* end, TPixelStore&
             return;
         } else if (value == 2) { // delta
             if (end - p < 2)
-                RleInvalid("the file ends inside its pixels");
+                Invalid("the file ends inside its pixels");
             x += p[0];
             fileRow += p[1];
             p += 2;
             if (x > store.Width || fileRow > store.Height)
-                RleInvalid("a jump leaves the picture");
+                Invalid("a jump leaves the picture");
         } else { // absolute run of `value` pixels, padded to a 16-bit boundary
             const size_t bytes = four ? (static_cast<size_t>(value) + 1) / 2 : value;
             const size_t padded = (bytes + 1) & ~size_t{1};
             if (static_cast<size_t>(end - p) < bytes)
-                RleInvalid("the file ends inside its pixels");
+                Invalid("the file ends inside its pixels");
             for (int k = 0; k < value; ++k)
                 put(four ? ((k & 1) ? p[k >> 1] & 0x0F : p[k >> 1] >> 4) : p[k]);
             p += std::min(padded, static_cast<size_t>(end - p));
         }
         // Rows past the top are allowed only for the end-of-bitmap mark that follows.
         if (fileRow > store.Height)
-            RleInvalid("its rows pass the top of the picture");
+            Invalid("its rows pass the top of the picture");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "Exception.h"
 #include "Limits.h"
+#include "LittleEndian.h"
 #include "MetafileDc.h"
 #include "MetafilePlayers.h"
 #include "MetafileRecords.h"
@@ -16,15 +17,11 @@ constexpr uint32_t EmrHeader = 1;
 constexpr uint32_t EmrEof = 14;
 constexpr uint32_t Signature = 0x464D4520;
 
-[[noreturn]] void Invalid() {
-    throw EInvalidGraphic("Metafile is not valid");
-}
-
 uint32_t U32(const ByteArray& d, size_t at) {
-    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
+    return ReadU32(d.data() + at);
 }
 int32_t I32(const ByteArray& d, size_t at) {
-    return static_cast<int32_t>(U32(d, at));
+    return ReadI32(d.data() + at);
 }
 
 struct Record {
@@ -39,7 +36,7 @@ template <class Visit> void ForEachRecord(const ByteArray& data, Visit visit) {
         const uint32_t type = U32(data, at);
         const uint32_t size = U32(data, at + 4);
         if (size < 8 || size % 4 != 0 || size > data.size() - at)
-            Invalid();
+            MetafileInvalid();
         visit(Record{type, data.data() + at, size});
         if (type == EmrEof)
             return;
@@ -416,10 +413,10 @@ void Play(DeviceContext& dc, const Record& record) {
 
 MetafileInfo ReadEmfStructure(const ByteArray& data) {
     if (data.size() < 88 || U32(data, 0) != EmrHeader || U32(data, 40) != Signature)
-        Invalid();
+        MetafileInvalid();
     const uint32_t headerSize = U32(data, 4);
     if (headerSize < 88 || headerSize > data.size())
-        Invalid();
+        MetafileInvalid();
     ForEachRecord(data, [](const Record&) {});
 
     MetafileInfo info;
@@ -447,10 +444,7 @@ MetafileInfo ReadEmfStructure(const ByteArray& data) {
         info.ReferenceBox = box;
     }
     if (!PictureSizeAllowed(info.Size.width(), info.Size.height()))
-        throw EInvalidGraphic(Format("Metafile is too large: %d x %d pixels, more than the limit "
-                                     "of %lld",
-                                     info.Size.width(), info.Size.height(),
-                                     static_cast<long long>(MaxPicturePixels)));
+        PictureTooLarge("Metafile", info.Size.width(), info.Size.height());
     return info;
 }
 

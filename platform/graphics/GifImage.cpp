@@ -39,12 +39,6 @@ using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
     throw EInvalidGraphic(text != nullptr ? text : "GIF image is not valid");
 }
 
-[[noreturn]] void TooLarge(int width, int height) {
-    throw EInvalidGraphic(Format("GIF image is too large: %d x %d pixels, more than the limit of "
-                                 "%lld",
-                                 width, height, static_cast<long long>(MaxPicturePixels)));
-}
-
 // LZW codes of 3 to 12 bits never stand for more than 4096 pixels each, so a frame cannot
 // hold more pixels than this many per byte of the file; a header that claims more is refused
 // before memory is reserved for it.
@@ -114,9 +108,9 @@ void TGIFImage::LoadFromStream(const ByteArray& data) {
     const int screenWidth = gif->SWidth > 0 ? gif->SWidth : frame.Left + frame.Width;
     const int screenHeight = gif->SHeight > 0 ? gif->SHeight : frame.Top + frame.Height;
     if (!PictureSizeAllowed(screenWidth, screenHeight))
-        TooLarge(screenWidth, screenHeight);
+        PictureTooLarge("GIF image", screenWidth, screenHeight);
     if (!PictureSizeAllowed(frame.Width, frame.Height))
-        TooLarge(frame.Width, frame.Height);
+        PictureTooLarge("GIF image", frame.Width, frame.Height);
     const int64_t rest = static_cast<int64_t>(data.size() - reader.Position);
     if (static_cast<int64_t>(frame.Width) * frame.Height > rest * MaxPixelsPerByte)
         throw EInvalidGraphic("GIF image is not valid: its image data is too short");

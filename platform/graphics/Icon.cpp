@@ -2,6 +2,7 @@
 
 #include "Bitmap.h"
 #include "Exception.h"
+#include "LittleEndian.h"
 
 #include <cstring>
 

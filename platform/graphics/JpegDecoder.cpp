@@ -185,10 +185,7 @@ void RunOrThrow(DecodeJob& job) {
     case OutOfMemoryCode:
         throw EOutOfMemory(OutOfMemoryMessage);
     case TooLargeCode:
-        throw EInvalidGraphic(Format("JPEG image is too large: %d x %d pixels, more than the "
-                                     "limit of %lld",
-                                     job.Header.Width, job.Header.Height,
-                                     static_cast<long long>(MaxPicturePixels)));
+        PictureTooLarge("JPEG image", job.Header.Width, job.Header.Height);
     case TooManyScansCode:
         throw EJPEG(Format("JPEG image is not valid: more than %d scans", MaxScans));
     default:

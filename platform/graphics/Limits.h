@@ -11,3 +11,6 @@ constexpr int64_t MaxPicturePixels = int64_t{1} << 28;
 constexpr bool PictureSizeAllowed(int64_t width, int64_t height) {
     return width >= 0 && height >= 0 && (width == 0 || height <= MaxPicturePixels / width);
 }
+
+/// Fails with "<kind> is too large: W x H pixels, more than the limit of 268435456".
+[[noreturn]] void PictureTooLarge(const char* kind, int64_t width, int64_t height);

@@ -5,6 +5,10 @@
 
 namespace metafile {
 
+void MetafileInvalid() {
+    throw EInvalidGraphic("Metafile is not valid");
+}
+
 QImage ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
     if (infoSize < 12 || infoSize > (size_t{1} << 30) || bitsSize > (size_t{1} << 30))
         return {};

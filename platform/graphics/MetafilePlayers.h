@@ -15,6 +15,9 @@ struct MetafileInfo {
     size_t FirstRecord = 0;
 };
 
+/// Throws EInvalidGraphic("Metafile is not valid").
+[[noreturn]] void MetafileInvalid();
+
 /// Reads the header and walks every record. Throws EInvalidGraphic("Metafile is not valid")
 /// for a bad header or a record that runs past the end of the file.
 MetafileInfo ReadWmfStructure(const ByteArray& data);

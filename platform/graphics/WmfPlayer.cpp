@@ -3,6 +3,7 @@
 #include "Cp1252.h"
 #include "Exception.h"
 #include "Limits.h"
+#include "LittleEndian.h"
 #include "MetafileDc.h"
 #include "MetafilePlayers.h"
 #include "MetafileRecords.h"
@@ -16,15 +17,11 @@ constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr size_t PlaceableSize = 22;
 constexpr size_t HeaderSize = 18;
 
-[[noreturn]] void Invalid() {
-    throw EInvalidGraphic("Metafile is not valid");
-}
-
 uint16_t U16(const ByteArray& d, size_t at) {
-    return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
+    return ReadU16(d.data() + at);
 }
 uint32_t U32(const ByteArray& d, size_t at) {
-    return U16(d, at) | (static_cast<uint32_t>(U16(d, at + 2)) << 16);
+    return ReadU32(d.data() + at);
 }
 
 struct Record {
@@ -40,7 +37,7 @@ template <class Visit> void ForEachRecord(const ByteArray& data, size_t start, V
         const uint32_t words = U32(data, at);
         const uint16_t function = U16(data, at + 4);
         if (words < 3 || words > (data.size() - at) / 2)
-            Invalid();
+            MetafileInvalid();
         if (function == 0)
             return;
         visit(Record{function, data.data() + at + 6, words * size_t{2} - 6});
@@ -346,14 +343,14 @@ MetafileInfo ReadWmfStructure(const ByteArray& data) {
     QRectF box;
     if (data.size() >= 4 && U32(data, 0) == PlaceableKey) {
         if (data.size() < PlaceableSize)
-            Invalid();
+            MetafileInvalid();
         const double left = static_cast<int16_t>(U16(data, 6));
         const double top = static_cast<int16_t>(U16(data, 8));
         const double right = static_cast<int16_t>(U16(data, 10));
         const double bottom = static_cast<int16_t>(U16(data, 12));
         const double inch = U16(data, 14);
         if (inch == 0)
-            Invalid();
+            MetafileInvalid();
         box = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
         info.Size = QSize(static_cast<int>(std::lround(box.width() * 96 / inch)),
                           static_cast<int>(std::lround(box.height() * 96 / inch)));
@@ -361,11 +358,11 @@ MetafileInfo ReadWmfStructure(const ByteArray& data) {
         at = PlaceableSize;
     }
     if (data.size() - at < HeaderSize)
-        Invalid();
+        MetafileInvalid();
     const uint16_t type = U16(data, at);
     const uint16_t headerWords = U16(data, at + 2);
     if ((type != 1 && type != 2) || headerWords != 9)
-        Invalid();
+        MetafileInvalid();
     info.FirstRecord = at + HeaderSize;
 
     // Without a placeable header the picture's box is the window its records set.
@@ -387,10 +384,7 @@ MetafileInfo ReadWmfStructure(const ByteArray& data) {
         info.Size = QSize(static_cast<int>(box.width()), static_cast<int>(box.height()));
     }
     if (!PictureSizeAllowed(info.Size.width(), info.Size.height()))
-        throw EInvalidGraphic(Format("Metafile is too large: %d x %d pixels, more than the limit "
-                                     "of %lld",
-                                     info.Size.width(), info.Size.height(),
-                                     static_cast<long long>(MaxPicturePixels)));
+        PictureTooLarge("Metafile", info.Size.width(), info.Size.height());
     info.ReferenceBox = box;
     return info;
 }
