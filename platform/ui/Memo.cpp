@@ -83,9 +83,12 @@ void TMemo::SetText(const std::string& text) {
     ReplaceAll(unified);
 }
 
+// The text comes from Windows-1252 strings, so it needs no filtering on the way in.
 void TMemo::ReplaceAll(const QString& text) {
     setUpdatesEnabled(false);
+    FFiltering = true;
     setPlainText(text);
+    FFiltering = false;
     ApplyLinePitch(0, document()->characterCount());
     setUpdatesEnabled(true);
 }
