@@ -40,7 +40,11 @@ int TMemoLines::AddObject(const std::string& text, intptr_t) {
     QString added = FromCp1252(text) + '\n';
     if (FMemo.document()->lastBlock().length() > 1)
         added.prepend('\n');
+    // Lines the program adds are no edit of the user's; like a replaced text they end the
+    // undo history, which would otherwise grow with every line.
+    FMemo.document()->setUndoRedoEnabled(false);
     cursor.insertText(added);
+    FMemo.document()->setUndoRedoEnabled(true);
     return index;
 }
 
