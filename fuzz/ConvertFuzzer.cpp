@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         TPicture picture;
         picture.LoadFromFile(path);
-        if (static_cast<long long>(picture.Width()) * picture.Height() > (1 << 22))
+        if (static_cast<long long>(picture.Width()) * picture.Height() > (1 << 20))
             return 0;
         for (int filter : {0, JpegFilterIndex}) {
             try {

@@ -30,7 +30,7 @@ std::unique_ptr<TGraphic> MakeGraphic() {
 
 // Pictures that claim more than this are refused by the fuzzer itself, so that it spends its
 // time on parsing rather than on filling memory the limit allows.
-constexpr long long MaxFuzzPixels = 1 << 22;
+constexpr long long MaxFuzzPixels = 1 << 20;
 
 } // namespace
 

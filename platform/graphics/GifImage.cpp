@@ -4,6 +4,7 @@
 #include "Limits.h"
 #include "SysUtils.h"
 
+#include <QPainter>
 #include <cstring>
 #include <gif_lib.h>
 #include <memory>
@@ -118,22 +119,18 @@ void TGIFImage::LoadFromStream(const ByteArray& data) {
         throw EInvalidGraphic("GIF image is not valid: it has no pixels");
 
     const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-    QImage screen(screenWidth, screenHeight, QImage::Format_ARGB32);
-    if (screen.isNull())
+    QImage pixels(frame.Width, frame.Height, QImage::Format_ARGB32);
+    if (pixels.isNull())
         throw EOutOfMemory(OutOfMemoryMessage);
-    screen.fill(Qt::transparent);
+    pixels.fill(Qt::transparent);
     std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
     for (const int row : RowOrder(frame.Height, frame.Interlace)) {
         if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR)
             GifError(gif->Error);
-        const int y = frame.Top + row;
-        if (y < 0 || y >= screenHeight)
-            continue;
-        auto* out = reinterpret_cast<QRgb*>(screen.scanLine(y));
-        for (int k = 0; k < frame.Width; ++k) {
-            const int x = frame.Left + k;
-            const int index = line[static_cast<size_t>(k)];
-            if (x >= screenWidth || index == transparent)
+        auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(row));
+        for (int x = 0; x < frame.Width; ++x) {
+            const int index = line[static_cast<size_t>(x)];
+            if (index == transparent)
                 continue;
             if (colours != nullptr && index < colours->ColorCount) {
                 const GifColorType& c = colours->Colors[index];
@@ -143,5 +140,20 @@ void TGIFImage::LoadFromStream(const ByteArray& data) {
             }
         }
     }
-    FImage = std::move(screen);
+    FScreen = QSize(screenWidth, screenHeight);
+    FOrigin = QPoint(frame.Left, frame.Top);
+    FFrame = std::move(pixels);
+}
+
+QImage TGIFImage::ToImage() const {
+    if (FOrigin.isNull() && FFrame.size() == FScreen)
+        return FFrame;
+    QImage screen(FScreen, QImage::Format_ARGB32);
+    if (screen.isNull())
+        return screen;
+    screen.fill(Qt::transparent);
+    QPainter painter(&screen);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(FOrigin, FFrame);
+    return screen;
 }

@@ -6,16 +6,21 @@
 
 class TGIFImage : public TGraphic {
 public:
-    int Width() const override { return FImage.width(); }
-    int Height() const override { return FImage.height(); }
+    int Width() const override { return FScreen.width(); }
+    int Height() const override { return FScreen.height(); }
     const char* ClassName() const override { return "TGIFImage"; }
 
     /// Fails with "Invalid GIF signature" for a file that is not a GIF, giflib's message for
     /// damaged data, and a size message for a screen or frame beyond the picture limit.
     void LoadFromStream(const ByteArray& data) override;
-    QImage ToImage() const override { return FImage; }
+    /// The frame on its logical screen, transparent around it.
+    QImage ToImage() const override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TGIFImage>(*this); }
 
 private:
-    QImage FImage;
+    // The frame is decoded at load; the screen, which may be far larger than the frame, is
+    // only made when the picture is drawn.
+    QSize FScreen;
+    QPoint FOrigin;
+    QImage FFrame;
 };
