@@ -2,13 +2,13 @@
 
 #include "Exception.h"
 #include "Fonts.h"
+#include "Messages.h"
 #include "Output.h"
 #include "contaFonte.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
-#include <new>
 
 std::unique_ptr<QCoreApplication> CreateWidgetApplication(int& argc, char** argv) {
     return std::make_unique<QApplication>(argc, argv);
@@ -16,17 +16,7 @@ std::unique_ptr<QCoreApplication> CreateWidgetApplication(int& argc, char** argv
 
 namespace {
 
-void Print(FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
-
-int UsageError(const QString& message) {
-    Print(stderr, "tessaro-cli: " + message +
-                      "\nTry 'tessaro-cli calibrate --help' for more "
-                      "information.\n");
-    return 2;
-}
+const char* const CalibrateHelp = "tessaro-cli calibrate --help";
 
 } // namespace
 
@@ -49,26 +39,26 @@ int RunCalibrateCli(const QStringList& arguments) {
     parser.addOptions({help, measure, font, pixelSize, encoding});
     parser.addPositionalArgument("LIST", "list, ramp or table.", "list|ramp|table");
     if (!parser.parse(arguments))
-        return UsageError(parser.errorText());
+        return UsageError(parser.errorText(), CalibrateHelp);
     if (parser.isSet(help)) {
         Print(stdout, parser.helpText());
         return 0;
     }
     const QStringList lists = parser.positionalArguments();
     if (lists.size() != 1 || !QStringList({"list", "ramp", "table"}).contains(lists.first()))
-        return UsageError("calibrate needs one of list, ramp or table");
+        return UsageError("calibrate needs one of list, ramp or table", CalibrateHelp);
     const QString list = lists.first();
     bool sizeOk = false;
     const int size = parser.value(pixelSize).toInt(&sizeOk);
     if (!sizeOk || size < 1 || size > 200)
-        return UsageError("the pixel size must be a whole number from 1 to 200");
+        return UsageError("the pixel size must be a whole number from 1 to 200", CalibrateHelp);
     if ((parser.isSet(font) || parser.isSet(pixelSize)) && !parser.isSet(measure))
-        return UsageError("--font and --pixel-size go with --measure");
+        return UsageError("--font and --pixel-size go with --measure", CalibrateHelp);
     TextEncoding textEncoding;
     if (!ParseEncoding(parser.value(encoding).toStdString(), textEncoding))
-        return UsageError("unknown encoding '" + parser.value(encoding) + "'");
+        return UsageError("unknown encoding '" + parser.value(encoding) + "'", CalibrateHelp);
 
-    try {
+    return Guarded([&] {
         TfrmContaFonte form;
         if (parser.isSet(measure)) {
             form.SetMeasuringFont(
@@ -81,11 +71,5 @@ int RunCalibrateCli(const QStringList& arguments) {
             form.Button3Click();
         TMemo* memo = list == "list" ? form.Memo1 : list == "ramp" ? form.Memo2 : form.Memo3;
         WriteOutput({}, EncodeLines(memo->Lines(), textEncoding));
-        return 0;
-    } catch (const std::bad_alloc&) {
-        Print(stderr, QString("tessaro-cli: ") + OutOfMemoryMessage + "\n");
-    } catch (const std::exception& error) {
-        Print(stderr, "tessaro-cli: " + QString::fromUtf8(error.what()) + "\n");
-    }
-    return 1;
+    });
 }

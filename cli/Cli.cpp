@@ -2,6 +2,7 @@
 
 #include "ConvertCommand.h"
 #include "Exception.h"
+#include "Messages.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -9,43 +10,14 @@
 
 namespace {
 
-enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
-
 const char* const Summary =
     "Turns pictures into text art: one character of a fixed-pitch font for every 7 x 14 "
     "pixel cell.\n\n"
     "Commands:\n"
-    "  convert [PICTURE]   print the text art of a picture (BMP, JPEG, GIF, ICO; the built-in\n"
-    "                      picture when none is named)\n"
+    "  convert [PICTURE]   print the text art of a picture (BMP, JPEG, GIF, ICO, WMF, EMF;\n"
+    "                      the built-in picture when none is named)\n"
     "  calibrate LIST      measure the font's characters and print the measurement list,\n"
     "                      the 256-level ramp or its table text\n";
-
-void Print(FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
-
-int UsageError(const QString& message) {
-    Print(stderr, "tessaro-cli: " + message + "\nTry 'tessaro-cli --help' for more information.\n");
-    return ExitUsage;
-}
-
-int Failure(const std::string& message) {
-    Print(stderr, "tessaro-cli: " + QString::fromStdString(message) + "\n");
-    return ExitFailure;
-}
-
-// Runs a command, turning every error into its message and exit code 1.
-template <class Command> int Guarded(Command command) {
-    try {
-        command();
-        return ExitOk;
-    } catch (const std::bad_alloc&) {
-        return Failure(OutOfMemoryMessage);
-    } catch (const std::exception& error) {
-        return Failure(error.what());
-    }
-}
 
 bool HandleStandardOptions(QCommandLineParser& parser, const QCommandLineOption& help,
                            const QCommandLineOption& version, const QString& extra, int& exitCode) {
