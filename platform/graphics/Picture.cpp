@@ -79,7 +79,3 @@ void TPicture::RegisterFileFormat(TFileFormat format) {
     format.Extension = Lower(format.Extension);
     Registry().push_back(std::move(format));
 }
-
-const std::vector<TFileFormat>& TPicture::FileFormats() {
-    return Registry();
-}

@@ -46,7 +46,6 @@ public:
 
     /// Adds a format. Lookups scan from the last registered to the first.
     static void RegisterFileFormat(TFileFormat format);
-    static const std::vector<TFileFormat>& FileFormats();
 
     /// Runs after every change of the graphic.
     std::function<void()> OnChange;
