@@ -22,5 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Exception&) {
     }
     form->Button3Click();
+    // The event loop would deliver what the memos posted (scroll range and layout updates)
+    // between two clicks; without it they pile up and every later post scans the pile.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }
