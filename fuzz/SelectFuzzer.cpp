@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     form->Button3Click();
     // The event loop would deliver what the memos posted (scroll range and layout updates)
-    // between two clicks; without it they pile up and every later post scans the pile.
+    // between two clicks; without it they pile up and memory grows with every input.
     QCoreApplication::sendPostedEvents();
     return 0;
 }
