@@ -1,4 +1,7 @@
 #pragma once
+// The metafile subsystem: WMF and EMF records checked and played onto a QPainter. It knows no
+// picture container, no conversion and no widget; TMetafile (one folder up) is its only client.
+//
 // The two metafile formats: checking a file's structure at load, and playing its records.
 
 #include "Files.h"
