@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <array>
 #include <cstring>
 
 using metafile::EmfRecord;
@@ -300,4 +301,364 @@ TEST(MetafileDrawing, TextRecordsAndFonts) {
     };
     EXPECT_EQ(weighted(0), weighted(400));
     EXPECT_LT(weighted(100), weighted(400));
+}
+
+namespace {
+
+// A 2 x 2 24-bit pattern: top row red, green; bottom row blue, white.
+ByteArray Dib2x2() {
+    return Dib(2, 2, 24, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
+}
+
+// EMR_CREATEMONOBRUSH or EMR_CREATEDIBPATTERNBRUSHPT (handle 3) of `dib`.
+ByteArray PatternBrush(const ByteArray& dib, size_t tableBytes) {
+    const int64_t infoSize = 40 + static_cast<int64_t>(tableBytes);
+    return Fields(
+               {3, 0, 32, infoSize, 32 + infoSize, static_cast<int64_t>(dib.size()) - infoSize}) +
+           dib;
+}
+
+} // namespace
+
+TEST(MetafileDrawing, PatternBrushesAreLaidInTargetPixels) {
+    std::vector<Case> cases;
+    const ByteArray checker = Dib(8, 8, 1, {Black, White}, CheckerRows());
+    EmfWriter mono = Emf(16, 16, NullPen, 0, 0, 0, Green);
+    mono.Add(EmfRecord::SetTextColor, {Red}).Add(EmfRecord::SetBkColor, {Blue});
+    mono.AddBytes(EmfRecord::CreateMonoBrush, PatternBrush(checker, 8));
+    mono.Add(EmfRecord::SelectObject, {3}).Add(EmfRecord::Rectangle, {2, 2, 15, 15});
+    // 0 bits, where x + y is even, take the text colour; 1 bits the background colour.
+    cases.push_back({"mono brush",
+                     mono.Bytes(),
+                     {{2, 2, R}, {3, 2, B}, {2, 3, B}, {9, 5, R}, {10, 5, B}, {1, 1, Clear}}});
+
+    EmfWriter dib = Emf(16, 16, NullPen, 0, 0, 0, Green);
+    dib.AddBytes(EmfRecord::CreateDibPatternBrushPt, PatternBrush(Dib2x2(), 0));
+    dib.Add(EmfRecord::SelectObject, {3}).Add(EmfRecord::Rectangle, {1, 1, 15, 15});
+    cases.push_back({"DIB pattern brush",
+                     dib.Bytes(),
+                     {{2, 2, R}, {3, 2, G}, {2, 3, B}, {3, 3, W}, {13, 13, W}, {0, 0, Clear}}});
+
+    ByteArray params = Fields({5, 0}, 2) + Dib2x2();
+    WmfWriter wmf(16, 16);
+    wmf.Pen(5, 0, Black).AddBytes(WmfRecord::DibCreatePatternBrush, params).Select(0).Select(1);
+    wmf.Add(WmfRecord::Rectangle, {15, 15, 1, 1});
+    cases.push_back({"WMF DIB pattern brush",
+                     wmf.Bytes(),
+                     {{2, 2, R}, {3, 2, G}, {2, 3, B}, {3, 3, W}, {0, 0, Clear}}});
+
+    // A wide pen painted with a vertical hatch: lines of its colour, never solid black.
+    EmfWriter hatched(32, 16);
+    hatched.Add(EmfRecord::ExtCreatePen, {1, 0, 0, 0, 0, 0x10000 | 0x200, 8, 2, Red, 1, 0});
+    hatched.Add(EmfRecord::SelectObject, {1}).Add(EmfRecord::SetBkMode, {1});
+    hatched.Add(EmfRecord::MoveToEx, {0, 8}).Add(EmfRecord::LineTo, {32, 8});
+    std::vector<Probe> probes;
+    for (int x = 0; x < 16; ++x)
+        probes.push_back({x, 8, x % 8 == 4 ? R : Clear});
+    cases.push_back({"hatched pen", hatched.Bytes(), probes});
+    Check(cases);
+}
+
+TEST(MetafileDrawing, RasterOperationsCombineWithWhatIsThere) {
+    const ByteArray black1x1 = Dib(1, 1, 24, {}, {0, 0, 0, 0});
+    const ByteArray white1x1 = Dib(1, 1, 24, {}, {255, 255, 255, 0});
+    const auto blit = [&](uint32_t rop, const ByteArray& dib) {
+        EmfWriter e = Emf(16, 16, NullPen, 0, 0, 0, Red);
+        e.Add(EmfRecord::Rectangle, {0, 0, 9, 17}); // red on the left half, paper on the right
+        e.AddBytes(EmfRecord::StretchDIBits, StretchDibits(0, 0, 16, 16, 1, 1, rop, dib, 0));
+        return e.Bytes();
+    };
+    const auto draw = [](int rop2, uint32_t colour) {
+        EmfWriter e = Emf(16, 16, NullPen, 0, 0, 0, Red);
+        e.Add(EmfRecord::Rectangle, {0, 0, 9, 17});
+        e.Add(EmfRecord::CreateBrushIndirect, {3, 0, colour, 0}).Add(EmfRecord::SelectObject, {3});
+        e.Add(EmfRecord::SetRop2, {rop2}).Add(EmfRecord::Rectangle, {0, 0, 17, 9});
+        return e.Bytes();
+    };
+    const QRgb yellow = 0xFFFFFF00;
+    Check({
+        // OR with black changes nothing, on colour or on paper.
+        {"SRCPAINT black", blit(0x00EE0086, black1x1), {{4, 4, R}, {12, 4, Clear}}},
+        {"SRCAND white", blit(0x008800C6, white1x1), {{4, 4, R}, {12, 4, Clear}}},
+        {"SRCAND black", blit(0x008800C6, black1x1), {{4, 4, K}, {12, 4, K}}},
+        {"SRCINVERT white", blit(0x00660046, white1x1), {{4, 4, Cyan}, {12, 4, K}}},
+        {"NOTSRCCOPY white", blit(0x00330008, white1x1), {{4, 4, K}, {12, 4, K}}},
+        {"DSTINVERT", blit(0x00550009, {}), {{4, 4, Cyan}, {12, 4, K}}},
+        {"BLACKNESS", blit(0x00000042, {}), {{4, 4, K}, {12, 4, K}}},
+        {"PATCOPY", blit(0x00F00021, {}), {{4, 4, R}, {12, 4, R}}},
+        // ROP2: the lower rectangle is drawn over red (left) and paper (right).
+        {"R2_COPYPEN", draw(13, Blue), {{4, 4, B}, {12, 4, B}, {4, 12, R}}},
+        {"R2_XORPEN", draw(7, Blue), {{4, 4, Magenta}, {12, 4, yellow}, {4, 12, R}}},
+        {"R2_MERGEPEN", draw(15, Blue), {{4, 4, Magenta}, {12, 4, Clear}}},
+        {"R2_MASKPEN", draw(9, Green), {{4, 4, K}, {12, 4, G}}},
+        {"R2_NOT", draw(6, Blue), {{4, 4, Cyan}, {12, 4, K}}},
+        {"R2_NOP", draw(11, Blue), {{4, 4, R}, {12, 4, Clear}}},
+        {"R2_BLACK", draw(1, Blue), {{4, 4, K}, {12, 4, K}}},
+        {"R2_NOTCOPYPEN", draw(4, Blue), {{4, 4, yellow}, {12, 4, yellow}}},
+    });
+}
+
+namespace {
+
+// RGNDATA of rectangles, each left, top, right, bottom.
+ByteArray RegionData(const std::vector<std::array<int, 4>>& rects) {
+    ByteArray data = Fields({32, 1, static_cast<int64_t>(rects.size()),
+                             static_cast<int64_t>(rects.size() * 16), 0, 0, 0, 0});
+    for (const auto& r : rects)
+        data = data + Fields({r[0], r[1], r[2], r[3]});
+    return data;
+}
+
+// A WMF region object of one rectangle.
+std::vector<int> WmfRegion(int left, int top, int right, int bottom) {
+    return {0, 6, 0, 0, 0, 1, 0, left, top, right, bottom, 2, top, bottom, left, right, 2};
+}
+
+} // namespace
+
+TEST(MetafileDrawing, ClipsAreSetCombinedAndReset) {
+    const auto wmf = [] {
+        WmfWriter w(32, 32);
+        w.Pen(5, 0, Black).Brush(0, Red).Select(0).Select(1);
+        return w;
+    };
+    std::vector<Case> cases;
+    // An empty clip hides everything until SELECTCLIPREGION without a region resets it.
+    WmfWriter reset = wmf();
+    reset.Add(WmfRecord::IntersectClipRect, {0, 0, 0, 0});
+    reset.Add(WmfRecord::Rectangle, {16, 16, 0, 0});
+    reset.Add(WmfRecord::SelectClipRegion, {7});
+    reset.Add(WmfRecord::Rectangle, {32, 32, 16, 16});
+    cases.push_back({"SELECTCLIPREGION reset", reset.Bytes(), {{8, 8, Clear}, {24, 24, R}}});
+
+    WmfWriter exclude = wmf();
+    exclude.Add(WmfRecord::ExcludeClipRect, {24, 24, 8, 8})
+        .Add(WmfRecord::Rectangle, {33, 33, 0, 0});
+    cases.push_back(
+        {"EXCLUDECLIPRECT", exclude.Bytes(), {{4, 4, R}, {16, 16, Clear}, {24, 24, R}}});
+
+    WmfWriter offset = wmf();
+    offset.Add(WmfRecord::IntersectClipRect, {8, 8, 0, 0}).Add(WmfRecord::OffsetClipRgn, {16, 16});
+    offset.Add(WmfRecord::Rectangle, {33, 33, 0, 0});
+    cases.push_back(
+        {"OFFSETCLIPRGN", offset.Bytes(), {{4, 4, Clear}, {20, 20, R}, {25, 25, Clear}}});
+
+    const auto emf = [] { return Emf(32, 32, NullPen, 0, 0, 0, Red); };
+    EmfWriter select = emf();
+    select.AddBytes(EmfRecord::ExtSelectClipRgn, Fields({48, 5}) + RegionData({{0, 0, 8, 8}}));
+    select.Add(EmfRecord::Rectangle, {0, 0, 33, 33});
+    select.Add(EmfRecord::ExtSelectClipRgn, {0, 5}); // no region: the clip is gone
+    select.Add(EmfRecord::Rectangle, {24, 24, 33, 33});
+    cases.push_back(
+        {"EXTSELECTCLIPRGN", select.Bytes(), {{4, 4, R}, {12, 12, Clear}, {28, 28, R}}});
+
+    EmfWriter excludeEmf = emf();
+    excludeEmf.Add(EmfRecord::ExcludeClipRect, {8, 8, 24, 24});
+    excludeEmf.Add(EmfRecord::OffsetClipRgn, {4, 0});
+    excludeEmf.Add(EmfRecord::Rectangle, {0, 0, 33, 33});
+    // The whole clip moves: the hole to 12..28, and the picture's own edge with it.
+    cases.push_back({"EMF EXCLUDECLIPRECT and OFFSETCLIPRGN",
+                     excludeEmf.Bytes(),
+                     {{2, 16, Clear}, {10, 16, R}, {14, 16, Clear}, {27, 16, Clear}, {29, 16, R}}});
+
+    EmfWriter path = emf();
+    path.Add(EmfRecord::BeginPath, {}).Add(EmfRecord::MoveToEx, {0, 0});
+    path.Add(EmfRecord::LineTo, {32, 0}).Add(EmfRecord::LineTo, {0, 32});
+    path.Add(EmfRecord::CloseFigure, {}).Add(EmfRecord::EndPath, {});
+    path.Add(EmfRecord::SelectClipPath, {5}).Add(EmfRecord::Rectangle, {0, 0, 33, 33});
+    cases.push_back({"SELECTCLIPPATH", path.Bytes(), {{4, 4, R}, {28, 28, Clear}}});
+    Check(cases);
+}
+
+TEST(MetafileDrawing, RegionsAreFilled) {
+    std::vector<Case> cases;
+    EmfWriter emf = Emf(32, 32, NullPen, 0, 0, 0, Red);
+    emf.Add(EmfRecord::CreateBrushIndirect, {3, 0, Blue, 0});
+    const ByteArray one = RegionData({{0, 0, 8, 8}}), two = RegionData({{16, 16, 24, 24}});
+    emf.AddBytes(EmfRecord::FillRgn,
+                 Fields({0, 0, 8, 8, static_cast<int64_t>(one.size()), 3}) + one);
+    emf.AddBytes(EmfRecord::PaintRgn,
+                 Fields({16, 16, 24, 24, static_cast<int64_t>(two.size())}) + two);
+    cases.push_back({"FILLRGN and PAINTRGN",
+                     emf.Bytes(),
+                     {{4, 4, B}, {20, 20, R}, {12, 12, Clear}, {24, 24, Clear}}});
+
+    WmfWriter wmf(32, 32);
+    wmf.Pen(5, 0, Black).Brush(0, Red).Brush(0, Blue).Select(0).Select(1); // handles 0, 1, 2
+    const std::vector<int> first = WmfRegion(0, 0, 8, 8), second = WmfRegion(16, 16, 24, 24);
+    wmf.AddWords(WmfRecord::CreateRegion, {first.begin(), first.end()});   // handle 3
+    wmf.AddWords(WmfRecord::CreateRegion, {second.begin(), second.end()}); // handle 4
+    wmf.Add(WmfRecord::FillRegion, {3, 2}).Add(WmfRecord::PaintRegion, {4});
+    cases.push_back({"FILLREGION and PAINTREGION",
+                     wmf.Bytes(),
+                     {{4, 4, B}, {20, 20, R}, {12, 12, Clear}, {24, 24, Clear}}});
+
+    // A region as a WMF clip.
+    WmfWriter clip(32, 32);
+    clip.Pen(5, 0, Black).Brush(0, Red).Select(0).Select(1);
+    clip.AddWords(WmfRecord::CreateRegion, {second.begin(), second.end()}); // handle 2
+    clip.Add(WmfRecord::SelectClipRegion, {2}).Add(WmfRecord::Rectangle, {33, 33, 0, 0});
+    cases.push_back({"SELECTCLIPREGION", clip.Bytes(), {{20, 20, R}, {12, 12, Clear}}});
+    Check(cases);
+}
+
+TEST(MetafileDrawing, MappingOfTheFileItself) {
+    std::vector<Case> cases;
+    // A WMF's own viewport records leave its window mapped onto the picture.
+    WmfWriter viewport(32, 32);
+    viewport.Pen(5, 0, Black).Brush(0, Red).Select(0).Select(1);
+    viewport.Add(WmfRecord::SetMapMode, {8}).Add(WmfRecord::SetViewportOrg, {100, 100});
+    viewport.Add(WmfRecord::SetViewportExt, {5, 5}).Add(WmfRecord::SetWindowExt, {64, 64});
+    viewport.Add(WmfRecord::Rectangle, {32, 32, 0, 0});
+    cases.push_back({"WMF SETVIEWPORTORG and SETVIEWPORTEXT",
+                     viewport.Bytes(),
+                     {{4, 4, R}, {14, 14, R}, {17, 17, Clear}}});
+
+    // MM_LOMETRIC on a reference device of 3.2 pixels per mm: 64 units are 6.4 mm, 20.48
+    // reference pixels; the 48-pixel frame is 12.7 mm, 40.64 reference pixels. So the square
+    // covers 24.2 of the picture's pixels, not the 28.6 that 96 pixels per inch would give.
+    EmfWriter lometric = Emf(48, 48, NullPen, 0, 0, 0, Blue);
+    lometric.Device(1024, 768, 320, 240);
+    lometric.Add(EmfRecord::SetMapMode, {2}).Add(EmfRecord::Rectangle, {0, 0, 64, -64});
+    cases.push_back({"MM_LOMETRIC",
+                     lometric.Bytes(),
+                     {{2, 2, B}, {22, 22, B}, {26, 26, Clear}, {2, 30, Clear}}});
+    EmfWriter twips = Emf(48, 48, NullPen, 0, 0, 0, Blue);
+    twips.Device(1024, 768, 320, 240);
+    twips.Add(EmfRecord::SetMapMode, {6}).Add(EmfRecord::SetWindowOrgEx, {0, 720});
+    twips.Add(EmfRecord::Rectangle, {0, 720, 363, 357}); // 6.4 mm in twips, from the top
+    cases.push_back({"MM_TWIPS", twips.Bytes(), {{2, 2, B}, {22, 22, B}, {26, 26, Clear}}});
+    Check(cases);
+}
+
+namespace {
+
+// A Bitmap16 header of a 1-bit 8 x 2 bitmap: its top row 0x0F (black then white), its bottom
+// row 0xF0, each row a word long.
+ByteArray MonoBitmap16() {
+    return Fields({0, 8, 2, 2}, 2) + ByteArray{1, 1, 0x0F, 0, 0xF0, 0};
+}
+
+ByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 100);
+    return ByteArray(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST(MetafileDrawing, BitmapsOfEveryKind) {
+    std::vector<Case> cases;
+    // Old-style blits: a monochrome bitmap takes the text and background colours.
+    WmfWriter bitblt(16, 4);
+    bitblt.Add(WmfRecord::SetTextColor, {Red, 0}).Add(WmfRecord::SetBkColor, {Blue & 0xFFFF, 0xFF});
+    bitblt.AddBytes(WmfRecord::BitBlt,
+                    Fields({0x00CC0020}) + Fields({0, 0, 2, 8, 0, 0}, 2) + MonoBitmap16());
+    bitblt.AddBytes(WmfRecord::StretchBlt,
+                    Fields({0x00CC0020}) + Fields({2, 8, 0, 0, 4, 8, 0, 8}, 2) + MonoBitmap16());
+    cases.push_back({"BITBLT and STRETCHBLT with a Bitmap16",
+                     bitblt.Bytes(),
+                     {{0, 0, R},
+                      {3, 0, R},
+                      {4, 0, B},
+                      {0, 1, B},
+                      {7, 1, R},
+                      {8, 0, R},
+                      {12, 1, B},
+                      {8, 3, B},
+                      {12, 3, R}}});
+
+    // A BITBLT without a bitmap is a pattern blit, with a reserved word before its size.
+    WmfWriter patblt(16, 16);
+    patblt.Brush(0, Green).Select(0);
+    patblt.Add(WmfRecord::BitBlt, {0x0021, 0x00F0, 0, 0, 0, 8, 8, 4, 4});
+    cases.push_back({"BITBLT without a bitmap",
+                     patblt.Bytes(),
+                     {{4, 4, G}, {11, 11, G}, {12, 12, Clear}, {3, 3, Clear}}});
+
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.setPixel(0, 0, R);
+    picture.setPixel(1, 0, G);
+    picture.setPixel(0, 1, B);
+    picture.setPixel(1, 1, W);
+    const ByteArray png = Encoded(picture, "PNG");
+    const auto compressed = [&](const ByteArray& file, uint32_t compression) {
+        EmfWriter e(16, 16);
+        e.AddBytes(EmfRecord::StretchDIBits, StretchDibits(0, 0, 16, 16, 2, 2, 0x00CC0020,
+                                                           Dib(2, 2, 0, {}, file, compression), 0));
+        return e.Bytes();
+    };
+    cases.push_back(
+        {"PNG DIB", compressed(png, 5), {{4, 4, R}, {12, 4, G}, {4, 12, B}, {12, 12, W}}});
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QImage jpeg = Play(compressed(Encoded(red, "JPEG"), 4));
+    EXPECT_GT(qRed(jpeg.pixel(8, 8)), 240);
+    EXPECT_LT(qGreen(jpeg.pixel(8, 8)), 16);
+
+    // An 8-bit DIB that says nothing of its colours but holds only two.
+    EmfWriter shortTable(16, 16);
+    shortTable.AddBytes(EmfRecord::StretchDIBits,
+                        StretchDibits(0, 0, 16, 16, 2, 1, 0x00CC0020,
+                                      Dib(2, 1, 8, {0x0000FF, 0x00FF00}, {1, 0, 0, 0}), 8));
+    cases.push_back({"short colour table", shortTable.Bytes(), {{4, 8, G}, {12, 8, B}}});
+
+    // Negative destination sizes mirror: red, green over blue, white turns round both ways.
+    const auto mirrored = [](int cx, int cy) {
+        EmfWriter e(16, 16);
+        const int x = cx < 0 ? 16 : 0, y = cy < 0 ? 16 : 0;
+        e.AddBytes(EmfRecord::StretchDIBits,
+                   StretchDibits(x, y, cx, cy, 2, 2, 0x00CC0020, Dib2x2(), 0));
+        return e.Bytes();
+    };
+    cases.push_back({"mirrored across", mirrored(-16, 16), {{4, 4, G}, {12, 4, R}, {4, 12, W}}});
+    cases.push_back({"mirrored down", mirrored(16, -16), {{4, 4, B}, {12, 4, W}, {4, 12, R}}});
+    Check(cases);
+}
+
+TEST(MetafileDrawing, ArcsGradientsCapsAndJoins) {
+    std::vector<Case> cases;
+    // ARCTO: a line to the arc's start, the arc counter-clockwise, and the position at its end.
+    EmfWriter arcto = Emf(48, 48, 0, 1, Black, NullBrush, 0);
+    arcto.Add(EmfRecord::MoveToEx, {0, 24});
+    arcto.Add(EmfRecord::ArcTo, {8, 8, 41, 41, 47, 24, 24, 0});
+    arcto.Add(EmfRecord::LineTo, {0, 0});
+    cases.push_back({"ARCTO",
+                     arcto.Bytes(),
+                     {{4, 24, K}, {39, 20, K}, {12, 4, K}, {24, 30, Clear}, {24, 40, Clear}}});
+
+    // GRADIENTFILL: a rectangle from red to blue across, a triangle between three colours.
+    EmfWriter gradient(64, 16);
+    gradient.AddBytes(EmfRecord::GradientFill, Fields({0, 0, 64, 16, 2, 1, 0, 0, 0}) +
+                                                   Fields({0xFF00, 0, 0, 0}, 2) + Fields({64, 16}) +
+                                                   Fields({0, 0, 0xFF00, 0}, 2) + Fields({0, 1}));
+    const QImage shaded = Play(gradient.Bytes());
+    EXPECT_GT(qRed(shaded.pixel(0, 8)), 248);
+    EXPECT_GT(qBlue(shaded.pixel(63, 8)), 248);
+    EXPECT_NEAR(qRed(shaded.pixel(32, 8)), 128, 4);
+    EXPECT_EQ(shaded.pixel(32, 0), shaded.pixel(32, 15));
+
+    // Pens: round ends and joins unless the pen asks for flat or square ends, mitre or bevel.
+    // A polyline's corner is a join; separate lines only meet.
+    const std::vector<int> corner = {10, 10, 30, 10, 30, 30};
+    const auto pen = [&](uint32_t style) {
+        EmfWriter e(48, 48);
+        e.Add(EmfRecord::ExtCreatePen, {1, 0, 0, 0, 0, 0x10000 | style, 10, 0, Black, 0, 0});
+        e.Add(EmfRecord::SelectObject, {1});
+        e.AddBytes(EmfRecord::Polyline16, PolyRecord(corner, true));
+        return e.Bytes();
+    };
+    EmfWriter plain = Emf(48, 48, 0, 10, Black, NullBrush, 0);
+    plain.AddBytes(EmfRecord::Polyline16, PolyRecord(corner, true));
+    cases.push_back({"CreatePen of width 10",
+                     plain.Bytes(),
+                     {{6, 10, K}, {5, 5, Clear}, {34, 6, Clear}, {33, 7, K}}});
+    cases.push_back({"round", pen(0x0000), {{6, 10, K}, {5, 5, Clear}, {34, 6, Clear}}});
+    cases.push_back({"flat ends", pen(0x0200), {{7, 10, Clear}, {11, 10, K}, {30, 33, Clear}}});
+    cases.push_back({"square ends", pen(0x0100), {{5, 5, K}, {30, 34, K}}});
+    cases.push_back({"mitre joins", pen(0x2000 | 0x0200), {{34, 6, K}}});
+    cases.push_back({"bevel joins", pen(0x1000 | 0x0200), {{34, 6, Clear}, {32, 8, K}}});
+    Check(cases);
 }
