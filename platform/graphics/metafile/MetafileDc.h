@@ -209,6 +209,9 @@ private:
     /// code), pixel by pixel: the layer is the source, the brush the pattern.
     void CombineLayer(const QRectF& bounds, uint32_t rop,
                       const std::function<void(QPainter&)>& paint);
+    void CombineBand(const QRect& area, uint32_t rop, const std::function<void(QPainter&)>& paint);
+    /// Draws `image` with its top left at `at`, in target pixels whatever the mapping.
+    void DrawInTargetPixels(QPoint at, const QImage& image);
     /// The ROP3 code that draws the pen or brush by the current ROP2 mode.
     uint32_t DrawingRop() const;
     void AddToPathOrDraw(const QPainterPath& path, bool closedShape);

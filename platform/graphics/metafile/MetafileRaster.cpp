@@ -13,6 +13,8 @@ namespace metafile {
 namespace {
 
 constexpr uint32_t Rgb = 0x00FFFFFF;
+// Pixel work on the target runs in bands of rows, so a layer never costs a whole picture.
+constexpr int BandRows = 256;
 
 // The truth-table index of a ROP3 code: bit P*4 + S*2 + D holds the result for those inputs.
 uint8_t RopIndex(uint32_t rop) {
@@ -65,8 +67,14 @@ QRectF DeviceContext::TargetRect() const {
 void DeviceContext::CombineLayer(const QRectF& bounds, uint32_t rop,
                                  const std::function<void(QPainter&)>& paint) {
     const QRect area = bounds.toAlignedRect() & FTarget.rect();
-    if (area.isEmpty())
-        return;
+    for (int top = area.top(); top <= area.bottom(); top += BandRows)
+        CombineBand(
+            QRect(area.left(), top, area.width(), std::min(BandRows, area.bottom() + 1 - top)), rop,
+            paint);
+}
+
+void DeviceContext::CombineBand(const QRect& area, uint32_t rop,
+                                const std::function<void(QPainter&)>& paint) {
     const QTransform toLayer = QTransform::fromTranslate(-area.x(), -area.y());
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
@@ -89,28 +97,30 @@ void DeviceContext::CombineLayer(const QRectF& bounds, uint32_t rop,
         brush.setTransform(QTransform());
         painter.fillRect(QRectF(area), brush);
     }
-    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
+    // The result goes back over the target where the layer was drawn; white on paper stays
+    // paper.
     for (int y = 0; y < area.height(); ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        auto* source = reinterpret_cast<QRgb*>(layer.scanLine(y));
         const auto* brush =
             pattern.isNull() ? nullptr : reinterpret_cast<const QRgb*>(pattern.constScanLine(y));
         const auto* there =
             reinterpret_cast<const QRgb*>(FTarget.constScanLine(area.y() + y)) + area.x();
-        auto* result = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < area.width(); ++x) {
             if (qAlpha(source[x]) == 0)
                 continue;
             const bool paper = qAlpha(there[x]) == 0;
             const uint32_t value =
                 Rop3(index, brush != nullptr ? brush[x] : 0, source[x], paper ? Rgb : there[x]);
-            if (!(paper && value == Rgb))
-                result[x] = 0xFF000000u | value;
+            source[x] = paper && value == Rgb ? 0 : 0xFF000000u | value;
         }
     }
+    DrawInTargetPixels(area.topLeft(), layer);
+}
+
+void DeviceContext::DrawInTargetPixels(QPoint at, const QImage& image) {
     const QTransform transform = FPainter.transform();
     FPainter.resetTransform();
-    FPainter.drawImage(area.topLeft(), out);
+    FPainter.drawImage(at, image);
     FPainter.setTransform(transform);
 }
 
@@ -163,31 +173,34 @@ void DeviceContext::ShadeTriangle(const std::array<QPointF, 3>& corners,
     const QRect box = QPolygonF({a, b, c}).boundingRect().toAlignedRect() & FTarget.rect();
     if (area == 0 || box.isEmpty())
         return;
-    QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    for (int y = 0; y < box.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(layer.scanLine(y));
-        const double py = box.y() + y + 0.5;
-        for (int x = 0; x < box.width(); ++x) {
-            const double px = box.x() + x + 0.5;
-            // Barycentric weights of the pixel's centre; all three positive inside.
-            const double wa = ((b.x() - px) * (c.y() - py) - (c.x() - px) * (b.y() - py)) / area;
-            const double wb = ((c.x() - px) * (a.y() - py) - (a.x() - px) * (c.y() - py)) / area;
-            const double wc = 1 - wa - wb;
-            if (wa < 0 || wb < 0 || wc < 0)
-                continue;
-            const auto mix = [&](int (QColor::*channel)() const) {
-                return static_cast<int>(std::lround((colours[0].*channel)() * wa +
-                                                    (colours[1].*channel)() * wb +
-                                                    (colours[2].*channel)() * wc));
-            };
-            row[x] = qRgb(mix(&QColor::red), mix(&QColor::green), mix(&QColor::blue));
+    const auto mix = [&](int (QColor::*channel)() const, double wa, double wb, double wc) {
+        return static_cast<int>(std::lround((colours[0].*channel)() * wa +
+                                            (colours[1].*channel)() * wb +
+                                            (colours[2].*channel)() * wc));
+    };
+    for (int top = box.top(); top <= box.bottom(); top += BandRows) {
+        const int rows = std::min(BandRows, box.bottom() + 1 - top);
+        QImage band(box.width(), rows, QImage::Format_ARGB32_Premultiplied);
+        band.fill(Qt::transparent);
+        for (int y = 0; y < rows; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(band.scanLine(y));
+            const double py = top + y + 0.5;
+            for (int x = 0; x < box.width(); ++x) {
+                const double px = box.x() + x + 0.5;
+                // Barycentric weights of the pixel's centre; all three positive inside.
+                const double wa =
+                    ((b.x() - px) * (c.y() - py) - (c.x() - px) * (b.y() - py)) / area;
+                const double wb =
+                    ((c.x() - px) * (a.y() - py) - (a.x() - px) * (c.y() - py)) / area;
+                const double wc = 1 - wa - wb;
+                if (wa < 0 || wb < 0 || wc < 0)
+                    continue;
+                row[x] = qRgb(mix(&QColor::red, wa, wb, wc), mix(&QColor::green, wa, wb, wc),
+                              mix(&QColor::blue, wa, wb, wc));
+            }
         }
+        DrawInTargetPixels(QPoint(box.x(), top), band);
     }
-    const QTransform transform = FPainter.transform();
-    FPainter.resetTransform();
-    FPainter.drawImage(box.topLeft(), layer);
-    FPainter.setTransform(transform);
 }
 
 void DeviceContext::FillRegion(const QPainterPath& shape, std::optional<uint32_t> brush) {

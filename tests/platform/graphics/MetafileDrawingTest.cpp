@@ -396,6 +396,13 @@ TEST(MetafileDrawing, RasterOperationsCombineWithWhatIsThere) {
         {"R2_BLACK", draw(1, Blue), {{4, 4, K}, {12, 4, K}}},
         {"R2_NOTCOPYPEN", draw(4, Blue), {{4, 4, yellow}, {12, 4, yellow}}},
     });
+    // Raster operations work in bands of rows; a tall picture is inverted through all of them.
+    EmfWriter tall = Emf(8, 600, NullPen, 0, 0, 0, Red);
+    tall.Add(EmfRecord::Rectangle, {0, 0, 9, 601});
+    tall.AddBytes(EmfRecord::StretchDIBits, StretchDibits(0, 0, 8, 600, 1, 1, 0x00550009, {}, 0));
+    Check({{"DSTINVERT of a tall picture",
+            tall.Bytes(),
+            {{4, 0, Cyan}, {4, 255, Cyan}, {4, 256, Cyan}, {4, 599, Cyan}}}});
 }
 
 namespace {
@@ -639,6 +646,17 @@ TEST(MetafileDrawing, ArcsGradientsCapsAndJoins) {
     EXPECT_GT(qBlue(shaded.pixel(63, 8)), 248);
     EXPECT_NEAR(qRed(shaded.pixel(32, 8)), 128, 4);
     EXPECT_EQ(shaded.pixel(32, 0), shaded.pixel(32, 15));
+    EmfWriter triangle(60, 60);
+    triangle.AddBytes(EmfRecord::GradientFill,
+                      Fields({0, 0, 60, 60, 3, 1, 2, 0, 0}) + Fields({0xFF00, 0, 0, 0}, 2) +
+                          Fields({60, 0}) + Fields({0, 0xFF00, 0, 0}, 2) + Fields({0, 60}) +
+                          Fields({0, 0, 0xFF00, 0}, 2) + Fields({0, 1, 2}));
+    const QImage corners = Play(triangle.Bytes());
+    EXPECT_GT(qRed(corners.pixel(1, 1)), 240);
+    EXPECT_NEAR(qRed(corners.pixel(20, 20)), 85, 4);
+    EXPECT_NEAR(qGreen(corners.pixel(20, 20)), 85, 4);
+    EXPECT_NEAR(qBlue(corners.pixel(20, 20)), 85, 4);
+    EXPECT_EQ(qAlpha(corners.pixel(50, 50)), 0);
 
     // Pens: round ends and joins unless the pen asks for flat or square ends, mitre or bevel.
     // A polyline's corner is a join; separate lines only meet.
