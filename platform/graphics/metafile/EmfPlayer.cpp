@@ -165,31 +165,21 @@ void Shapes(DeviceContext& dc, RecordReader& r, EmfRecord type) {
             dc.Polyline(shape);
         break;
     }
-    case EmfRecord::MoveToEx: {
-        const QPointF p = ReadPoint(r);
-        dc.MoveTo(p.x(), p.y());
+    case EmfRecord::MoveToEx:
+        dc.MoveTo(ReadPoint(r));
         break;
-    }
-    case EmfRecord::LineTo: {
-        const QPointF p = ReadPoint(r);
-        dc.LineTo(p.x(), p.y());
+    case EmfRecord::LineTo:
+        dc.LineTo(ReadPoint(r));
         break;
-    }
-    case EmfRecord::Ellipse: {
-        const QRectF box = ReadBox(r);
-        dc.Ellipse(box.left(), box.top(), box.right(), box.bottom());
+    case EmfRecord::Ellipse:
+        dc.Ellipse(ReadBox(r));
         break;
-    }
-    case EmfRecord::Rectangle: {
-        const QRectF box = ReadBox(r);
-        dc.Rectangle(box.left(), box.top(), box.right(), box.bottom());
+    case EmfRecord::Rectangle:
+        dc.Rectangle(ReadBox(r));
         break;
-    }
     case EmfRecord::RoundRect: {
         const QRectF box = ReadBox(r);
-        const QSizeF corner = ReadExtent(r);
-        dc.RoundRect(box.left(), box.top(), box.right(), box.bottom(), corner.width(),
-                     corner.height());
+        dc.RoundRect(box, ReadExtent(r));
         break;
     }
     case EmfRecord::Arc:
@@ -217,26 +207,18 @@ void Shapes(DeviceContext& dc, RecordReader& r, EmfRecord type) {
 // The mapping from logical units to the reference device, and saving the whole state.
 void Mapping(DeviceContext& dc, RecordReader& r, EmfRecord type) {
     switch (type) {
-    case EmfRecord::SetWindowExtEx: {
-        const QSizeF extent = ReadExtent(r);
-        dc.SetWindowExt(extent.width(), extent.height());
+    case EmfRecord::SetWindowExtEx:
+        dc.SetWindowExt(ReadExtent(r));
         break;
-    }
-    case EmfRecord::SetWindowOrgEx: {
-        const QPointF origin = ReadPoint(r);
-        dc.SetWindowOrg(origin.x(), origin.y());
+    case EmfRecord::SetWindowOrgEx:
+        dc.SetWindowOrg(ReadPoint(r));
         break;
-    }
-    case EmfRecord::SetViewportExtEx: {
-        const QSizeF extent = ReadExtent(r);
-        dc.SetViewportExt(extent.width(), extent.height());
+    case EmfRecord::SetViewportExtEx:
+        dc.SetViewportExt(ReadExtent(r));
         break;
-    }
-    case EmfRecord::SetViewportOrgEx: {
-        const QPointF origin = ReadPoint(r);
-        dc.SetViewportOrg(origin.x(), origin.y());
+    case EmfRecord::SetViewportOrgEx:
+        dc.SetViewportOrg(ReadPoint(r));
         break;
-    }
     case EmfRecord::SetMapMode:
         dc.SetMapMode(static_cast<int>(r.U32()));
         break;
@@ -280,21 +262,15 @@ void Attributes(DeviceContext& dc, RecordReader& r, EmfRecord type) {
     case EmfRecord::SetRop2:
         dc.SetRop2(static_cast<int>(r.U32()));
         break;
-    case EmfRecord::IntersectClipRect: {
-        const QRectF clip = ReadBox(r);
-        dc.IntersectClipRect(clip.left(), clip.top(), clip.right(), clip.bottom());
+    case EmfRecord::IntersectClipRect:
+        dc.IntersectClipRect(ReadBox(r));
         break;
-    }
-    case EmfRecord::ExcludeClipRect: {
-        const QRectF clip = ReadBox(r);
-        dc.ExcludeClipRect(clip.left(), clip.top(), clip.right(), clip.bottom());
+    case EmfRecord::ExcludeClipRect:
+        dc.ExcludeClipRect(ReadBox(r));
         break;
-    }
-    case EmfRecord::OffsetClipRgn: {
-        const QPointF offset = ReadPoint(r);
-        dc.OffsetClipRgn(offset.x(), offset.y());
+    case EmfRecord::OffsetClipRgn:
+        dc.OffsetClipRgn(ReadPoint(r));
         break;
-    }
     case EmfRecord::ExtSelectClipRgn: {
         const uint32_t size = r.U32();
         const int mode = static_cast<int>(r.U32());

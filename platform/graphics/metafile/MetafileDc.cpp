@@ -93,28 +93,28 @@ void DeviceContext::SetMapMode(int mode) {
     FState.MapMode = mode;
     ApplyTransform();
 }
-void DeviceContext::SetWindowOrg(double x, double y) {
-    FState.WindowOrg = {x, y};
+void DeviceContext::SetWindowOrg(QPointF origin) {
+    FState.WindowOrg = origin;
     ApplyTransform();
 }
-void DeviceContext::SetWindowExt(double x, double y) {
-    if (x == 0 || y == 0)
+void DeviceContext::SetWindowExt(QSizeF extent) {
+    if (extent.width() == 0 || extent.height() == 0)
         return;
-    FState.WindowExt = {x, y};
+    FState.WindowExt = extent;
     ApplyTransform();
 }
-void DeviceContext::SetViewportOrg(double x, double y) {
-    FState.ViewportOrg = {x, y};
+void DeviceContext::SetViewportOrg(QPointF origin) {
+    FState.ViewportOrg = origin;
     ApplyTransform();
 }
-void DeviceContext::SetViewportExt(double x, double y) {
-    if (x == 0 || y == 0)
+void DeviceContext::SetViewportExt(QSizeF extent) {
+    if (extent.width() == 0 || extent.height() == 0)
         return;
-    FState.ViewportExt = {x, y};
+    FState.ViewportExt = extent;
     ApplyTransform();
 }
-void DeviceContext::OffsetWindowOrg(double dx, double dy) {
-    FState.WindowOrg += QPointF(dx, dy);
+void DeviceContext::OffsetWindowOrg(QPointF offset) {
+    FState.WindowOrg += offset;
     ApplyTransform();
 }
 void DeviceContext::SetWorldTransform(const QTransform& transform) {
@@ -301,10 +301,10 @@ void DeviceContext::AddToPathOrDraw(const QPainterPath& path, bool closedShape) 
     Draw(path, closedShape, true);
 }
 
-void DeviceContext::MoveTo(double x, double y) {
-    FState.Position = {x, y};
+void DeviceContext::MoveTo(QPointF point) {
+    FState.Position = point;
     if (FState.InPath)
-        FPath.moveTo(x, y);
+        FPath.moveTo(point);
 }
 
 QPainterPath& DeviceContext::FigureFromPosition(QPainterPath& line) {
@@ -317,8 +317,8 @@ QPainterPath& DeviceContext::FigureFromPosition(QPainterPath& line) {
     return FPath;
 }
 
-void DeviceContext::LineTo(double x, double y) {
-    PolylineTo(QPolygonF{QPointF(x, y)});
+void DeviceContext::LineTo(QPointF point) {
+    PolylineTo(QPolygonF{point});
 }
 
 void DeviceContext::PolylineTo(const QPolygonF& points) {
@@ -357,8 +357,8 @@ void DeviceContext::PolyBezierTo(const QPolygonF& points) {
 
 // Closed shapes cover left..right-1 and top..bottom-1 in device pixels, as the outline of a
 // one-pixel pen does: the box loses one device pixel, whatever a logical unit measures.
-QRectF DeviceContext::Box(double left, double top, double right, double bottom) const {
-    const QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+QRectF DeviceContext::Box(const QRectF& box) const {
+    const QRectF r = box.normalized();
     const QTransform& t = FPainter.transform();
     const double pixelX = 1 / std::max(1e-9, std::hypot(t.m11(), t.m12()));
     const double pixelY = 1 / std::max(1e-9, std::hypot(t.m21(), t.m22()));
@@ -366,22 +366,21 @@ QRectF DeviceContext::Box(double left, double top, double right, double bottom) 
                   std::max(0.0, r.height() - pixelY));
 }
 
-void DeviceContext::Rectangle(double left, double top, double right, double bottom) {
+void DeviceContext::Rectangle(const QRectF& box) {
     QPainterPath path;
-    path.addRect(Box(left, top, right, bottom));
+    path.addRect(Box(box));
     AddToPathOrDraw(path, true);
 }
 
-void DeviceContext::RoundRect(double left, double top, double right, double bottom, double width,
-                              double height) {
+void DeviceContext::RoundRect(const QRectF& box, QSizeF corner) {
     QPainterPath path;
-    path.addRoundedRect(Box(left, top, right, bottom), std::abs(width) / 2, std::abs(height) / 2);
+    path.addRoundedRect(Box(box), std::abs(corner.width()) / 2, std::abs(corner.height()) / 2);
     AddToPathOrDraw(path, true);
 }
 
-void DeviceContext::Ellipse(double left, double top, double right, double bottom) {
+void DeviceContext::Ellipse(const QRectF& box) {
     QPainterPath path;
-    path.addEllipse(Box(left, top, right, bottom));
+    path.addEllipse(Box(box));
     AddToPathOrDraw(path, true);
 }
 
@@ -400,7 +399,7 @@ std::pair<double, double> DeviceContext::ArcAngles(const QRectF& r, QPointF star
 }
 
 void DeviceContext::Arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end) {
-    const QRectF r = Box(box.left(), box.top(), box.right(), box.bottom());
+    const QRectF r = Box(box);
     if (r.isEmpty())
         return;
     const auto [from, span] = ArcAngles(r, start, end);
@@ -416,7 +415,7 @@ void DeviceContext::Arc(ArcKind kind, const QRectF& box, QPointF start, QPointF 
 }
 
 void DeviceContext::ArcTo(const QRectF& box, QPointF start, QPointF end) {
-    const QRectF r = Box(box.left(), box.top(), box.right(), box.bottom());
+    const QRectF r = Box(box);
     if (r.isEmpty())
         return;
     const auto [from, span] = ArcAngles(r, start, end);

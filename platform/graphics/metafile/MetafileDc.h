@@ -84,11 +84,11 @@ public:
 
     // Mapping.
     void SetMapMode(int mode);
-    void SetWindowOrg(double x, double y);
-    void SetWindowExt(double x, double y);
-    void SetViewportOrg(double x, double y);
-    void SetViewportExt(double x, double y);
-    void OffsetWindowOrg(double dx, double dy);
+    void SetWindowOrg(QPointF origin);
+    void SetWindowExt(QSizeF extent);
+    void SetViewportOrg(QPointF origin);
+    void SetViewportExt(QSizeF extent);
+    void OffsetWindowOrg(QPointF offset);
     void SetWorldTransform(const QTransform& transform);
     void ModifyWorldTransform(const QTransform& transform, int mode);
 
@@ -116,9 +116,9 @@ public:
     void SetRop2(int mode);
 
     // Clipping. The clip is kept in target pixels: a change of mapping does not move it.
-    void IntersectClipRect(double left, double top, double right, double bottom);
-    void ExcludeClipRect(double left, double top, double right, double bottom);
-    void OffsetClipRgn(double dx, double dy);
+    void IntersectClipRect(const QRectF& box);
+    void ExcludeClipRect(const QRectF& box);
+    void OffsetClipRgn(QPointF offset);
     /// Combines `shape`, in reference-device pixels, with the clip; no shape with RGN_COPY
     /// removes the clip.
     void ExtSelectClipRgn(const std::optional<QPainterPath>& shape, int mode);
@@ -127,12 +127,11 @@ public:
     void SelectClipPath(int mode);
 
     // Drawing, in logical coordinates.
-    void MoveTo(double x, double y);
-    void LineTo(double x, double y);
-    void Rectangle(double left, double top, double right, double bottom);
-    void RoundRect(double left, double top, double right, double bottom, double width,
-                   double height);
-    void Ellipse(double left, double top, double right, double bottom);
+    void MoveTo(QPointF point);
+    void LineTo(QPointF point);
+    void Rectangle(const QRectF& box);
+    void RoundRect(const QRectF& box, QSizeF corner);
+    void Ellipse(const QRectF& box);
     enum class ArcKind { Arc, Chord, Pie };
     void Arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end);
     void Polygon(const QPolygonF& points);
@@ -195,7 +194,7 @@ private:
     };
 
     QTransform PageTransform() const;
-    QRectF Box(double left, double top, double right, double bottom) const;
+    QRectF Box(const QRectF& box) const;
     std::pair<double, double> ArcAngles(const QRectF& r, QPointF start, QPointF end) const;
     void ApplyTransform();
     QPen CurrentPen() const;

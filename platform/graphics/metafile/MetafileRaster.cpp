@@ -255,21 +255,19 @@ void DeviceContext::CombineClip(const QPainterPath& shape, int mode) {
     ApplyClip();
 }
 
-void DeviceContext::IntersectClipRect(double left, double top, double right, double bottom) {
-    const QRectF box = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
-    CombineClip(FPainter.transform().map(RectPath(box)), RGN_AND);
+void DeviceContext::IntersectClipRect(const QRectF& box) {
+    CombineClip(FPainter.transform().map(RectPath(box.normalized())), RGN_AND);
 }
 
-void DeviceContext::ExcludeClipRect(double left, double top, double right, double bottom) {
-    const QRectF box = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
-    CombineClip(FPainter.transform().map(RectPath(box)), RGN_DIFF);
+void DeviceContext::ExcludeClipRect(const QRectF& box) {
+    CombineClip(FPainter.transform().map(RectPath(box.normalized())), RGN_DIFF);
 }
 
-void DeviceContext::OffsetClipRgn(double dx, double dy) {
+void DeviceContext::OffsetClipRgn(QPointF offset) {
     if (!FState.Clip)
         return;
     const QTransform& t = FPainter.transform();
-    FState.Clip->translate(t.map(QPointF(dx, dy)) - t.map(QPointF(0, 0)));
+    FState.Clip->translate(t.map(offset) - t.map(QPointF(0, 0)));
     ApplyClip();
 }
 

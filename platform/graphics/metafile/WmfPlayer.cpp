@@ -55,6 +55,11 @@ QPointF ReadPoint(RecordReader& r) {
     return {static_cast<double>(r.I16()), y};
 }
 
+QSizeF ReadExtent(RecordReader& r) {
+    const QPointF p = ReadPoint(r);
+    return {p.x(), p.y()};
+}
+
 QRectF ReadBox(RecordReader& r) {
     const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
     return QRectF(QPointF(left, top), QPointF(right, bottom));
@@ -189,26 +194,20 @@ void Mapping(DeviceContext& dc, RecordReader& r, WmfRecord function) {
     case WmfRecord::SetMapMode:
         dc.SetMapMode(r.I16());
         break;
-    case WmfRecord::SetWindowOrg: {
-        const QPointF p = ReadPoint(r);
-        dc.SetWindowOrg(p.x(), p.y());
+    case WmfRecord::SetWindowOrg:
+        dc.SetWindowOrg(ReadPoint(r));
         break;
-    }
-    case WmfRecord::SetWindowExt: {
-        const QPointF p = ReadPoint(r);
-        dc.SetWindowExt(p.x(), p.y());
+    case WmfRecord::SetWindowExt:
+        dc.SetWindowExt(ReadExtent(r));
         break;
-    }
     case WmfRecord::SetViewportOrg:
     case WmfRecord::SetViewportExt:
         // The viewport is the picture's own box on the target; a file's viewport speaks of
         // a device it was made for, and would move the drawing off the picture.
         break;
-    case WmfRecord::OffsetWindowOrg: {
-        const QPointF p = ReadPoint(r);
-        dc.OffsetWindowOrg(p.x(), p.y());
+    case WmfRecord::OffsetWindowOrg:
+        dc.OffsetWindowOrg(ReadPoint(r));
         break;
-    }
     default:
         break;
     }
@@ -235,21 +234,15 @@ void Attributes(DeviceContext& dc, RecordReader& r, WmfRecord function) {
     case WmfRecord::SetRop2:
         dc.SetRop2(r.I16());
         break;
-    case WmfRecord::IntersectClipRect: {
-        const QRectF box = ReadBox(r);
-        dc.IntersectClipRect(box.left(), box.top(), box.right(), box.bottom());
+    case WmfRecord::IntersectClipRect:
+        dc.IntersectClipRect(ReadBox(r));
         break;
-    }
-    case WmfRecord::ExcludeClipRect: {
-        const QRectF box = ReadBox(r);
-        dc.ExcludeClipRect(box.left(), box.top(), box.right(), box.bottom());
+    case WmfRecord::ExcludeClipRect:
+        dc.ExcludeClipRect(ReadBox(r));
         break;
-    }
-    case WmfRecord::OffsetClipRgn: {
-        const QPointF p = ReadPoint(r);
-        dc.OffsetClipRgn(p.x(), p.y());
+    case WmfRecord::OffsetClipRgn:
+        dc.OffsetClipRgn(ReadPoint(r));
         break;
-    }
     case WmfRecord::SelectClipRegion:
         dc.SelectClipRegion(r.U16());
         break;
@@ -341,30 +334,21 @@ void Objects(DeviceContext& dc, RecordReader& r, WmfRecord function) {
 
 void Shapes(DeviceContext& dc, RecordReader& r, WmfRecord function) {
     switch (function) {
-    case WmfRecord::MoveTo: {
-        const QPointF p = ReadPoint(r);
-        dc.MoveTo(p.x(), p.y());
+    case WmfRecord::MoveTo:
+        dc.MoveTo(ReadPoint(r));
         break;
-    }
-    case WmfRecord::LineTo: {
-        const QPointF p = ReadPoint(r);
-        dc.LineTo(p.x(), p.y());
+    case WmfRecord::LineTo:
+        dc.LineTo(ReadPoint(r));
         break;
-    }
-    case WmfRecord::Rectangle: {
-        const QRectF box = ReadBox(r);
-        dc.Rectangle(box.left(), box.top(), box.right(), box.bottom());
+    case WmfRecord::Rectangle:
+        dc.Rectangle(ReadBox(r));
         break;
-    }
-    case WmfRecord::Ellipse: {
-        const QRectF box = ReadBox(r);
-        dc.Ellipse(box.left(), box.top(), box.right(), box.bottom());
+    case WmfRecord::Ellipse:
+        dc.Ellipse(ReadBox(r));
         break;
-    }
     case WmfRecord::RoundRect: {
-        const QPointF corner = ReadPoint(r); // height first, then width
-        const QRectF box = ReadBox(r);
-        dc.RoundRect(box.left(), box.top(), box.right(), box.bottom(), corner.x(), corner.y());
+        const QSizeF corner = ReadExtent(r); // height first, then width
+        dc.RoundRect(ReadBox(r), corner);
         break;
     }
     case WmfRecord::Arc:
@@ -617,10 +601,10 @@ QImage PlayWmf(const ByteArray& data, const MetafileInfo& info) {
     DeviceContext dc(painter, QTransform());
     // The records' window is mapped onto the whole picture.
     dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowOrg(info.ReferenceBox.left(), info.ReferenceBox.top());
-    dc.SetWindowExt(info.ReferenceBox.width(), info.ReferenceBox.height());
-    dc.SetViewportOrg(0, 0);
-    dc.SetViewportExt(info.Size.width(), info.Size.height());
+    dc.SetWindowOrg(info.ReferenceBox.topLeft());
+    dc.SetWindowExt(info.ReferenceBox.size());
+    dc.SetViewportOrg({0, 0});
+    dc.SetViewportExt(info.Size);
     ForEachRecord(data, info.FirstRecord, [&](const Record& record) {
         try {
             Play(dc, record);
