@@ -307,14 +307,15 @@ void DeviceContext::MoveTo(QPointF point) {
         FPath.moveTo(point);
 }
 
-QPainterPath& DeviceContext::FigureFromPosition(QPainterPath& line) {
-    if (!FState.InPath) {
-        line = QPainterPath(FState.Position);
-        return line;
-    }
-    if (FPath.elementCount() == 0)
-        FPath.moveTo(FState.Position);
-    return FPath;
+void DeviceContext::ExtendFigure(const std::function<void(QPainterPath&)>& add) {
+    QPainterPath line(FState.Position);
+    QPainterPath& figure = FState.InPath ? FPath : line;
+    if (figure.elementCount() == 0)
+        figure.moveTo(FState.Position);
+    add(figure);
+    if (!FState.InPath)
+        Draw(line, false, true);
+    FState.Position = figure.currentPosition();
 }
 
 void DeviceContext::LineTo(QPointF point) {
@@ -322,15 +323,10 @@ void DeviceContext::LineTo(QPointF point) {
 }
 
 void DeviceContext::PolylineTo(const QPolygonF& points) {
-    if (points.isEmpty())
-        return;
-    QPainterPath line;
-    QPainterPath& figure = FigureFromPosition(line);
-    for (const QPointF& p : points)
-        figure.lineTo(p);
-    if (!FState.InPath)
-        Draw(line, false, true);
-    FState.Position = points.back();
+    ExtendFigure([&](QPainterPath& figure) {
+        for (const QPointF& p : points)
+            figure.lineTo(p);
+    });
 }
 
 void DeviceContext::PolyBezier(const QPolygonF& points) {
@@ -343,16 +339,10 @@ void DeviceContext::PolyBezier(const QPolygonF& points) {
 }
 
 void DeviceContext::PolyBezierTo(const QPolygonF& points) {
-    if (points.size() < 3)
-        return;
-    QPainterPath line;
-    QPainterPath& figure = FigureFromPosition(line);
-    int i = 0;
-    for (; i + 2 < points.size(); i += 3)
-        figure.cubicTo(points[i], points[i + 1], points[i + 2]);
-    if (!FState.InPath)
-        Draw(line, false, true);
-    FState.Position = points[i - 1];
+    ExtendFigure([&](QPainterPath& figure) {
+        for (int i = 0; i + 2 < points.size(); i += 3)
+            figure.cubicTo(points[i], points[i + 1], points[i + 2]);
+    });
 }
 
 // Closed shapes cover left..right-1 and top..bottom-1 in device pixels, as the outline of a
@@ -419,12 +409,7 @@ void DeviceContext::ArcTo(const QRectF& box, QPointF start, QPointF end) {
     if (r.isEmpty())
         return;
     const auto [from, span] = ArcAngles(r, start, end);
-    QPainterPath line;
-    QPainterPath& figure = FigureFromPosition(line);
-    figure.arcTo(r, from, span);
-    if (!FState.InPath)
-        Draw(line, false, true);
-    FState.Position = figure.currentPosition();
+    ExtendFigure([&](QPainterPath& figure) { figure.arcTo(r, from, span); });
 }
 
 void DeviceContext::Polygon(const QPolygonF& points) {

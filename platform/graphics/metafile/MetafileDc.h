@@ -214,9 +214,9 @@ private:
     /// The ROP3 code that draws the pen or brush by the current ROP2 mode.
     uint32_t DrawingRop() const;
     void AddToPathOrDraw(const QPainterPath& path, bool closedShape);
-    /// The figure that lines and curves from the current position extend: the open path's,
-    /// or else `line`, started at the current position, which the caller strokes.
-    QPainterPath& FigureFromPosition(QPainterPath& line);
+    /// Lets `add` extend the open path's figure, or else a line from the current position that
+    /// is stroked at once; the current position moves to where the figure ends.
+    void ExtendFigure(const std::function<void(QPainterPath&)>& add);
 
     QPainter& FPainter;
     QImage& FTarget;
