@@ -14,16 +14,6 @@ enum : uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBit
 
 constexpr size_t FileHeaderSize = 14;
 
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-int32_t I32(const uint8_t* p) {
-    return static_cast<int32_t>(U32(p));
-}
-
 [[noreturn]] void Invalid(const char* reason) {
     throw EInvalidGraphic(Format("Bitmap image is not valid: %s", reason));
 }
@@ -46,28 +36,28 @@ Header ReadHeader(const uint8_t* data, size_t size) {
     if (size < FileHeaderSize + 4)
         ReadError();
     Header h;
-    const uint32_t headerSize = U32(data + 14);
+    const uint32_t headerSize = ReadU32(data + 14);
     if (headerSize > size - FileHeaderSize)
         ReadError();
     const uint8_t* info = data + FileHeaderSize;
     if (headerSize == 12) {
         h.Core = true;
-        h.Width = U16(info + 4);
-        h.Height = static_cast<int16_t>(U16(info + 6));
-        h.BitCount = U16(info + 10);
+        h.Width = ReadU16(info + 4);
+        h.Height = static_cast<int16_t>(ReadU16(info + 6));
+        h.BitCount = ReadU16(info + 10);
     } else if (headerSize >= 16 && headerSize <= 124) {
-        h.Width = I32(info + 4);
-        h.Height = I32(info + 8);
-        h.BitCount = U16(info + 14);
+        h.Width = ReadI32(info + 4);
+        h.Height = ReadI32(info + 8);
+        h.BitCount = ReadU16(info + 14);
         if (headerSize >= 20)
-            h.Compression = U32(info + 16);
+            h.Compression = ReadU32(info + 16);
         if (headerSize >= 36)
-            h.ColoursUsed = U32(info + 32);
+            h.ColoursUsed = ReadU32(info + 32);
         if (headerSize == 64 && (h.Compression == 3 || h.Compression == 4))
             Invalid("OS/2 Huffman and RLE24 compression are not supported");
         if (headerSize >= 52)
             for (int k = 0; k < (headerSize >= 56 ? 4 : 3); ++k)
-                h.Masks[k] = U32(info + 40 + 4 * k);
+                h.Masks[k] = ReadU32(info + 40 + 4 * k);
     } else {
         Invalid("unknown header size");
     }
@@ -79,7 +69,7 @@ Header ReadHeader(const uint8_t* data, size_t size) {
         if (h.PaletteOffset + 4u * count > size)
             ReadError();
         for (int k = 0; k < count; ++k)
-            h.Masks[k] = U32(data + h.PaletteOffset + 4 * k);
+            h.Masks[k] = ReadU32(data + h.PaletteOffset + 4 * k);
         h.PaletteOffset += 4u * count;
     }
     return h;
@@ -135,7 +125,7 @@ void ReadPalette(const Header& h, const uint8_t* data, size_t size, TPixelStore&
 }
 
 size_t PixelOffset(const Header& h, const uint8_t* data, size_t size) {
-    const size_t offBits = U32(data + 10);
+    const size_t offBits = ReadU32(data + 10);
     if (offBits >= h.PaletteOffset && offBits < size)
         return offBits;
     // Some writers leave the offset 0; the pixels then follow the colour table.
@@ -205,7 +195,7 @@ void ReadMasked(const Header& h, const uint8_t* pixels, TPixelStore& store) {
         const uint8_t* in = pixels + fileStride * static_cast<size_t>(fileRow);
         uint8_t* out = store.Bits.data() + store.Stride * static_cast<size_t>(fileRow);
         for (int x = 0; x < store.Width; ++x) {
-            const uint32_t v = h.BitCount == 16 ? U16(in + 2 * x) : U32(in + 4 * x);
+            const uint32_t v = h.BitCount == 16 ? ReadU16(in + 2 * x) : ReadU32(in + 4 * x);
             out[4 * x] = Extract(v, blue);
             out[4 * x + 1] = Extract(v, green);
             out[4 * x + 2] = Extract(v, red);

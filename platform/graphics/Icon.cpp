@@ -13,13 +13,6 @@ constexpr size_t EntrySize = 16;
 // A DIB entry may be larger than the 256 pixels a directory can name, but not without limit.
 constexpr int MaxEntrySide = 4096;
 
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 [[noreturn]] void Invalid() {
     throw EInvalidGraphic("Icon image is not valid");
 }
@@ -38,14 +31,14 @@ bool IsPng(const uint8_t* p, size_t size) {
 }
 
 QImage DecodeDib(const uint8_t* p, size_t size) {
-    if (size < 40 || U32(p) < 40 || U32(p) > size)
+    if (size < 40 || ReadU32(p) < 40 || ReadU32(p) > size)
         Invalid();
-    const size_t headerSize = U32(p);
-    const int32_t width = static_cast<int32_t>(U32(p + 4));
-    const int32_t doubleHeight = static_cast<int32_t>(U32(p + 8));
-    const int bitCount = U16(p + 14);
-    const uint32_t compression = U32(p + 16);
-    uint32_t coloursUsed = U32(p + 32);
+    const size_t headerSize = ReadU32(p);
+    const int32_t width = static_cast<int32_t>(ReadU32(p + 4));
+    const int32_t doubleHeight = static_cast<int32_t>(ReadU32(p + 8));
+    const int bitCount = ReadU16(p + 14);
+    const uint32_t compression = ReadU32(p + 16);
+    uint32_t coloursUsed = ReadU32(p + 32);
     // The height counts the colour rows and the mask rows together.
     const int height = doubleHeight / 2;
     if (width <= 0 || height <= 0 || width > MaxEntrySide || height > MaxEntrySide)
@@ -130,9 +123,9 @@ QImage DecodeDib(const uint8_t* p, size_t size) {
 void TIcon::LoadFromStream(const ByteArray& data) {
     const uint8_t* p = data.data();
     const size_t size = data.size();
-    if (size < DirectorySize || U16(p) != 0 || (U16(p + 2) != 1 && U16(p + 2) != 2))
+    if (size < DirectorySize || ReadU16(p) != 0 || (ReadU16(p + 2) != 1 && ReadU16(p + 2) != 2))
         Invalid();
-    const size_t count = U16(p + 4);
+    const size_t count = ReadU16(p + 4);
     if (count == 0 || DirectorySize + count * EntrySize > size)
         Invalid();
 
@@ -140,8 +133,8 @@ void TIcon::LoadFromStream(const ByteArray& data) {
     Entry best{0, 0, 0, 0, 0};
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* e = p + DirectorySize + i * EntrySize;
-        const Entry entry{e[0] == 0 ? 256 : e[0], e[1] == 0 ? 256 : e[1], U16(e + 6), U32(e + 12),
-                          U32(e + 8)};
+        const Entry entry{e[0] == 0 ? 256 : e[0], e[1] == 0 ? 256 : e[1], ReadU16(e + 6),
+                          ReadU32(e + 12), ReadU32(e + 8)};
         if (entry.Offset >= size || entry.Size > size - entry.Offset || entry.Size == 0)
             continue;
         const long area = static_cast<long>(entry.Width) * entry.Height;
@@ -157,9 +150,9 @@ void TIcon::LoadFromStream(const ByteArray& data) {
     if (IsPng(image, best.Size)) {
         // PNG entries are at most 256 x 256 in practice; refuse a header that claims a
         // monster before Qt decodes it.
-        if (best.Size < 24 || U32(image + 16) == 0 || U32(image + 20) == 0 ||
-            (static_cast<uint64_t>(__builtin_bswap32(U32(image + 16))) *
-             __builtin_bswap32(U32(image + 20))) > uint64_t{MaxEntrySide} * MaxEntrySide)
+        if (best.Size < 24 || ReadU32(image + 16) == 0 || ReadU32(image + 20) == 0 ||
+            (static_cast<uint64_t>(__builtin_bswap32(ReadU32(image + 16))) *
+             __builtin_bswap32(ReadU32(image + 20))) > uint64_t{MaxEntrySide} * MaxEntrySide)
             Invalid();
         decoded = QImage::fromData(image, static_cast<int>(best.Size), "PNG");
         if (decoded.isNull())
