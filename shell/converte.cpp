@@ -73,7 +73,8 @@ void TfrmConverte::tsTextoShow() {
 void TfrmConverte::Image1Click() {
     if (!OpenPictureDialog1->Execute())
         return;
-    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString());
+    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString(),
+                                   ScreenDecodeOptions());
     SaveDialog1->FileName = ProposedTextName(OpenPictureDialog1->FileName);
 }
 
