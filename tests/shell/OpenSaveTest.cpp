@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Bitmap.h"
+#include "ConversionRun.h"
 #include "JpegImage.h"
 #include "MetafileWriters.h"
 #include "TestPictures.h"
@@ -147,7 +148,7 @@ TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
     const QString jpeg = Path("FOTO.JPG");
     QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), jpeg);
     Open(jpeg);
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 1);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, JpegFilterIndex);
     EXPECT_EQ(Form->OpenPictureDialog1->FileName, jpeg);
     EXPECT_STREQ(Form->Image1->Picture().Graphic()->ClassName(), "TJPEGImage");
     EXPECT_EQ(Form->Image1->size(), QSize(123, 97));
@@ -160,7 +161,7 @@ TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
     Open(bmp, 2);
     EXPECT_EQ(Driver.InitialName, "FOTO.JPG");
     EXPECT_EQ(Driver.InitialFolder, QString::fromStdString(Folder));
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
     EXPECT_EQ(Form->SaveDialog1->FileName, "foto.final.txt");
     ShowText();
     EXPECT_EQ(Form->Memo1->Text(), "\xD1\xD1\r\n\xD1\xD1\r\n");
@@ -187,7 +188,7 @@ TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
         const auto errors = TakeErrors();
         ASSERT_EQ(errors.size(), 1u) << name.toStdString();
         EXPECT_EQ(errors[0].Text, message);
-        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
         EXPECT_EQ(Form->OpenPictureDialog1->FileName, name);
         EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
         EXPECT_EQ(Form->SaveDialog1->FileName, "Vandel");
@@ -198,7 +199,7 @@ TEST_F(OpenSave, AJpegUnderTheBitmapFilterConvertsAndEmptyFilesKeepTheSize) {
     const QString jpeg = Path("photo.jpeg");
     QFile::copy(QString::fromStdString(TestData("jpeg/greyscale.jpg")), jpeg);
     Open(jpeg, 2);
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
     ShowText();
     EXPECT_EQ(Form->Memo1->size(), QSize(123, 97));
     EXPECT_EQ(Form->Memo1->Lines().Count(), 6);
