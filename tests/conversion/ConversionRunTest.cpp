@@ -74,7 +74,7 @@ TEST(ConversionRun, TheBuiltInPictureGives43LinesOf62Characters) {
     ASSERT_EQ(result.Lines.Count(), 43);
     for (int i = 0; i < 43; ++i)
         EXPECT_EQ(result.Lines[i].size(), 62u);
-    EXPECT_EQ(result.Lines.Text().size(), 2752u);
+    EXPECT_EQ(result.Lines.Text(), ReadText(TestData("golden/builtin-picture.txt")));
 }
 
 TEST(ConversionRun, NarrowAndFlatPictures) {

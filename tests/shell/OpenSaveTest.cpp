@@ -228,10 +228,8 @@ TEST_F(OpenSave, SavingWritesTheTextAsWindows1252) {
     ShowText();
     Save(Path("builtin"));
     const std::string saved = ReadText(Path("builtin.txt").toStdString());
-    int code = 0;
-    EXPECT_EQ(saved,
-              RunCommand(ShellQuote(TESSARO_CLI) + " convert --encoding windows-1252", code));
-    EXPECT_EQ(saved.size(), 2752u);
+    // tessaro-cli's test compares its output with the same file.
+    EXPECT_EQ(saved, ReadText(TestData("golden/builtin-picture.txt")));
     EXPECT_EQ(Form->SaveDialog1->FileName, Path("builtin.txt"));
 
     // The next save proposes the path just used.
