@@ -179,7 +179,7 @@ TEST(ConversionRun, OptionsScaleInvertAndColour) {
     ConversionOptions options;
     options.Width = 70;
     options.Colours = true;
-    ConversionResult result = RunConversion(picture, BitmapPath, options);
+    ConversionResult result = RunConversion(picture, BitmapFilterIndex, options);
     EXPECT_EQ(result.Width, 70);
     EXPECT_EQ(result.Height, 35);
     EXPECT_EQ(result.Lines.Text(), "\xD1\xD1\xD1\xD1\xD1\xFE\xFE\xFE\xFE\xFE\r\n"
@@ -190,7 +190,7 @@ TEST(ConversionRun, OptionsScaleInvertAndColour) {
 
     options.Ramp = Inverted(CourierRamp());
     options.Colours = false;
-    result = RunConversion(picture, BitmapPath, options);
+    result = RunConversion(picture, BitmapFilterIndex, options);
     // Black takes the lightest character, red (grey 85) that of level 255 - 85.
     EXPECT_EQ(result.Lines.Get(0), "     !!!!!");
     EXPECT_TRUE(result.Colours.empty());
