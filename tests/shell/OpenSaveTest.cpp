@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Bitmap.h"
+#include "ConversionRun.h"
 #include "JpegImage.h"
 #include "MetafileWriters.h"
 #include "SpecialFiles.h"
@@ -153,7 +154,7 @@ TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
     const QString jpeg = Path("FOTO.JPG");
     QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), jpeg);
     Open(jpeg);
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 1);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, JpegFilterIndex);
     EXPECT_EQ(Form->OpenPictureDialog1->FileName, jpeg);
     EXPECT_STREQ(Form->Image1->Picture().Graphic()->ClassName(), "TJPEGImage");
     EXPECT_EQ(Form->Image1->size(), QSize(123, 97));
@@ -166,7 +167,7 @@ TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
     Open(bmp, 2);
     EXPECT_EQ(Driver.InitialName, "FOTO.JPG");
     EXPECT_EQ(Driver.InitialFolder, QString::fromStdString(Folder));
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
     EXPECT_EQ(Form->SaveDialog1->FileName, "foto.final.txt");
     ShowText();
     EXPECT_EQ(Form->Memo1->Text(), "\xD1\xD1\r\n\xD1\xD1\r\n");
@@ -193,7 +194,7 @@ TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
         const auto errors = TakeErrors();
         ASSERT_EQ(errors.size(), 1u) << name.toStdString();
         EXPECT_EQ(errors[0].Text, message);
-        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
         EXPECT_EQ(Form->OpenPictureDialog1->FileName, name);
         EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
         EXPECT_EQ(Form->SaveDialog1->FileName, "Vandel");
@@ -204,7 +205,7 @@ TEST_F(OpenSave, AJpegUnderTheBitmapFilterConvertsAndEmptyFilesKeepTheSize) {
     const QString jpeg = Path("photo.jpeg");
     QFile::copy(QString::fromStdString(TestData("jpeg/greyscale.jpg")), jpeg);
     Open(jpeg, 2);
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
     ShowText();
     EXPECT_EQ(Form->Memo1->size(), QSize(123, 97));
     EXPECT_EQ(Form->Memo1->Lines().Count(), 6);
@@ -233,10 +234,8 @@ TEST_F(OpenSave, SavingWritesTheTextAsWindows1252) {
     ShowText();
     Save(Path("builtin"));
     const std::string saved = ReadText(Path("builtin.txt").toStdString());
-    int code = 0;
-    EXPECT_EQ(saved,
-              RunCommand(ShellQuote(TESSARO_CLI) + " convert --encoding windows-1252", code));
-    EXPECT_EQ(saved.size(), 2752u);
+    // tessaro-cli's test compares its output with the same file.
+    EXPECT_EQ(saved, ReadText(TestData("golden/builtin-picture.txt")));
     EXPECT_EQ(Form->SaveDialog1->FileName, Path("builtin.txt"));
 
     // The next save proposes the path just used.
