@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -249,6 +250,18 @@ TEST_F(OpenSave, SavingWritesTheTextAsWindows1252) {
     Form->Memo1->SetText("");
     Save(Path("empty.txt"));
     EXPECT_EQ(QFileInfo(Path("empty.txt")).size(), 0);
+}
+
+// A no-break space looks like a space but is a character of its own, and stays one.
+TEST_F(OpenSave, ANoBreakSpaceIsSavedAsItself) {
+    Form->Memo1->SetText("a\xA0"
+                         "b\r\n");
+    Form->Memo1->moveCursor(QTextCursor::End);
+    Form->Memo1->insertPlainText(QString(QChar(0xA0)) + "c");
+    Save(Path("nbsp.txt"));
+    EXPECT_EQ(ReadText(Path("nbsp.txt").toStdString()), "a\xA0"
+                                                        "b\xA0"
+                                                        "c\r\n");
 }
 
 TEST_F(OpenSave, OverwritingAsksFirst) {
