@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr int PngQuality = 80;
 constexpr size_t CellPixels = CellWidth * CellHeight;
 using Coverage = std::array<uint8_t, CellPixels>; // 0 paper .. 255 full ink, row by row
 
@@ -88,6 +89,9 @@ void WritePng(const std::string& path, const QImage& picture) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // Quality in Qt's sense: zlib's fast levels, which on text art lose little size against
+    // the default level and take a fraction of its time on a large picture.
+    writer.setQuality(PngQuality);
     if (!writer.write(picture))
         throw Exception("Cannot make the PNG picture: " + writer.errorString().toStdString());
     WriteFileAtomically(path, bytes.constData(), static_cast<size_t>(bytes.size()));
