@@ -20,8 +20,7 @@ std::string FilePath(const std::string& folder, const std::string& key) {
 } // namespace
 
 std::string RampCacheFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-               .toStdString() +
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString() +
            "/tessaro/ramps";
 }
 
@@ -34,9 +33,9 @@ std::string RampCacheKey(const std::string& fontFile, int pixelSize,
         changed = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const std::string& part : {std::string(CacheVersion), std::string(qVersion()), fontFile, std::to_string(size),
-                                    std::to_string(changed), std::to_string(pixelSize),
-                                    characters}) {
+    for (const std::string& part :
+         {std::string(CacheVersion), std::string(qVersion()), fontFile, std::to_string(size),
+          std::to_string(changed), std::to_string(pixelSize), characters}) {
         hash.addData(QByteArray::number(static_cast<qulonglong>(part.size())) + ":");
         hash.addData(QByteArray(part.data(), static_cast<qsizetype>(part.size())));
     }
@@ -55,8 +54,7 @@ std::optional<CharacterRamp> ReadCachedRamp(const std::string& folder, const std
     return ramp;
 }
 
-void WriteCachedRamp(const std::string& folder, const std::string& key,
-                     const CharacterRamp& ramp) {
+void WriteCachedRamp(const std::string& folder, const std::string& key, const CharacterRamp& ramp) {
     if (!QDir().mkpath(QString::fromStdString(folder)))
         return;
     try {

@@ -14,9 +14,7 @@ std::string RampCacheFolder();
 
 /// The name of a ramp's cache file: a digest of the font file (its path, size and time of
 /// change, so that an updated font is measured afresh), the pixel size and the characters.
-std::string RampCacheKey(const std::string& fontFile, int pixelSize,
-                         const std::string& characters);
+std::string RampCacheKey(const std::string& fontFile, int pixelSize, const std::string& characters);
 
 std::optional<CharacterRamp> ReadCachedRamp(const std::string& folder, const std::string& key);
-void WriteCachedRamp(const std::string& folder, const std::string& key,
-                     const CharacterRamp& ramp);
+void WriteCachedRamp(const std::string& folder, const std::string& key, const CharacterRamp& ramp);

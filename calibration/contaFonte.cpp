@@ -7,7 +7,6 @@
 #include "StoredMeasurements.h"
 #include "SysUtils.h"
 
-
 TfrmContaFonte* frmContaFonte = nullptr;
 
 namespace {

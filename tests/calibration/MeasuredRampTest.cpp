@@ -84,9 +84,8 @@ TEST(MeasuredRamp, AsciiAndWindowsSetsInTheirFont) {
 
 TEST(MeasuredRamp, ASecondRunReadsTheCache) {
     const std::string cache = TempFolder();
-    const std::string key =
-        RampCacheKey("/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", 11,
-                     AsciiCharacters());
+    const std::string key = RampCacheKey(
+        "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", 11, AsciiCharacters());
     const CharacterRamp measured = MeasuredRamp("Courier New", 11, AsciiCharacters(), cache).Ramp;
     ASSERT_EQ(ReadCachedRamp(cache, key), measured);
     // A ramp put there in its place is what the next run takes, without measuring.
