@@ -18,7 +18,10 @@ constexpr int ConversionContrast = 40;
 
 /// What the command line may change; the defaults are the window program's conversion.
 struct ConversionOptions {
-    int Width = 0; // scale the picture to this many pixels, aspect kept, first; 0: as it is
+    /// Scale the picture first, aspect kept, to the most columns up to this many (of 7 pixels)
+    /// that give at most MaxLines lines (no limit when 0). 0: the picture as it is.
+    int Columns = 0;
+    int MaxLines = 0;
     CharacterRamp Ramp = CourierRamp();
     bool Colours = false; // also give every cell's mean colour
 };

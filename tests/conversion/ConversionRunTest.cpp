@@ -1,7 +1,7 @@
 #include "ConversionRun.h"
-#include "CellColours.h"
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
+#include "CellColours.h"
 #include "Exception.h"
 #include "JpegImage.h"
 #include "Picture.h"
@@ -177,7 +177,7 @@ TEST(ConversionRun, OptionsScaleInvertAndColour) {
     TPicture picture;
     Hold(picture, bitmap);
     ConversionOptions options;
-    options.Width = 70;
+    options.Columns = 10;
     options.Colours = true;
     ConversionResult result = RunConversion(picture, BitmapFilterIndex, options);
     EXPECT_EQ(result.Width, 70);
