@@ -42,6 +42,7 @@ TfrmConverte::TfrmConverte()
     ScrollBox2->SetContent(Memo1);
 
     OpenPictureDialog1 = FOpenDialog.get();
+    // The order of these filters defines JpegFilterIndex and BitmapFilterIndex.
     OpenPictureDialog1->Filter = "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp";
     OpenPictureDialog1->FilterIndex = 0;
 
