@@ -88,18 +88,16 @@ void DrawBitmap(DeviceContext& dc, const QImage& image, const QRectF& target, do
 }
 
 // Region data: a 32-byte header with the count of rectangles, then the rectangles.
-QPainterPath ReadRegion(RecordReader& r, uint32_t size) {
+std::vector<QRectF> ReadRegion(RecordReader& r, uint32_t size) {
     const size_t end = r.Position() + size;
     r.U32();
     r.U32();
     const uint32_t count = r.U32();
     r.Bytes(20);
-    QPainterPath shape;
-    for (uint32_t i = 0; i < count && r.Position() + 16 <= end; ++i) {
-        const QRectF box = ReadBox(r);
-        shape.addRect(box.normalized());
-    }
-    return shape;
+    std::vector<QRectF> rects;
+    for (uint32_t i = 0; i < count && r.Position() + 16 <= end; ++i)
+        rects.push_back(ReadBox(r));
+    return rects;
 }
 
 QPointF ReadPoint(RecordReader& r) {

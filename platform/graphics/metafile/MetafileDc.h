@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRegion>
 #include <QTransform>
 #include <array>
 #include <functional>
@@ -56,9 +57,9 @@ struct FontObject {
     double Escapement = 0; // tenths of a degree
     QString Face;
 };
-/// A region, in the logical units it was made in.
+/// A region: rectangles in the logical units it was made in.
 struct RegionObject {
-    QPainterPath Shape;
+    std::vector<QRectF> Rects;
 };
 /// Palettes and brushes that cannot be read: they take a handle but draw nothing here.
 struct OtherObject {};
@@ -115,13 +116,13 @@ public:
     /// R2_BLACK (1) ... R2_WHITE (16): how lines and fills combine with what is there.
     void SetRop2(int mode);
 
-    // Clipping. The clip is kept in target pixels: a change of mapping does not move it.
+    // Clipping. The clip is a region of target pixels: a change of mapping does not move it.
     void IntersectClipRect(const QRectF& box);
     void ExcludeClipRect(const QRectF& box);
     void OffsetClipRgn(QPointF offset);
-    /// Combines `shape`, in reference-device pixels, with the clip; no shape with RGN_COPY
+    /// Combines a region, in reference-device pixels, with the clip; no region with RGN_COPY
     /// removes the clip.
-    void ExtSelectClipRgn(const std::optional<QPainterPath>& shape, int mode);
+    void ExtSelectClipRgn(const std::optional<std::vector<QRectF>>& region, int mode);
     /// The region object `handle` becomes the clip; a handle of no region removes it.
     void SelectClipRegion(uint32_t handle);
     void SelectClipPath(int mode);
@@ -153,7 +154,8 @@ public:
     /// and what is there. A negative width or height of `target` mirrors the image.
     void Blit(const QRectF& target, const QImage& image, const QRectF& source, uint32_t rop);
     /// Fills a region (logical units) with the brush of `brush`, or the current one.
-    void FillRegion(const QPainterPath& shape, std::optional<uint32_t> brush = std::nullopt);
+    void FillRegion(const std::vector<QRectF>& region,
+                    std::optional<uint32_t> brush = std::nullopt);
     void FillRegionObject(uint32_t region, std::optional<uint32_t> brush = std::nullopt);
     /// Shades a triangle (logical units) between the colours of its corners.
     void ShadeTriangle(const std::array<QPointF, 3>& corners, const std::array<QColor, 3>& colours);
@@ -190,7 +192,7 @@ private:
         QPointF Position{0, 0};
         bool InPath = false;
         int Rop2 = CopyPen;
-        std::optional<QPainterPath> Clip; // in target pixels
+        std::optional<QRegion> Clip; // in target pixels
     };
 
     QTransform PageTransform() const;
@@ -202,7 +204,11 @@ private:
     QBrush BrushOf(const BrushObject& b) const;
     void Draw(const QPainterPath& path, bool fill, bool stroke);
     void ApplyClip();
-    void CombineClip(const QPainterPath& shape, int mode);
+    void CombineClip(const QRegion& region, int mode);
+    /// Rectangles, mapped by `transform`, as the target pixels they cover.
+    QRegion TargetRegion(const std::vector<QRectF>& rects, const QTransform& transform) const;
+    /// The target pixels inside `outline`, in target pixels.
+    QRegion OutlineRegion(const QPolygonF& outline, Qt::FillRule rule) const;
     QRectF TargetRect() const;
     /// Draws `paint` into a layer and combines the layer with the target by `rop` (a ROP3
     /// code), pixel by pixel: the layer is the source, the brush the pattern.

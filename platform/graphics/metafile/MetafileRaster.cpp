@@ -35,12 +35,6 @@ uint32_t Rop3(uint8_t index, uint32_t p, uint32_t s, uint32_t d) {
     return result & Rgb;
 }
 
-QPainterPath RectPath(const QRectF& rect) {
-    QPainterPath path;
-    path.addRect(rect);
-    return path;
-}
-
 } // namespace
 
 void DeviceContext::SetRop2(int mode) {
@@ -82,7 +76,7 @@ void DeviceContext::CombineBand(const QRect& area, uint32_t rop,
         QPainter painter(&layer);
         painter.setTransform(toLayer);
         if (FState.Clip)
-            painter.setClipPath(*FState.Clip);
+            painter.setClipRegion(*FState.Clip);
         painter.setTransform(FPainter.transform() * toLayer);
         paint(painter);
     }
@@ -203,7 +197,10 @@ void DeviceContext::ShadeTriangle(const std::array<QPointF, 3>& corners,
     }
 }
 
-void DeviceContext::FillRegion(const QPainterPath& shape, std::optional<uint32_t> brush) {
+void DeviceContext::FillRegion(const std::vector<QRectF>& region, std::optional<uint32_t> brush) {
+    QPainterPath shape;
+    for (const QRectF& rect : region)
+        shape.addRect(rect.normalized());
     if (!brush) {
         FillWith(shape, CurrentBrush());
         return;
@@ -218,36 +215,68 @@ void DeviceContext::FillRegionObject(uint32_t region, std::optional<uint32_t> br
     const auto found = FObjects.find(region);
     if (found != FObjects.end())
         if (const auto* r = std::get_if<RegionObject>(&found->second))
-            FillRegion(r->Shape, brush);
+            FillRegion(r->Rects, brush);
 }
 
 void DeviceContext::ApplyClip() {
     const QTransform transform = FPainter.transform();
     FPainter.resetTransform();
     if (FState.Clip)
-        FPainter.setClipPath(*FState.Clip);
+        FPainter.setClipRegion(*FState.Clip);
     else
         FPainter.setClipping(false);
     FPainter.setTransform(transform);
 }
 
-void DeviceContext::CombineClip(const QPainterPath& shape, int mode) {
-    const QPainterPath current = FState.Clip ? *FState.Clip : RectPath(TargetRect());
+QRegion DeviceContext::OutlineRegion(const QPolygonF& outline, Qt::FillRule rule) const {
+    // Cut to the picture first: whole-pixel coordinates must stay in range.
+    const QRectF box = TargetRect().adjusted(-1, -1, 1, 1);
+    const QPolygonF inside = outline.boundingRect().intersected(box) == outline.boundingRect()
+                                 ? outline
+                                 : outline.intersected(QPolygonF(box));
+    return QRegion(inside.toPolygon(), rule);
+}
+
+QRegion DeviceContext::TargetRegion(const std::vector<QRectF>& rects,
+                                    const QTransform& transform) const {
+    QRegion region;
+    for (const QRectF& rect : rects) {
+        if (transform.type() > QTransform::TxScale) {
+            region += OutlineRegion(transform.map(QPolygonF(rect)), Qt::OddEvenFill);
+            continue;
+        }
+        // A pixel is inside when its centre is: edges round to the nearest pixel boundary.
+        const QRectF mapped =
+            transform.mapRect(rect.normalized()) & TargetRect().adjusted(-1, -1, 1, 1);
+        if (mapped.isEmpty())
+            continue;
+        const QRect pixels(QPoint(static_cast<int>(std::lround(mapped.left())),
+                                  static_cast<int>(std::lround(mapped.top()))),
+                           QPoint(static_cast<int>(std::lround(mapped.right())) - 1,
+                                  static_cast<int>(std::lround(mapped.bottom())) - 1));
+        if (pixels.isValid())
+            region += pixels;
+    }
+    return region;
+}
+
+void DeviceContext::CombineClip(const QRegion& region, int mode) {
+    const QRegion current = FState.Clip ? *FState.Clip : QRegion(FTarget.rect());
     switch (mode) {
     case RGN_AND:
-        FState.Clip = current.intersected(shape);
+        FState.Clip = current & region;
         break;
     case RGN_OR:
-        FState.Clip = current.united(shape);
+        FState.Clip = current | region;
         break;
     case RGN_XOR:
-        FState.Clip = current.subtracted(shape).united(shape.subtracted(current));
+        FState.Clip = current ^ region;
         break;
     case RGN_DIFF:
-        FState.Clip = current.subtracted(shape);
+        FState.Clip = current - region;
         break;
     case RGN_COPY:
-        FState.Clip = shape;
+        FState.Clip = region;
         break;
     default:
         return;
@@ -256,24 +285,28 @@ void DeviceContext::CombineClip(const QPainterPath& shape, int mode) {
 }
 
 void DeviceContext::IntersectClipRect(const QRectF& box) {
-    CombineClip(FPainter.transform().map(RectPath(box.normalized())), RGN_AND);
+    CombineClip(TargetRegion({box}, FPainter.transform()), RGN_AND);
 }
 
 void DeviceContext::ExcludeClipRect(const QRectF& box) {
-    CombineClip(FPainter.transform().map(RectPath(box.normalized())), RGN_DIFF);
+    CombineClip(TargetRegion({box}, FPainter.transform()), RGN_DIFF);
 }
 
 void DeviceContext::OffsetClipRgn(QPointF offset) {
     if (!FState.Clip)
         return;
     const QTransform& t = FPainter.transform();
-    FState.Clip->translate(t.map(offset) - t.map(QPointF(0, 0)));
+    // Beyond the picture's size a move leaves nothing of the clip on it.
+    const double limit = FTarget.width() + FTarget.height() + 1.0;
+    const QPointF moved = t.map(offset) - t.map(QPointF(0, 0));
+    FState.Clip->translate(static_cast<int>(std::lround(std::clamp(moved.x(), -limit, limit))),
+                           static_cast<int>(std::lround(std::clamp(moved.y(), -limit, limit))));
     ApplyClip();
 }
 
-void DeviceContext::ExtSelectClipRgn(const std::optional<QPainterPath>& shape, int mode) {
-    if (shape) {
-        CombineClip(FBase.map(*shape), mode);
+void DeviceContext::ExtSelectClipRgn(const std::optional<std::vector<QRectF>>& region, int mode) {
+    if (region) {
+        CombineClip(TargetRegion(*region, FBase), mode);
     } else if (mode == RGN_COPY) {
         FState.Clip.reset();
         ApplyClip();
@@ -285,17 +318,17 @@ void DeviceContext::SelectClipRegion(uint32_t handle) {
     const auto* region =
         found != FObjects.end() ? std::get_if<RegionObject>(&found->second) : nullptr;
     if (region != nullptr)
-        FState.Clip = FPainter.transform().map(region->Shape);
+        FState.Clip = TargetRegion(region->Rects, FPainter.transform());
     else
         FState.Clip.reset();
     ApplyClip();
 }
 
 void DeviceContext::SelectClipPath(int mode) {
-    QPainterPath path = FPath;
-    path.setFillRule(FState.Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    const QPolygonF outline = FPainter.transform().map(FPath).toFillPolygon();
+    const Qt::FillRule rule = FState.Winding ? Qt::WindingFill : Qt::OddEvenFill;
     AbortPath();
-    CombineClip(FPainter.transform().map(path), mode);
+    CombineClip(OutlineRegion(outline, rule), mode);
 }
 
 } // namespace metafile

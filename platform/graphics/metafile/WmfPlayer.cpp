@@ -161,7 +161,7 @@ QRectF SourceRect(const QImage& image, double x, double y, double width, double 
 }
 
 // A WMF region: a header with the count of scans, then scans of bands of x pairs.
-QPainterPath ReadRegion(RecordReader& r) {
+std::vector<QRectF> ReadRegion(RecordReader& r) {
     r.U16();
     r.I16();
     r.U32();
@@ -169,17 +169,17 @@ QPainterPath ReadRegion(RecordReader& r) {
     const int scans = r.I16();
     r.I16();
     r.Bytes(8);
-    QPainterPath shape;
+    std::vector<QRectF> rects;
     for (int i = 0; i < scans; ++i) {
         const int count = r.U16();
         const double top = r.I16(), bottom = r.I16();
         for (int k = 0; k + 1 < count; k += 2) {
             const double left = r.I16(), right = r.I16();
-            shape.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
+            rects.push_back(QRectF(QPointF(left, top), QPointF(right, bottom)));
         }
         r.U16();
     }
-    return shape;
+    return rects;
 }
 
 // The window and viewport, and saving the whole state.

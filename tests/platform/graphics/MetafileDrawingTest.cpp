@@ -339,6 +339,18 @@ TEST(MetafileDrawing, PatternBrushesAreLaidInTargetPixels) {
                      dib.Bytes(),
                      {{2, 2, R}, {3, 2, G}, {2, 3, B}, {3, 3, W}, {13, 13, W}, {0, 0, Clear}}});
 
+    // An old-style pattern brush of a monochrome Bitmap16: a mono brush too.
+    ByteArray bitmap = Fields({0, 8, 8, 2}, 2) + ByteArray{1, 1} + ByteArray(18, 0);
+    for (int y = 0; y < 8; ++y)
+        bitmap = bitmap + ByteArray{static_cast<uint8_t>(y % 2 ? 0xAA : 0x55), 0};
+    WmfWriter old(16, 16);
+    old.Add(WmfRecord::SetTextColor, {Red, 0}).Add(WmfRecord::SetBkColor, {Blue & 0xFFFF, 0xFF});
+    old.Pen(5, 0, Black).AddBytes(WmfRecord::CreatePatternBrush, bitmap).Select(0).Select(1);
+    old.Add(WmfRecord::Rectangle, {15, 15, 2, 2});
+    cases.push_back({"WMF Bitmap16 pattern brush",
+                     old.Bytes(),
+                     {{2, 2, R}, {3, 2, B}, {2, 3, B}, {9, 5, R}, {1, 1, Clear}}});
+
     ByteArray params = Fields({5, 0}, 2) + Dib2x2();
     WmfWriter wmf(16, 16);
     wmf.Pen(5, 0, Black).AddBytes(WmfRecord::DibCreatePatternBrush, params).Select(0).Select(1);
@@ -611,6 +623,11 @@ TEST(MetafileDrawing, BitmapsOfEveryKind) {
                         StretchDibits(0, 0, 16, 16, 2, 1, 0x00CC0020,
                                       Dib(2, 1, 8, {0x0000FF, 0x00FF00}, {1, 0, 0, 0}), 8));
     cases.push_back({"short colour table", shortTable.Bytes(), {{4, 8, G}, {12, 8, B}}});
+    WmfWriter shortWmf(16, 16);
+    shortWmf.AddBytes(WmfRecord::StretchDib, Fields({0x00CC0020}) +
+                                                 Fields({0, 1, 2, 0, 0, 16, 16, 0, 0}, 2) +
+                                                 Dib(2, 1, 8, {0x0000FF, 0x00FF00}, {1, 0, 0, 0}));
+    cases.push_back({"WMF short colour table", shortWmf.Bytes(), {{4, 8, G}, {12, 8, B}}});
 
     // Negative destination sizes mirror: red, green over blue, white turns round both ways.
     const auto mirrored = [](int cx, int cy) {
