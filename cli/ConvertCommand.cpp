@@ -14,7 +14,6 @@ namespace {
 
 // The window program's open dialog offers JPEG as its first filter and bitmaps as its second;
 // the command line picks the filter that fits the file, so JPEG files take the JPEG path.
-constexpr int BitmapFilterIndex = 2;
 
 } // namespace
 

@@ -9,8 +9,10 @@
 
 class TPicture;
 
-/// The filter index that selects the JPEG path; every other value takes the bitmap path.
+/// The open dialog's filter indexes: the first filter selects the JPEG path, every other value
+/// the bitmap path. The order of the dialog's filter string defines both numbers.
 constexpr int JpegFilterIndex = 1;
+constexpr int BitmapFilterIndex = 2;
 /// The strength of the contrast stretch in front of the cell sampling.
 constexpr int ConversionContrast = 40;
 
