@@ -3,7 +3,7 @@
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
 #include "ConversionRun.h"
-#include "Files.h"
+#include "FileSaving.h"
 #include "Fonts.h"
 
 TfrmConverte* frmConverte = nullptr;
@@ -83,7 +83,7 @@ void TfrmConverte::Salvarcomo1Click() {
     if (!SaveDialog1->Execute())
         return;
     const std::string text = Memo1->Text();
-    WriteFileAtomically(SaveDialog1->FileName.toStdString(), text.data(), text.size());
+    WriteFileSafely(SaveDialog1->FileName.toStdString(), text.data(), text.size());
 }
 
 QString TfrmConverte::ProposedTextName(const QString& pictureFileName) {
