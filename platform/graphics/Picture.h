@@ -1,13 +1,12 @@
 #pragma once
 // The picture container: holds one graphic of any kind, and loads files by choosing the kind
-// from the file name's extension through a registry of formats.
+// from the file name's extension through a table of formats.
 
 #include "Graphic.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class TBitmap;
 
@@ -15,13 +14,6 @@ class TBitmap;
 struct TDecodeOptions {
     /// Colour JPEGs decode to 236 colours, as for a screen of 8 bits per pixel or fewer.
     bool QuantizeColour = false;
-};
-
-/// One registered file format.
-struct TFileFormat {
-    std::string Extension; // lower case, no full stop
-    std::string Description;
-    std::function<std::unique_ptr<TGraphic>()> Create;
 };
 
 class TPicture {
@@ -49,9 +41,6 @@ public:
     /// The extension as the file name writes it: what follows the last full stop after the
     /// last folder separator ("/", "\" or ":"); empty when there is none.
     static std::string FileExtension(const std::string& fileName);
-
-    /// Adds a format. Lookups scan from the last registered to the first.
-    static void RegisterFileFormat(TFileFormat format);
 
     /// Runs after every change of the graphic.
     std::function<void()> OnChange;

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Dispatch.h"
 #include "Exception.h"
 #include "Form.h"
 
@@ -41,10 +42,12 @@ TApplication::TApplication(int& argc, char** argv) : ErrorBox(ShowErrorBox), FQt
     // The main form's close ends the program, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
+    SetEventDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
 }
 
 TApplication::~TApplication() {
     DestroyForms();
+    SetEventDispatcher(nullptr);
     Application = nullptr;
 }
 
@@ -57,7 +60,6 @@ void TApplication::DestroyForms() {
 }
 
 void TApplication::SetIcon(const QIcon& icon) {
-    FIcon = icon;
     QApplication::setWindowIcon(icon);
 }
 
@@ -92,11 +94,4 @@ void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
     } catch (...) {
         // The error box itself failed (no memory left for it); nothing more can be shown.
     }
-}
-
-void DispatchEvent(const std::function<void()>& handler) {
-    if (Application != nullptr)
-        Application->Dispatch(handler);
-    else
-        handler();
 }

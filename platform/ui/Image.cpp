@@ -1,6 +1,6 @@
 #include "Image.h"
 
-#include "Application.h"
+#include "Dispatch.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
