@@ -46,8 +46,10 @@ QColor ColorRef(uint32_t value) {
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
-DeviceContext::DeviceContext(QPainter& painter, const QTransform& base, QSizeF pixelsPerMm)
-    : FPainter(painter), FTarget(*static_cast<QImage*>(painter.device())), FBase(base),
+DeviceContext::DeviceContext(QPainter& painter, const QTransform& base, QSizeF pixelsPerMm,
+                             const QRect& picture)
+    : FPainter(painter), FTarget(*static_cast<QImage*>(painter.device())),
+      FPicture(picture.isNull() ? FTarget.rect() : picture), FBase(base),
       FPixelsPerMm(pixelsPerMm) {
     FState.Pen = PenObject{};
     FState.Brush = BrushObject{};
@@ -251,9 +253,10 @@ QBrush DeviceContext::BrushOf(const BrushObject& b) const {
             pattern = pattern.convertToFormat(QImage::Format_Mono);
             pattern.setColorTable({FState.TextColor.rgb(), FState.BkColor.rgb()});
         }
-        // Patterns are laid in target pixels from the target's origin, whatever the mapping.
+        // Patterns are laid in target pixels from the picture's origin, whatever the mapping.
         QBrush brush(pattern.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-        brush.setTransform(FPainter.transform().inverted());
+        brush.setTransform(QTransform::fromTranslate(FPicture.x(), FPicture.y()) *
+                           FPainter.transform().inverted());
         return brush;
     }
     if (b.Style == BS_HATCHED) {

@@ -79,9 +79,11 @@ class DeviceContext {
 public:
     /// Draws on `painter`, whose device must be a QImage; `base` maps the reference device's
     /// pixels onto it. `pixelsPerMm` is the reference device's resolution, which the fixed map
-    /// modes (MM_LOMETRIC ... MM_TWIPS) measure by.
+    /// modes (MM_LOMETRIC ... MM_TWIPS) measure by. `picture` is the whole picture in the
+    /// target's pixels when the target is one strip of it (the target's own box when null): an
+    /// unclipped picture and pattern brushes are laid out by it.
     DeviceContext(QPainter& painter, const QTransform& base,
-                  QSizeF pixelsPerMm = QSizeF(96 / 25.4, 96 / 25.4));
+                  QSizeF pixelsPerMm = QSizeF(96 / 25.4, 96 / 25.4), const QRect& picture = {});
 
     // Mapping.
     void SetMapMode(int mode);
@@ -209,7 +211,7 @@ private:
     QRegion TargetRegion(const std::vector<QRectF>& rects, const QTransform& transform) const;
     /// The target pixels inside `outline`, in target pixels.
     QRegion OutlineRegion(const QPolygonF& outline, Qt::FillRule rule) const;
-    QRectF TargetRect() const;
+    QRectF PictureRect() const;
     /// Draws `paint` into a layer and combines the layer with the target by `rop` (a ROP3
     /// code), pixel by pixel: the layer is the source, the brush the pattern.
     void CombineLayer(const QRectF& bounds, uint32_t rop,
@@ -226,6 +228,7 @@ private:
 
     QPainter& FPainter;
     QImage& FTarget;
+    QRect FPicture;
     QTransform FBase;
     QSizeF FPixelsPerMm;
     State FState;

@@ -54,8 +54,8 @@ uint32_t DeviceContext::DrawingRop() const {
     return index << 16;
 }
 
-QRectF DeviceContext::TargetRect() const {
-    return QRectF(FTarget.rect());
+QRectF DeviceContext::PictureRect() const {
+    return QRectF(FPicture);
 }
 
 void DeviceContext::CombineLayer(const QRectF& bounds, uint32_t rop,
@@ -88,7 +88,7 @@ void DeviceContext::CombineBand(const QRect& area, uint32_t rop,
         QPainter painter(&pattern);
         painter.setTransform(toLayer);
         QBrush brush = CurrentBrush();
-        brush.setTransform(QTransform());
+        brush.setTransform(QTransform::fromTranslate(FPicture.x(), FPicture.y()));
         painter.fillRect(QRectF(area), brush);
     }
     // The result goes back over the target where the layer was drawn; white on paper stays
@@ -230,7 +230,7 @@ void DeviceContext::ApplyClip() {
 
 QRegion DeviceContext::OutlineRegion(const QPolygonF& outline, Qt::FillRule rule) const {
     // Cut to the picture first: whole-pixel coordinates must stay in range.
-    const QRectF box = TargetRect().adjusted(-1, -1, 1, 1);
+    const QRectF box = PictureRect().adjusted(-1, -1, 1, 1);
     const QPolygonF inside = outline.boundingRect().intersected(box) == outline.boundingRect()
                                  ? outline
                                  : outline.intersected(QPolygonF(box));
@@ -247,7 +247,7 @@ QRegion DeviceContext::TargetRegion(const std::vector<QRectF>& rects,
         }
         // A pixel is inside when its centre is: edges round to the nearest pixel boundary.
         const QRectF mapped =
-            transform.mapRect(rect.normalized()) & TargetRect().adjusted(-1, -1, 1, 1);
+            transform.mapRect(rect.normalized()) & PictureRect().adjusted(-1, -1, 1, 1);
         if (mapped.isEmpty())
             continue;
         const QRect pixels(QPoint(static_cast<int>(std::lround(mapped.left())),
@@ -261,7 +261,7 @@ QRegion DeviceContext::TargetRegion(const std::vector<QRectF>& rects,
 }
 
 void DeviceContext::CombineClip(const QRegion& region, int mode) {
-    const QRegion current = FState.Clip ? *FState.Clip : QRegion(FTarget.rect());
+    const QRegion current = FState.Clip ? *FState.Clip : QRegion(FPicture);
     switch (mode) {
     case RGN_AND:
         FState.Clip = current & region;
@@ -297,7 +297,7 @@ void DeviceContext::OffsetClipRgn(QPointF offset) {
         return;
     const QTransform& t = FPainter.transform();
     // Beyond the picture's size a move leaves nothing of the clip on it.
-    const double limit = FTarget.width() + FTarget.height() + 1.0;
+    const double limit = FPicture.width() + FPicture.height() + 1.0;
     const QPointF moved = t.map(offset) - t.map(QPointF(0, 0));
     FState.Clip->translate(static_cast<int>(std::lround(std::clamp(moved.x(), -limit, limit))),
                            static_cast<int>(std::lround(std::clamp(moved.y(), -limit, limit))));

@@ -2,6 +2,7 @@
 // pixels they must give.
 
 #include "Metafile.h"
+#include "MetafileDc.h"
 #include "MetafileWriters.h"
 
 #include <gtest/gtest.h>
@@ -696,4 +697,40 @@ TEST(MetafileDrawing, ArcsGradientsCapsAndJoins) {
     cases.push_back({"mitre joins", pen(0x2000 | 0x0200), {{34, 6, K}}});
     cases.push_back({"bevel joins", pen(0x1000 | 0x0200), {{34, 6, Clear}, {32, 8, K}}});
     Check(cases);
+}
+
+// A picture played in strips, each strip told where the whole picture lies, gives the same
+// pixels as played at once: the unclipped picture and pattern brushes are laid out by it.
+TEST(MetafileDrawing, StripsOfAPictureDrawAsTheWhole) {
+    const auto play = [](QImage& target, int top) {
+        QPainter painter(&target);
+        metafile::DeviceContext dc(painter, QTransform::fromTranslate(0, -top),
+                                   QSizeF(96 / 25.4, 96 / 25.4), QRect(0, -top, 16, 20));
+        QImage pattern(3, 3, QImage::Format_RGB32);
+        pattern.fill(Qt::red);
+        pattern.setPixel(1, 1, B);
+        metafile::BrushObject brush;
+        brush.Pattern = pattern;
+        dc.CreateObject(1, brush);
+        dc.SelectObject(1);
+        dc.SelectStockObject(8); // no pen
+        dc.ExcludeClipRect(QRectF(4, 4, 8, 8));
+        dc.OffsetClipRgn(QPointF(1, 1));
+        dc.Rectangle(QRectF(0, 0, 17, 21));
+    };
+    QImage whole(16, 20, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    play(whole, 0);
+    QImage strips(16, 20, QImage::Format_ARGB32_Premultiplied);
+    strips.fill(Qt::transparent);
+    for (int top : {0, 7, 14}) {
+        QImage strip(16, std::min(7, 20 - top), QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+        play(strip, top);
+        QPainter(&strips).drawImage(0, top, strip);
+    }
+    EXPECT_EQ(strips, whole) << Map(strips) << "\n" << Map(whole);
+    EXPECT_EQ(whole.pixel(4, 4), B);  // the pattern laid from the picture's origin
+    EXPECT_EQ(whole.pixel(0, 0), 0u); // the moved clip's edge
+    EXPECT_EQ(whole.pixel(8, 8), 0u); // the hole
 }
