@@ -1,5 +1,7 @@
 #include "TestPictures.h"
 
+#include "Exception.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +81,15 @@ std::string ReadText(const std::string& path) {
     std::stringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return "(no error)";
 }
 
 std::string RunCommand(const std::string& command, int& exitCode) {

@@ -4,7 +4,11 @@
 #include "Bitmap.h"
 #include "Files.h"
 
+#include <functional>
 #include <string>
+
+/// The message of the error an action raises, or "(no error)".
+std::string ErrorOf(const std::function<void()>& action);
 
 /// A bitmap of one colour.
 TBitmap UniformBitmap(int width, int height, uint8_t red, uint8_t green, uint8_t blue,

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <random>
+#include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -82,12 +84,7 @@ TBitmap Load(const ByteArray& bytes) {
 }
 
 std::string LoadError(const ByteArray& bytes) {
-    try {
-        Load(bytes);
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(loaded)";
+    return ErrorOf([&] { Load(bytes); });
 }
 
 const TRGBQuad Red{0, 0, 255, 0}, Green{0, 255, 0, 0}, Blue{255, 0, 0, 0}, White{255, 255, 255, 0};
@@ -230,6 +227,13 @@ const Variant Variants[] = {
      {0xFF0000, 0xFFFFFF, 0x00FF00, 0xFF0000}},
 };
 
+BmpWriter VariantNamed(const std::string& name) {
+    for (const Variant& variant : Variants)
+        if (name == variant.Name)
+            return variant.Make();
+    throw std::logic_error("no variant " + name);
+}
+
 } // namespace
 
 TEST(BmpReader, EveryVariantGivesTheRightPixels) {
@@ -248,10 +252,10 @@ TEST(BmpReader, EveryVariantGivesTheRightPixels) {
 TEST(BmpReader, KeepsFormatsThatNeedNoConversion) {
     EXPECT_EQ(Load(Paletted(8).Bytes()).PixelFormat(), pf8bit);
     EXPECT_EQ(Load(Paletted(1).Bytes()).PixelFormat(), pf1bit);
-    const TBitmap thirtyTwo = Load(Variants[12].Make().Bytes());
+    const TBitmap thirtyTwo = Load(VariantNamed("32-bit").Bytes());
     EXPECT_EQ(thirtyTwo.PixelFormat(), pf32bit);
     EXPECT_EQ(thirtyTwo.ConstScanLine(0)[3], 9); // the fourth bytes stay as the file has them
-    EXPECT_TRUE(Load(Variants[7].Make().Bytes()).TopDown());
+    EXPECT_TRUE(Load(VariantNamed("24-bit top-down").Bytes()).TopDown());
 }
 
 TEST(BmpReader, WrittenFilesReadBack) {
@@ -284,24 +288,31 @@ TEST(BmpReader, AHugeHeaderOnATinyFileFailsBeforeAllocating) {
     EXPECT_EQ(LoadError(w.Bytes()).rfind("Bitmap image is not valid: the file ends inside", 0), 0u);
     w.Width = 1;
     w.Height = -2147483647 - 1;
-    EXPECT_NE(LoadError(w.Bytes()), "(loaded)");
+    EXPECT_NE(LoadError(w.Bytes()), "(no error)");
 }
 
 TEST(BmpReader, RunLengthDataMustStayInsideThePicture) {
-    const std::pair<const char*, ByteArray> cases[] = {
-        {"a run passes the end of its row", {3, 1, 0, 1}},
-        {"an absolute run passes the end of its row", {0, 3, 1, 2, 3, 0, 0, 1}},
-        {"a jump leaves the picture", {0, 2, 5, 0, 0, 1}},
-        {"the file ends inside its pixels", {2, 1, 0, 0, 2}},
-        {"its rows pass the top of the picture", {2, 1, 0, 0, 2, 1, 0, 0, 0, 0}},
+    // What the data does, and the reason the message gives.
+    const std::tuple<const char*, ByteArray, const char*> cases[] = {
+        {"a run passes the end of its row", {3, 1, 0, 1}, "a run passes the end of its row"},
+        {"an absolute run passes the end of its row",
+         {0, 3, 1, 2, 3, 0, 0, 1},
+         "a run passes the end of its row"},
+        {"a jump leaves the picture", {0, 2, 5, 0, 0, 1}, "a jump leaves the picture"},
+        {"the data stops inside a run", {2, 1, 0, 0, 2}, "the file ends inside its pixels"},
+        {"the end of bitmap is missing", {2, 1, 0, 0, 2, 1}, "the file ends inside its pixels"},
+        {"rows pass the top",
+         {2, 1, 0, 0, 2, 1, 0, 0, 0, 0},
+         "its rows pass the top of the picture"},
     };
-    for (const auto& [what, pixels] : cases) {
+    for (const auto& [what, pixels, reason] : cases) {
         BmpWriter w;
         w.BitCount = 8;
         w.Compression = 1;
         w.Palette = {Red, Green};
         w.Pixels = pixels;
-        EXPECT_EQ(LoadError(w.Bytes()).rfind("Bitmap image is not valid", 0), 0u) << what;
+        EXPECT_EQ(LoadError(w.Bytes()), std::string("Bitmap image is not valid: ") + reason)
+            << what;
     }
 }
 
@@ -312,40 +323,50 @@ TEST(BmpReader, MalformedHeadersFail) {
         change(w);
         return LoadError(w.Bytes());
     };
-    EXPECT_NE(with([](BmpWriter& w) { w.Width = 0; }), "(loaded)");
-    EXPECT_NE(with([](BmpWriter& w) { w.Width = -5; }), "(loaded)");
-    EXPECT_NE(with([](BmpWriter& w) { w.BitCount = 7; }), "(loaded)");
-    EXPECT_NE(with([](BmpWriter& w) { w.Compression = 4; }), "(loaded)"); // embedded JPEG
-    EXPECT_NE(with([](BmpWriter& w) { w.Compression = 1; }), "(loaded)"); // RLE8 at 24 bits
-    EXPECT_NE(with([](BmpWriter& w) { w.HeaderSize = 200; }), "(loaded)");
-    EXPECT_NE(with([](BmpWriter& w) {
+    const std::string invalid = "Bitmap image is not valid: ";
+    const std::string noSize = invalid + "its width or height is 0 or negative";
+    EXPECT_EQ(with([](BmpWriter& w) { w.Width = 0; }), noSize);
+    EXPECT_EQ(with([](BmpWriter& w) { w.Width = -5; }), noSize);
+    EXPECT_EQ(with([](BmpWriter& w) { w.BitCount = 7; }), invalid + "unsupported bit depth");
+    EXPECT_EQ(with([](BmpWriter& w) { w.Compression = 4; }), // embedded JPEG
+              invalid + "unsupported compression");
+    EXPECT_EQ(with([](BmpWriter& w) { w.Compression = 1; }), // RLE8 at 24 bits
+              invalid + "RLE8 needs 8 bits per pixel");
+    EXPECT_EQ(with([](BmpWriter& w) { w.HeaderSize = 200; }), invalid + "unknown header size");
+    EXPECT_EQ(with([](BmpWriter& w) {
                   w.Compression = 1;
                   w.BitCount = 8;
                   w.Height = -2;
               }),
-              "(loaded)");
+              invalid + "compressed rows cannot be top-down");
 }
 
-TEST(BmpReader, TruncatedAndBitFlippedFilesNeverCrash) {
-    const ByteArray sources[] = {Paletted(8).Bytes(), Paletted(4, 124).Bytes(),
-                                 Variants[14].Make().Bytes(), Variants[15].Make().Bytes(),
-                                 UniformBitmap(31, 17, 1, 2, 3).SaveToBytes()};
+// Every damaged file loads or is refused with one of the reader's own messages; a cut file loads
+// only when nothing but the padding of its last row is gone (or nothing is left at all).
+bool ReadersOwnMessage(const std::string& error) {
+    return error == "Stream read error" || error.rfind("Bitmap image is not valid", 0) == 0 ||
+           error.rfind("Bitmap image is too large: ", 0) == 0;
+}
+
+TEST(BmpReader, TruncatedAndBitFlippedFilesAreRefusedWithAMessage) {
+    const ByteArray sources[] = {
+        Paletted(8).Bytes(), Paletted(4, 124).Bytes(), VariantNamed("RLE8").Bytes(),
+        VariantNamed("RLE4 with a delta").Bytes(), UniformBitmap(31, 17, 1, 2, 3).SaveToBytes()};
     std::mt19937 random(1);
     for (const ByteArray& source : sources) {
         for (size_t size = 0; size < source.size(); ++size) {
             const ByteArray cut(source.begin(), source.begin() + static_cast<long>(size));
-            try {
-                Load(cut);
-            } catch (const Exception&) {
-            }
+            const std::string error = LoadError(cut);
+            if (error == "(no error)")
+                EXPECT_TRUE(size == 0 || size + 3 >= source.size()) << size;
+            else
+                EXPECT_TRUE(ReadersOwnMessage(error)) << size << ": " << error;
         }
         for (int round = 0; round < 300; ++round) {
             ByteArray flipped = source;
             flipped[random() % flipped.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
-            try {
-                Load(flipped);
-            } catch (const Exception&) {
-            }
+            const std::string error = LoadError(flipped);
+            EXPECT_TRUE(error == "(no error)" || ReadersOwnMessage(error)) << error;
         }
     }
 }

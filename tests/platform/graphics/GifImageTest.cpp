@@ -16,13 +16,8 @@ QImage LoadGif(const std::string& name) {
 }
 
 std::string LoadError(const ByteArray& bytes) {
-    try {
-        TGIFImage gif;
-        gif.LoadFromStream(bytes);
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(loaded)";
+    TGIFImage gif;
+    return ErrorOf([&] { gif.LoadFromStream(bytes); });
 }
 
 } // namespace
@@ -67,13 +62,13 @@ TEST(GifImage, ConvertsOnTheBitmapPathAndNotOnTheJpegPath) {
 TEST(GifImage, BrokenFilesFail) {
     EXPECT_EQ(LoadError(ReadFileBytes(TestData("gif/not-a-gif.gif"))), "Invalid GIF signature");
     EXPECT_EQ(LoadError({}), "Invalid GIF signature");
-    EXPECT_NE(LoadError(ReadFileBytes(TestData("gif/signature-only.gif"))), "(loaded)");
-    EXPECT_NE(LoadError(ReadFileBytes(TestData("gif/truncated.gif"))), "(loaded)");
+    EXPECT_NE(LoadError(ReadFileBytes(TestData("gif/signature-only.gif"))), "(no error)");
+    EXPECT_NE(LoadError(ReadFileBytes(TestData("gif/truncated.gif"))), "(no error)");
     const ByteArray whole = ReadFileBytes(TestData("gif/interlaced.gif"));
     // Cut anywhere before its trailer, the file lacks image data.
     for (size_t size = 0; size + 1 < whole.size(); ++size) {
         const std::string error = LoadError(ByteArray(whole.begin(), whole.begin() + size));
-        EXPECT_NE(error, "(loaded)") << size;
+        EXPECT_NE(error, "(no error)") << size;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "JpegImage.h"
 #include "Exception.h"
+#include "Icon.h"
 #include "Picture.h"
 #include "TestPictures.h"
 
@@ -11,15 +12,6 @@ TJPEGImage LoadJpeg(const std::string& name) {
     TJPEGImage jpeg;
     jpeg.LoadFromFile(TestData("jpeg/" + name));
     return jpeg;
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(no error)";
 }
 
 } // namespace
@@ -104,6 +96,10 @@ TEST(JpegImage, AssignSharesDataAndRefusesOtherKinds) {
     fromBitmap.Assign(UniformBitmap(9, 4, 1, 2, 3));
     EXPECT_EQ(fromBitmap.Width(), 9);
     EXPECT_EQ(PixelRgb(fromBitmap.Bitmap(), 0, 0), 0x010203u);
+
+    TJPEGImage fromIcon;
+    EXPECT_EQ(ErrorOf([&] { fromIcon.Assign(TIcon()); }), "Cannot assign a TIcon to a TJPEGImage");
+    EXPECT_EQ(fromIcon.Width(), 0);
 }
 
 TEST(JpegImage, AHugeHeaderIsRefusedAtLoad) {

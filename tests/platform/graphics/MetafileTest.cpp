@@ -31,12 +31,7 @@ bool Clear(const QImage& image, int x, int y) {
 }
 
 std::string LoadError(const ByteArray& bytes) {
-    try {
-        Play(bytes);
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(loaded)";
+    return ErrorOf([&] { Play(bytes); });
 }
 
 // A red, black-edged rectangle from (10, 10) to (20, 20) on a 40 x 30 picture.
@@ -304,7 +299,7 @@ TEST(Metafile, BrokenFilesFailCleanly) {
     e.Add(EmfRecord::Rectangle, {1, 1, 5, 5});
     ByteArray emf = e.Bytes();
     emf[88 + 4] = 0x40; // the rectangle claims 64 bytes
-    EXPECT_EQ(LoadError(e.Bytes()), "(loaded)");
+    EXPECT_EQ(LoadError(e.Bytes()), "(no error)");
 
     const ByteArray sources[] = {RectangleWmf().Bytes(), e.Bytes()};
     std::mt19937 random(5);
@@ -312,7 +307,7 @@ TEST(Metafile, BrokenFilesFailCleanly) {
         for (size_t size = 0; size < source.size(); ++size) {
             const std::string error =
                 LoadError(ByteArray(source.begin(), source.begin() + static_cast<long>(size)));
-            EXPECT_TRUE(error == "(loaded)" || error == "Metafile is not valid") << error;
+            EXPECT_TRUE(error == "(no error)" || error == "Metafile is not valid") << error;
         }
         for (int round = 0; round < 500; ++round) {
             ByteArray flipped = source;
