@@ -6,6 +6,7 @@ TESSARO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libjpeg62-turbo-dev libgif-dev libgtest-dev libx11-dev
     fonts-liberation2 fonts-dejavu-core
+    qt6-image-formats-plugins
     libjpeg-turbo-progs imagemagick xvfb xauth x11-utils clang-format
 )
 

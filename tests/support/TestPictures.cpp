@@ -82,7 +82,9 @@ std::string ReadText(const std::string& path) {
 }
 
 std::string RunCommand(const std::string& command, int& exitCode) {
-    FILE* pipe = popen(command.c_str(), "r");
+    // The test's own standard input is never handed on: the CLI reads a picture from a pipe.
+    const std::string guarded = "{ " + command + "\n} </dev/null";
+    FILE* pipe = popen(guarded.c_str(), "r");
     if (pipe == nullptr)
         throw std::runtime_error("cannot run " + command);
     std::string output;
