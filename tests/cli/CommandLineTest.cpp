@@ -83,9 +83,10 @@ namespace {
 // A metafile that writes "H" in Arial: it needs fonts, so a GUI application.
 std::string MetafileWithText() {
     WmfWriter w(28, 28);
-    w.Add(0x02FB, {-20, 0, 0, 0, 700, 0, 0, 0, 0, 0, 'A' | ('r' << 8), 'i' | ('a' << 8), 'l'});
+    w.Add(metafile::WmfRecord::CreateFontIndirect,
+          {-20, 0, 0, 0, 700, 0, 0, 0, 0, 0, 'A' | ('r' << 8), 'i' | ('a' << 8), 'l'});
     w.Select(0);
-    w.AddBytes(0x0521, {1, 0, 'H', 0, 4, 0, 4, 0});
+    w.AddBytes(metafile::WmfRecord::TextOut, {1, 0, 'H', 0, 4, 0, 4, 0}); // "H" at 4, 4
     const ByteArray bytes = w.Bytes();
     return std::string(bytes.begin(), bytes.end());
 }
