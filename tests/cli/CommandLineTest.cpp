@@ -66,7 +66,7 @@ TEST(CommandLine, UsageErrorsPointToTheCommandsHelp) {
 }
 
 TEST(CommandLine, ArgumentsKeepTheirBytes) {
-    for (const std::string bytes :
+    for (const std::string& bytes :
          {std::string("plain.bmp"), std::string("caf\xC3\xA9.bmp"), std::string("caf\xE9.bmp"),
           std::string("\xF0\x9F\x98\x80\xE9\xFF\xC3"), std::string("\xED\xA0\x80"),
           std::string("\xC0\xAF"), std::string("\xF0\x9F\x98"), std::string()}) {

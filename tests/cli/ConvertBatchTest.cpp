@@ -59,8 +59,9 @@ TEST(ConvertBatch, AFolderGetsOneFileForEachPicture) {
 
 TEST(ConvertBatch, TheProgressBarIsForTerminalsOnly) {
     const std::string folder = Folder("sub");
-    // Standard input arrives after more than a second, so the batch is long enough to show it.
-    const std::string slow = "{ sleep 1.3; cat white.bmp; } |";
+    // Standard input arrives late enough for the batch to last more than a second even when the
+    // program itself is slow to start (as under the sanitizers).
+    const std::string slow = "{ sleep 2.5; cat white.bmp; } |";
     const CliRun piped = RunCli(folder, "convert black.bmp - >/dev/null", slow);
     EXPECT_EQ(piped.Code, 0);
     EXPECT_EQ(piped.Err, "");
@@ -74,6 +75,6 @@ TEST(ConvertBatch, TheProgressBarIsForTerminalsOnly) {
             " /dev/null",
         code);
     EXPECT_EQ(code, 0);
-    EXPECT_NE(shown.find("] 2/2 0:01 -"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("] 2/2 0:0"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\x1b[K"), std::string::npos) << shown; // wiped at the end
 }
