@@ -1,34 +1,26 @@
-#include "CliCommands.h"
+#include "CalibrateCommand.h"
 
-#include "Exception.h"
+#include "CommandLine.h"
 #include "Fonts.h"
+#include "GuiApplication.h"
 #include "Messages.h"
 #include "Output.h"
 #include "contaFonte.h"
 
-#include <QApplication>
-#include <QCommandLineParser>
-#include <cstdio>
-
-std::unique_ptr<QCoreApplication> CreateWidgetApplication(int& argc, char** argv) {
-    return std::make_unique<QApplication>(argc, argv);
-}
-
 namespace {
 
-const char* const CalibrateHelp = "tessaro-cli calibrate --help";
+const char* const Description =
+    "Runs the calibration window's commands, with the window hidden, and prints\n"
+    "one of its lists:\n"
+    "  list   the measurement list: each character, \"-\" and its count of inked pixels\n"
+    "  ramp   the character chosen for each grey level, 256 lines, black first\n"
+    "  table  the ramp as quoted items, 18 to a line";
 
 } // namespace
 
-int RunCalibrateCli(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Runs the calibration window's commands, with the window hidden, and prints one of its "
-        "lists:\n"
-        "  list   the measurement list: each character, \"-\" and its count of inked pixels\n"
-        "  ramp   the character chosen for each grey level, 256 lines, black first\n"
-        "  table  the ramp as quoted items, 18 to a line");
-    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+int RunCalibrateCommand(const QStringList& arguments) {
+    CommandLine command("calibrate", "[options] list|ramp|table", Description);
+    QCommandLineParser& parser = command.Parser;
     const QCommandLineOption measure("measure",
                                      "Measure the font first instead of using the stored list.");
     const QCommandLineOption font("font", "Measure in FAMILY (default Courier New).", "FAMILY");
@@ -36,29 +28,26 @@ int RunCalibrateCli(const QStringList& arguments) {
                                        "N", "11");
     const QCommandLineOption encoding("encoding", "utf-8 (default) or windows-1252.", "NAME",
                                       "utf-8");
-    parser.addOptions({help, measure, font, pixelSize, encoding});
+    parser.addOptions({measure, font, pixelSize, encoding});
     parser.addPositionalArgument("LIST", "list, ramp or table.", "list|ramp|table");
-    if (!parser.parse(arguments))
-        return UsageError(parser.errorText(), CalibrateHelp);
-    if (parser.isSet(help)) {
-        Print(stdout, parser.helpText());
-        return 0;
-    }
+    if (const auto exit = command.Parse(arguments))
+        return *exit;
     const QStringList lists = parser.positionalArguments();
     if (lists.size() != 1 || !QStringList({"list", "ramp", "table"}).contains(lists.first()))
-        return UsageError("calibrate needs one of list, ramp or table", CalibrateHelp);
+        return command.UsageError("calibrate needs one of list, ramp or table");
     const QString list = lists.first();
     bool sizeOk = false;
     const int size = parser.value(pixelSize).toInt(&sizeOk);
     if (!sizeOk || size < 1 || size > 200)
-        return UsageError("the pixel size must be a whole number from 1 to 200", CalibrateHelp);
+        return command.UsageError("the pixel size must be a whole number from 1 to 200");
     if ((parser.isSet(font) || parser.isSet(pixelSize)) && !parser.isSet(measure))
-        return UsageError("--font and --pixel-size go with --measure", CalibrateHelp);
+        return command.UsageError("--font and --pixel-size go with --measure");
     TextEncoding textEncoding;
     if (!ParseEncoding(parser.value(encoding).toStdString(), textEncoding))
-        return UsageError("unknown encoding '" + parser.value(encoding) + "'", CalibrateHelp);
+        return command.UsageError("unknown encoding '" + parser.value(encoding) + "'");
 
     return Guarded([&] {
+        EnsureWidgetApplication();
         TfrmContaFonte form;
         if (parser.isSet(measure)) {
             form.SetMeasuringFont(

@@ -1,103 +1,38 @@
-#include "CliCommands.h"
+#include "Cli.h"
 
+#include "Arguments.h"
+#include "CalibrateCommand.h"
+#include "CommandLine.h"
 #include "ConvertCommand.h"
-#include "Exception.h"
 #include "Messages.h"
-
-#include <QCommandLineParser>
-#include <cstdio>
-#include <new>
 
 namespace {
 
 const char* const Summary =
-    "Turns pictures into text art: one character of a fixed-pitch font for every 7 x 14 "
-    "pixel cell.\n\n"
+    "Turns pictures into text art: one character of a fixed-pitch font for every\n"
+    "7 x 14 pixel cell.\n\n"
     "Commands:\n"
-    "  convert [PICTURE]   print the text art of a picture (BMP, JPEG, GIF, ICO, WMF, EMF;\n"
-    "                      the built-in picture when none is named)\n"
-    "  calibrate LIST      measure the font's characters and print the measurement list,\n"
-    "                      the 256-level ramp or its table text\n";
-
-bool HandleStandardOptions(QCommandLineParser& parser, const QCommandLineOption& help,
-                           const QCommandLineOption& version, const QString& extra, int& exitCode) {
-    if (parser.isSet(help)) {
-        Print(stdout, parser.helpText() + extra);
-        exitCode = ExitOk;
-        return true;
-    }
-    if (parser.isSet(version)) {
-        Print(stdout, "tessaro-cli " + QCoreApplication::applicationVersion() + "\n");
-        exitCode = ExitOk;
-        return true;
-    }
-    return false;
-}
-
-int Convert(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Prints the text art of a picture.");
-    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
-    const QCommandLineOption version("version", "Show the version and exit.");
-    const QCommandLineOption output({"o", "output"},
-                                    "Write the text to FILE ('-': standard output).", "FILE");
-    const QCommandLineOption encoding("encoding",
-                                      "utf-8 (default; LF line ends) or windows-1252 (the bytes "
-                                      "the window program saves; CR LF line ends).",
-                                      "NAME", "utf-8");
-    parser.addOptions({help, version, output, encoding});
-    const ArtOptionParser art(parser);
-    parser.addPositionalArgument("PICTURE", "The picture file; the built-in picture if none.",
-                                 "[PICTURE]");
-    if (!parser.parse(NormaliseColourArguments(arguments)))
-        return UsageError(parser.errorText());
-    int exitCode = ExitOk;
-    if (HandleStandardOptions(parser, help, version, {}, exitCode))
-        return exitCode;
-
-    ConvertOptions options;
-    const QStringList pictures = parser.positionalArguments();
-    if (pictures.size() > 1)
-        return UsageError("convert takes at most one picture");
-    if (!pictures.isEmpty())
-        options.Picture = pictures.first().toStdString();
-    options.OutputPath = parser.value(output).toStdString();
-    if (parser.isSet(output) && options.OutputPath.empty())
-        return UsageError("the output file name is empty");
-    if (!ParseEncoding(parser.value(encoding).toStdString(), options.Encoding))
-        return UsageError("unknown encoding '" + parser.value(encoding) +
-                          "' (use utf-8 or windows-1252)");
-    if (const auto error = art.Read(parser, options.Art))
-        return UsageError(*error);
-    if (!options.Art.PngPath.empty() && parser.isSet(output))
-        return UsageError("--png writes the picture and -o the text; give one of them");
-    if (options.Art.Html && options.Encoding != TextEncoding::Utf8)
-        return UsageError("a web page is UTF-8; --encoding does not go with --html");
-    return Guarded([&] { RunConvertCommand(options); });
-}
+    "  convert [PICTURE...]  print the text art of pictures (JPEG, BMP, GIF, ICO,\n"
+    "                        WMF, EMF, PNG, TIFF, WebP, ...), of standard input,\n"
+    "                        or of the built-in picture when none is named\n"
+    "  calibrate LIST        measure the font's characters and print the\n"
+    "                        measurement list, the 256-level ramp or its table";
 
 } // namespace
 
-int RunCli(const QStringList& arguments) {
-    const QString command = arguments.size() > 1 ? arguments.at(1) : QString();
-    const QStringList rest = arguments.mid(1);
+int RunCli(const std::vector<std::string>& arguments) {
+    const QStringList strings = ArgumentsToStrings(arguments);
+    const QString command = strings.size() > 1 ? strings.at(1) : QString();
     if (command == "convert")
-        return Convert(rest);
+        return RunConvertCommand(strings.mid(1));
     if (command == "calibrate")
-        return RunCalibrateCli(rest);
+        return RunCalibrateCommand(strings.mid(1));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(Summary);
-    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
-    const QCommandLineOption version("version", "Show the version and exit.");
-    parser.addOptions({help, version});
-    parser.addPositionalArgument("COMMAND", "convert or calibrate; COMMAND --help for more.");
-    if (!parser.parse(arguments))
-        return UsageError(parser.errorText());
-    int exitCode = ExitOk;
-    if (HandleStandardOptions(parser, help, version, {}, exitCode))
-        return exitCode;
+    CommandLine tool("", "[options] COMMAND [ARGUMENTS...]", Summary);
+    tool.Parser.addPositionalArgument("COMMAND", "convert or calibrate; COMMAND --help for more.");
+    if (const auto exit = tool.Parse(strings))
+        return *exit;
     if (command.isEmpty())
-        return UsageError("no command given");
-    return UsageError("unknown command '" + command + "'");
+        return tool.UsageError("no command given");
+    return tool.UsageError("unknown command '" + command + "'");
 }

@@ -1,14 +1,14 @@
 // tessaro-cli: the window program's conversion and calibration for scripts and headless
 // machines.
 
-#include "CliCommands.h"
+#include "Cli.h"
+#include "GuiApplication.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,16 +22,9 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 } // namespace
 
 int main(int argc, char** argv) {
-    // The command line never shows a window; it draws on the offscreen platform unless the
-    // user chose another.
     qInstallMessageHandler(QuietMessages);
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const bool calibrate = argc > 1 && std::strcmp(argv[1], "calibrate") == 0;
-    std::unique_ptr<QCoreApplication> app = calibrate
-                                                ? CreateWidgetApplication(argc, argv)
-                                                : std::make_unique<QGuiApplication>(argc, argv);
-    QCoreApplication::setApplicationName("tessaro-cli");
-    QCoreApplication::setApplicationVersion(TESSARO_VERSION);
-    return RunCli(QCoreApplication::arguments());
+    // No application object yet: converting a JPEG or a bitmap needs none, and the commands
+    // make the one they need (see GuiApplication.h).
+    const ApplicationScope applications;
+    return RunCli(std::vector<std::string>(argv, argv + argc));
 }

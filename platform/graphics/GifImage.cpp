@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gif_lib.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,9 +36,41 @@ struct GifCloser {
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
+// What a giflib error code means for a file held in memory, where a short read is the file
+// ending early.
+const char* WhatIsWrong(int code) {
+    switch (code) {
+    case D_GIF_ERR_READ_FAILED:
+    case D_GIF_ERR_EOF_TOO_SOON:
+        return "the file ends before the picture does";
+    case D_GIF_ERR_NOT_GIF_FILE:
+        return "it does not start with GIF87a or GIF89a";
+    case D_GIF_ERR_NO_SCRN_DSCR:
+        return "its screen descriptor is missing";
+    case D_GIF_ERR_NO_IMAG_DSCR:
+        return "an image descriptor is missing";
+    case D_GIF_ERR_NO_COLOR_MAP:
+        return "it has no colour table";
+    case D_GIF_ERR_WRONG_RECORD:
+        return "it holds a block of an unknown kind";
+    case D_GIF_ERR_DATA_TOO_BIG:
+        return "its image data holds more pixels than the image has";
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+        return "there was not enough memory to read it";
+    case D_GIF_ERR_IMAGE_DEFECT:
+        return "its compressed image data is damaged";
+    default:
+        return "giflib refused it";
+    }
+}
+
+std::string InWords(int code) {
+    return Format("GIF image is not valid: %s", WhatIsWrong(code));
+}
+
 [[noreturn]] void GifError(int code) {
     const char* text = GifErrorString(code);
-    throw EInvalidGraphic(text != nullptr ? text : "GIF image is not valid");
+    throw EInvalidGraphic(text != nullptr ? text : "GIF image is not valid", InWords(code));
 }
 
 // LZW codes of 3 to 12 bits never stand for more than 4096 pixels each, so a frame cannot
@@ -67,7 +100,7 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 void TGIFImage::LoadFromStream(const ByteArray& data) {
     if (data.size() < 6 ||
         (std::memcmp(data.data(), "GIF87a", 6) != 0 && std::memcmp(data.data(), "GIF89a", 6) != 0))
-        throw EInvalidGraphic("Invalid GIF signature");
+        throw EInvalidGraphic("Invalid GIF signature", InWords(D_GIF_ERR_NOT_GIF_FILE));
     MemoryReader reader{data.data(), data.size(), 0};
     int error = 0;
     GifHandle gif(DGifOpen(&reader, Read, &error));

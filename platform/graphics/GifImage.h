@@ -11,7 +11,8 @@ public:
     const char* ClassName() const override { return "TGIFImage"; }
 
     /// Fails with "Invalid GIF signature" for a file that is not a GIF, giflib's message for
-    /// damaged data, and a size message for a screen or frame beyond the picture limit.
+    /// damaged data, and a size message for a screen or frame beyond the picture limit. The
+    /// explanation of the first two says in words what is wrong ("GIF image is not valid: ...").
     void LoadFromStream(const ByteArray& data) override;
     /// The frame on its logical screen, transparent around it.
     QImage ToImage() const override;

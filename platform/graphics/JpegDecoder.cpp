@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct ErrorManager {
     jpeg_error_mgr Base;
     jmp_buf Jump;
     int Code;
+    char Text[JMSG_LENGTH_MAX]; // libjpeg's own words for the error, parameters filled in
 };
 
 struct ProgressMonitor {
@@ -38,6 +40,7 @@ struct ProgressMonitor {
 void ErrorExit(j_common_ptr cinfo) {
     auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
     errors->Code = errors->Base.msg_code;
+    errors->Base.format_message(cinfo, errors->Text);
     longjmp(errors->Jump, 1);
 }
 
@@ -93,7 +96,7 @@ void CmykToBgr(const uint8_t* in, uint8_t* out, int width, bool inverted) {
 }
 
 // Only plain data lives in this frame, so the longjmp skips no destructor.
-int Run(DecodeJob& job) {
+int Run(DecodeJob& job, char (&text)[JMSG_LENGTH_MAX]) {
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
     ProgressMonitor progress;
@@ -102,8 +105,10 @@ int Run(DecodeJob& job) {
     errors.Base.emit_message = IgnoreMessage;
     errors.Base.output_message = IgnoreOutput;
     errors.Code = 0;
+    errors.Text[0] = '\0';
     if (setjmp(errors.Jump)) {
         jpeg_destroy_decompress(&cinfo);
+        std::memcpy(text, errors.Text, sizeof text);
         return errors.Code;
     }
     jpeg_create_decompress(&cinfo);
@@ -178,7 +183,8 @@ int Run(DecodeJob& job) {
 }
 
 void RunOrThrow(DecodeJob& job) {
-    const int code = Run(job);
+    char text[JMSG_LENGTH_MAX] = "";
+    const int code = Run(job, text);
     switch (code) {
     case 0:
         return;
@@ -189,7 +195,7 @@ void RunOrThrow(DecodeJob& job) {
     case TooManyScansCode:
         throw EJPEG(Format("JPEG image is not valid: more than %d scans", MaxScans));
     default:
-        throw EJPEG(Format("JPEG error #%d", code));
+        throw EJPEG(Format("JPEG error #%d", code), Format("JPEG error #%d (%s)", code, text));
     }
 }
 

@@ -10,7 +10,8 @@ struct JpegHeader {
     int Height = 0;
 };
 
-/// Reads the headers. Throws EJPEG ("JPEG error #%d") on any libjpeg error.
+/// Reads the headers. Throws EJPEG ("JPEG error #%d") on any libjpeg error, explained with
+/// libjpeg's own text ("JPEG error #53 (Not a JPEG file: starts with 0x89 0x50)").
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size);
 
 /// Decodes the whole picture with the fixed settings (see TJPEGImage).

@@ -9,7 +9,16 @@
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    /// `explanation` tells the same failure in full, with what a library said about it in its
+    /// own words; the window shows the message, the command line the explanation.
+    Exception(const std::string& message, std::string explanation)
+        : std::runtime_error(message), FExplanation(std::move(explanation)) {}
     std::string Message() const { return what(); }
+    /// The explanation, or the message when there is none.
+    std::string Explanation() const { return FExplanation.empty() ? Message() : FExplanation; }
+
+private:
+    std::string FExplanation;
 };
 
 /// A text that is no number, and similar conversions.

@@ -37,18 +37,24 @@ ByteArray ReadFileBytes(const std::string& path) {
     if (S_ISDIR(info.st_mode))
         OpenError(path, EISDIR);
     ByteArray bytes;
-    if (S_ISREG(info.st_mode))
+    if (const int error = ReadAllFrom(file.Get(), bytes))
+        OpenError(path, error);
+    return bytes;
+}
+
+int ReadAllFrom(int fd, ByteArray& bytes) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
         bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            OpenError(path, errno);
+            return errno;
         if (got == 0)
-            break;
+            return 0;
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
-    return bytes;
 }

@@ -13,3 +13,7 @@ std::string FullPath(const std::string& path);
 
 /// Reads the whole file. Fails with "Cannot open file "%s". %s" (full path, system text).
 ByteArray ReadFileBytes(const std::string& path);
+
+/// Reads from an open descriptor (a file, pipe or terminal) to its end, appending to `bytes`;
+/// returns 0, or the errno of a failed read.
+int ReadAllFrom(int fd, ByteArray& bytes);

@@ -1,211 +1,66 @@
-#include "Bitmap.h"
+#include "CliRun.h"
 #include "Cp1252.h"
-#include "SpecialFiles.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-std::string Cli(const std::string& arguments, int& code) {
-    return RunCommand(ShellQuote(TESSARO_CLI) + " " + arguments + " 2>&1", code);
-}
-
-} // namespace
 
 TEST(ConvertCommand, TheBuiltInPictureInBothEncodings) {
-    int code = -1;
-    const std::string windows = Cli("convert --encoding windows-1252", code);
-    EXPECT_EQ(code, 0);
-    ASSERT_EQ(windows, ReadText(TestData("golden/builtin-picture.txt")));
+    const std::string folder = TempFolder();
+    const CliRun windows = RunCli(folder, "convert --encoding windows-1252");
+    EXPECT_EQ(windows.Code, 0);
+    ASSERT_EQ(windows.Out.size(), 2752u);
+    for (size_t line = 0; line < 43; ++line)
+        EXPECT_EQ(windows.Out.substr(line * 64 + 62, 2), "\r\n");
 
-    const std::string utf8 = Cli("convert", code);
-    EXPECT_EQ(code, 0);
+    const CliRun utf8 = RunCli(folder, "convert");
+    EXPECT_EQ(utf8.Code, 0);
     std::string expected;
     for (size_t line = 0; line < 43; ++line)
-        expected += Cp1252ToUtf8(windows.substr(line * 64, 62)) + "\n";
-    EXPECT_EQ(utf8, expected);
+        expected += Cp1252ToUtf8(windows.Out.substr(line * 64, 62)) + "\n";
+    EXPECT_EQ(utf8.Out, expected);
 }
 
 TEST(ConvertCommand, WritesAFileAndTakesEveryKnownKind) {
     const std::string folder = TempFolder();
-    const std::string bmp = folder + "/grey.bmp";
-    WriteBytes(bmp, UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
-    int code = -1;
-    const std::string out = folder + "/out.txt";
-    EXPECT_EQ(
-        Cli("convert " + ShellQuote(bmp) + " -o " + ShellQuote(out) + " --encoding windows-1252",
-            code),
-        "");
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadText(out), "\x94\x94\r\n\x94\x94\r\n");
+    WriteBytes(folder + "/grey.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
+    CliRun run = RunCli(folder, "convert grey.bmp -o out.txt --encoding windows-1252");
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Out + run.Err, "");
+    EXPECT_EQ(ReadText(folder + "/out.txt"), "\x94\x94\r\n\x94\x94\r\n");
 
-    Cli("convert " + ShellQuote(TestData("jpeg/greyscale.jpg")) + " -o " + ShellQuote(out), code);
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(Utf8ToCp1252(ReadText(out)).size(), 6u * 18); // 6 lines of 17 characters and LF
+    run = RunCli(folder, "convert " + ShellQuote(TestData("jpeg/greyscale.jpg")) + " -o out.txt");
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(Utf8ToCp1252(ReadText(folder + "/out.txt")).size(), 6u * 18); // 6 lines of 17 + LF
 }
 
 TEST(ConvertCommand, FailuresSayWhyAndLeaveTheOutputAlone) {
     const std::string folder = TempFolder();
-    const std::string out = folder + "/keep.txt";
-    WriteBytes(out, std::string("kept"));
+    WriteBytes(folder + "/keep.txt", std::string("kept"));
     WriteBytes(folder + "/one-row.bmp", UniformBitmap(14, 1, 0, 0, 0).SaveToBytes());
     const std::pair<std::string, std::string> cases[] = {
-        {folder + "/missing.bmp", "tessaro-cli: Cannot open file \"" + folder +
-                                      "/missing.bmp\". No such file or directory\n"},
-        {folder + "/one-row.bmp", "tessaro-cli: Scan line index out of range\n"},
-        {TestData("jpeg/not-a-jpeg.jpg"), "tessaro-cli: JPEG error #53\n"},
-        {folder + "/photo.png", "tessaro-cli: Unknown picture file extension (.png)\n"},
+        {"missing.bmp", "tessaro-cli: missing.bmp: No such file or directory\n"},
+        {"one-row.bmp", "tessaro-cli: one-row.bmp: Scan line index out of range\n"},
+        {TestData("jpeg/not-a-jpeg.jpg"),
+         "tessaro-cli: " + TestData("jpeg/not-a-jpeg.jpg") +
+             ": JPEG error #53 (Not a JPEG file: starts with 0x74 0x68)\n"},
     };
     for (const auto& [picture, message] : cases) {
-        int code = -1;
-        EXPECT_EQ(Cli("convert " + ShellQuote(picture) + " -o " + ShellQuote(out), code), message);
-        EXPECT_EQ(code, 1);
-        EXPECT_EQ(ReadText(out), "kept");
+        const CliRun run = RunCli(folder, "convert " + ShellQuote(picture) + " -o keep.txt");
+        EXPECT_EQ(run.Err, message);
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_EQ(ReadText(folder + "/keep.txt"), "kept");
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
-              2);
-}
-
-TEST(ConvertCommand, UsageErrorsAndStandardOptions) {
-    int code = -1;
-    for (const char* arguments : {"", "frobnicate", "convert a.bmp b.bmp",
-                                  "convert --encoding latin-9", "convert --nope"}) {
-        const std::string output = Cli(arguments, code);
-        EXPECT_EQ(code, 2) << arguments;
-        EXPECT_NE(output.find("Try 'tessaro-cli --help'"), std::string::npos) << arguments;
-    }
-    EXPECT_NE(Cli("--help", code).find("convert"), std::string::npos);
-    EXPECT_EQ(code, 0);
-    EXPECT_NE(Cli("convert --help", code).find("--encoding"), std::string::npos);
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(Cli("--version", code).rfind("tessaro-cli ", 0), 0u);
-    EXPECT_EQ(code, 0);
+              3); // keep.txt, one-row.bmp and the captured standard error
 }
 
 TEST(ConvertCommand, AFullStandardOutputIsAnError) {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP();
-    int code = -1;
-    const std::string output =
-        RunCommand(ShellQuote(TESSARO_CLI) + " convert 2>&1 >/dev/full", code);
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(output, "tessaro-cli: Stream write error\n");
-}
-
-namespace {
-
-struct stat LinkStat(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-    return info;
-}
-
-} // namespace
-
-TEST(ConvertCommand, SavingKeepsWhatThePathNames) {
-    const std::string folder = TempFolder();
-    int code = -1;
-    const std::string art = Cli("convert </dev/null", code);
-    ASSERT_EQ(code, 0);
-    const auto save = [&](const std::string& name) {
-        return Cli("convert -o " + ShellQuote(folder + "/" + name) + " </dev/null", code);
-    };
-
-    // One link: replaced, keeping mode, owner and group.
-    WriteBytes(folder + "/owned.txt", std::string("old"));
-    ::chmod((folder + "/owned.txt").c_str(), 0604);
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::chown((folder + "/owned.txt").c_str(), ForeignUid, ForeignGid), 0);
-    }
-    EXPECT_EQ(save("owned.txt"), "");
-    EXPECT_EQ(ReadText(folder + "/owned.txt"), art);
-    const struct stat owned = LinkStat(folder + "/owned.txt");
-    EXPECT_EQ(owned.st_mode & 07777, 0604u);
-    if (root) {
-        EXPECT_EQ(owned.st_uid, ForeignUid);
-        EXPECT_EQ(owned.st_gid, ForeignGid);
-    }
-
-    // A link stays a link; hard links stay shared.
-    std::filesystem::create_symlink("owned.txt", folder + "/link.txt");
-    WriteBytes(folder + "/owned.txt", std::string("old"));
-    EXPECT_EQ(save("link.txt"), "");
-    EXPECT_TRUE(S_ISLNK(LinkStat(folder + "/link.txt").st_mode));
-    EXPECT_EQ(ReadText(folder + "/owned.txt"), art);
-    std::filesystem::create_hard_link(folder + "/owned.txt", folder + "/twin.txt");
-    WriteBytes(folder + "/owned.txt", std::string("old"));
-    EXPECT_EQ(save("twin.txt"), "");
-    EXPECT_EQ(ReadText(folder + "/owned.txt"), art);
-    EXPECT_EQ(LinkStat(folder + "/owned.txt").st_nlink, 2u);
-
-    // A FIFO's reader gets the text.
-    {
-        FifoReader reader(folder + "/fifo");
-        EXPECT_EQ(save("fifo"), "");
-        EXPECT_EQ(reader.Take(), art);
-    }
-    EXPECT_TRUE(S_ISFIFO(LinkStat(folder + "/fifo").st_mode));
-
-    // "-" is standard output, not a file of that name.
-    EXPECT_EQ(Cli("convert -o - </dev/null", code), art);
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(RunCommand("cd " + ShellQuote(folder) + " && " + ShellQuote(TESSARO_CLI) +
-                             " convert -o - </dev/null",
-                         code),
-              art);
-    EXPECT_FALSE(std::filesystem::exists(folder + "/-"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
-                            std::filesystem::directory_iterator()),
-              4);
-}
-
-TEST(ConvertCommand, SavingToDevicesWritesThemInPlace) {
-    const std::string folder = TempFolder();
-    if (!MakeCharDevice(folder + "/null", 1, 3) || !MakeCharDevice(folder + "/full", 1, 7))
-        GTEST_SKIP() << "only the administrator may make device nodes";
-    int code = -1;
-    EXPECT_EQ(Cli("convert -o " + ShellQuote(folder + "/null") + " </dev/null", code), "");
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(IsCharDevice(folder + "/null", 1, 3));
-    EXPECT_EQ(Cli("convert -o " + ShellQuote(folder + "/full") + " </dev/null", code),
-              "tessaro-cli: Stream write error in file \"" + folder +
-                  "/full\". No space left on device\n");
-    EXPECT_EQ(code, 1);
-    EXPECT_TRUE(IsCharDevice(folder + "/full", 1, 7));
-}
-
-TEST(ConvertCommand, AWritableFileInAFolderThatTakesNoNewFiles) {
-    std::string asUser;
-    if (::geteuid() == 0) {
-        if (!CommandAvailable("setpriv"))
-            GTEST_SKIP() << "no setpriv to drop the administrator's rights";
-        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    }
-    const std::string folder = TempFolder();
-    std::filesystem::permissions(std::filesystem::path(folder).parent_path(),
-                                 std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
-    const std::string path = folder + "/open.txt";
-    WriteBytes(path, std::string("old"));
-    ::chmod(path.c_str(), 0666);
-    ::chmod(folder.c_str(), 0555);
-    int code = -1;
-    EXPECT_EQ(RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert -o " + ShellQuote(path) +
-                             " </dev/null 2>&1",
-                         code),
-              "");
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(Utf8ToCp1252(ReadText(path)).size(), 43u * 63);
-    EXPECT_EQ(RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert -o " +
-                             ShellQuote(folder + "/new.txt") + " </dev/null 2>&1",
-                         code),
-              "tessaro-cli: Cannot create file \"" + folder + "/new.txt\". Permission denied\n");
-    EXPECT_EQ(code, 1);
+    const CliRun run = RunCli(TempFolder(), "convert >/dev/full");
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "tessaro-cli: Stream write error\n");
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+/// The calibrate command: parses its options (`arguments` start with "calibrate"), runs the
+/// calibration window's commands with the window hidden and prints the list asked for.
+/// Returns 0, 1 on failure, 2 for a usage error.
+int RunCalibrateCommand(const QStringList& arguments);

@@ -1,0 +1,18 @@
+#pragma once
+// What `tessaro-cli convert` was asked to do, parsed from its command line.
+
+#include "ArtOptions.h"
+#include "Output.h"
+
+#include <string>
+#include <vector>
+
+struct ConvertOptions {
+    /// File names as the user typed them (bytes); "-" is standard input. None: standard input
+    /// when it holds a picture, else the built-in picture.
+    std::vector<std::string> Pictures;
+    std::string OutputPath;   // -o: one file for the one picture
+    std::string OutputFolder; // -d: FOLDER/NAME.txt for each picture
+    TextEncoding Encoding = TextEncoding::Utf8;
+    ArtOptions Art; // columns, ramp, colour, web page or picture output
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Where a picture's bytes come from: a file named by the user (its name as bytes, never
+// re-encoded) or standard input ("-").
+
+#include "Files.h"
+
+#include <string>
+
+/// The name that stands for standard input.
+inline const std::string StandardInputName = "-";
+
+/// True when standard input is a pipe or a regular file, which convert reads when no picture
+/// is named; a terminal, a device such as /dev/null or a closed standard input is not read.
+bool StandardInputHoldsPicture();
+
+/// All bytes of the file, or of standard input for "-". Fails with the system's text ("No
+/// such file or directory", "Is a directory"), "the file is empty" or "no picture on
+/// standard input".
+ByteArray ReadPictureBytes(const std::string& name);

@@ -1,0 +1,127 @@
+#include "PictureLoader.h"
+
+#include "Bitmap.h"
+#include "Exception.h"
+#include "GifImage.h"
+#include "GuiApplication.h"
+#include "Icon.h"
+#include "JpegImage.h"
+#include "Limits.h"
+#include "Metafile.h"
+#include "Picture.h"
+#include "PictureKind.h"
+#include "SysUtils.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Our limit allows 2^28 pixels, 1 GiB at the 32 bits a reader may decode to; Qt's own default
+// would refuse far smaller pictures.
+constexpr int QtAllocationLimitMiB = 1024;
+
+// Some of the libraries behind Qt's readers print their own errors on standard error (libpng:
+// "libpng error: Read Error"); the user reads our one line instead. Standard error goes to
+// /dev/null while a reader runs and comes back after it, whatever happens.
+class QuietStandardError {
+public:
+    QuietStandardError() : FSaved(::dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (FSaved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~QuietStandardError() {
+        if (FSaved < 0)
+            return;
+        ::dup2(FSaved, STDERR_FILENO);
+        ::close(FSaved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int FSaved;
+};
+
+// Writes premultiplied pixels over white into 24-bit rows: white + (colour - white * alpha).
+std::unique_ptr<TBitmap> OverWhite(const QImage& decoded) {
+    const QImage image = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    TPixelStore store(image.width(), image.height(), pf24bit);
+    for (int y = 0; y < store.Height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uint8_t* out = store.Row(y);
+        for (int x = 0; x < store.Width; ++x) {
+            const int transparency = 255 - qAlpha(in[x]);
+            out[3 * x] = static_cast<uint8_t>(qBlue(in[x]) + transparency);
+            out[3 * x + 1] = static_cast<uint8_t>(qGreen(in[x]) + transparency);
+            out[3 * x + 2] = static_cast<uint8_t>(qRed(in[x]) + transparency);
+        }
+    }
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetStore(std::move(store));
+    return bitmap;
+}
+
+std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const QByteArray& format) {
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QuietStandardError quiet;
+    const std::string kind = format.toUpper().toStdString() + " image";
+    const QSize size = reader.size();
+    if (size.isValid() && !PictureSizeAllowed(size.width(), size.height()))
+        PictureTooLarge(kind.c_str(), size.width(), size.height());
+    reader.setAllocationLimit(QtAllocationLimitMiB);
+    QImage image;
+    if (!reader.read(&image))
+        throw EInvalidGraphic(
+            Format("%s is not valid: %s", kind.c_str(), reader.errorString().toUtf8().constData()));
+    if (!PictureSizeAllowed(image.width(), image.height()))
+        PictureTooLarge(kind.c_str(), image.width(), image.height());
+    return OverWhite(image);
+}
+
+std::unique_ptr<TGraphic> CreateGraphic(const std::string& name, const SniffedKind& kind) {
+    switch (kind.Kind) {
+    case PictureKind::Jpeg:
+        return std::make_unique<TJPEGImage>();
+    case PictureKind::Bitmap:
+        return std::make_unique<TBitmap>();
+    case PictureKind::Gif:
+        return std::make_unique<TGIFImage>();
+    case PictureKind::Icon:
+        return std::make_unique<TIcon>();
+    case PictureKind::Metafile:
+        return std::make_unique<TMetafile>();
+    case PictureKind::QtImage:
+    case PictureKind::Unknown:
+        break;
+    }
+    // A damaged signature: the name's extension may still say which decoder can tell why.
+    try {
+        return TPicture::CreateGraphicFor(name);
+    } catch (const EInvalidGraphic&) {
+    }
+    throw EInvalidGraphic("not a picture of any kind tessaro-cli reads");
+}
+
+} // namespace
+
+std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes) {
+    const SniffedKind kind = SniffPictureKind(bytes);
+    if (kind.Kind == PictureKind::QtImage)
+        return ReadWithQt(bytes, kind.QtFormat);
+    std::unique_ptr<TGraphic> graphic = CreateGraphic(name, kind);
+    // A metafile's text is drawn with fonts, which need a GUI application.
+    if (dynamic_cast<TMetafile*>(graphic.get()) != nullptr)
+        EnsureGuiApplication();
+    graphic->LoadFromStream(bytes);
+    return graphic;
+}

@@ -1,0 +1,35 @@
+#include "TextWriters.h"
+
+#include "Arguments.h"
+#include "Exception.h"
+#include "PictureInput.h"
+#include "converte.h"
+
+void StandardOutputWriter::Write(const std::string&, const std::string& text) {
+    if (!FFirst)
+        WriteOutput({}, FEncoding == TextEncoding::Windows1252 ? "\r\n" : "\n");
+    FFirst = false;
+    WriteOutput({}, text);
+}
+
+void FileWriter::Write(const std::string&, const std::string& text) {
+    WriteOutput(FPath, text);
+}
+
+std::string FolderWriter::TargetFor(const std::string& picture) const {
+    // The proposal works on text; the name's bytes go through it unchanged either way.
+    // The built-in picture gets the name the save dialog starts with.
+    const std::string name =
+        picture.empty() ? "Vandel.txt"
+        : picture == StandardInputName
+            ? "stdin.txt"
+            : ArgumentBytes(TfrmConverte::ProposedTextName(ArgumentToString(picture)));
+    return FFolder + (FFolder.empty() || FFolder.back() == '/' ? "" : "/") + name;
+}
+
+void FolderWriter::Write(const std::string& picture, const std::string& text) {
+    const std::string target = TargetFor(picture);
+    if (!FWritten.insert(target).second)
+        throw EFCreateError(target + " already holds the text of another picture of this batch");
+    WriteOutput(target, text);
+}

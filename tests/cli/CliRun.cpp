@@ -1,0 +1,13 @@
+#include "CliRun.h"
+
+#include "TestPictures.h"
+
+CliRun RunCli(const std::string& folder, const std::string& arguments, const std::string& before) {
+    const std::string errors = folder + "/.stderr";
+    CliRun run;
+    run.Out = RunCommand("cd " + ShellQuote(folder) + " && " + before + " " +
+                             ShellQuote(TESSARO_CLI) + " " + arguments + " 2>" + ShellQuote(errors),
+                         run.Code);
+    run.Err = ReadText(errors);
+    return run;
+}

@@ -1,0 +1,127 @@
+// The command line as a whole: help and version on every command, usage errors that point to
+// the right help, names kept as bytes, and no need for a display.
+
+#include "Arguments.h"
+#include "CliRun.h"
+#include "MetafileWriters.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+TEST(CommandLine, HelpFitsEightyColumnsAndNamesTheCommand) {
+    const std::string folder = TempFolder();
+    const std::string versionLine = RunCli(folder, "--version").Out;
+    EXPECT_EQ(versionLine.rfind("tessaro-cli ", 0), 0u);
+    const std::pair<const char*, const char*> commands[] = {
+        {"", "Usage: tessaro-cli [options] COMMAND [ARGUMENTS...]\n"},
+        {"convert ", "Usage: tessaro-cli convert [options] [PICTURE...]\n"},
+        {"calibrate ", "Usage: tessaro-cli calibrate [options] list|ramp|table\n"},
+    };
+    for (const auto& [command, usage] : commands) {
+        for (const char* help : {"--help", "-h"}) {
+            const CliRun run = RunCli(folder, std::string(command) + help);
+            EXPECT_EQ(run.Code, 0) << command;
+            EXPECT_EQ(run.Out.rfind(usage, 0), 0u) << run.Out;
+            EXPECT_EQ(run.Out.find("\n\n\n"), std::string::npos) << run.Out;
+            std::istringstream lines(run.Out);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LE(line.size(), 80u) << line;
+        }
+        for (const char* version : {"--version", "-V"}) {
+            const CliRun run = RunCli(folder, std::string(command) + version);
+            EXPECT_EQ(run.Code, 0) << command << version;
+            EXPECT_EQ(run.Out, versionLine) << command << version;
+        }
+    }
+}
+
+TEST(CommandLine, UsageErrorsPointToTheCommandsHelp) {
+    const std::string folder = TempFolder();
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "no command given"},
+        {"frobnicate", "unknown command 'frobnicate'"},
+        {"--nope", "Unknown option 'nope'."},
+        {"convert --encoding latin-9", "unknown encoding 'latin-9' (use utf-8 or windows-1252)"},
+        {"convert --nope", "Unknown option 'nope'."},
+        {"convert -o a.txt b.bmp c.bmp", "-o takes one picture; use -d DIR for several"},
+        {"convert -o a.txt -d out b.bmp", "-o and -d do not go together"},
+        {"convert -d '' b.bmp", "the output folder name is empty"},
+        {"calibrate", "calibrate needs one of list, ramp or table"},
+        {"calibrate list --font Arial", "--font and --pixel-size go with --measure"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const std::string command = std::string(arguments).rfind("convert", 0) == 0 ? " convert"
+                                    : std::string(arguments).rfind("calibrate", 0) == 0
+                                        ? " calibrate"
+                                        : "";
+        const CliRun run = RunCli(folder, arguments);
+        EXPECT_EQ(run.Code, 2) << arguments;
+        EXPECT_EQ(run.Out, "") << arguments;
+        EXPECT_EQ(run.Err, std::string("tessaro-cli: ") + message + "\nTry 'tessaro-cli" + command +
+                               " --help' for more information.\n")
+            << arguments;
+    }
+}
+
+TEST(CommandLine, ArgumentsKeepTheirBytes) {
+    for (const std::string& bytes :
+         {std::string("plain.bmp"), std::string("caf\xC3\xA9.bmp"), std::string("caf\xE9.bmp"),
+          std::string("\xF0\x9F\x98\x80\xE9\xFF\xC3"), std::string("\xED\xA0\x80"),
+          std::string("\xC0\xAF"), std::string("\xF0\x9F\x98"), std::string()}) {
+        const QString text = ArgumentToString(bytes);
+        EXPECT_EQ(ArgumentBytes(text), bytes);
+        EXPECT_EQ(text.contains(QChar::ReplacementCharacter), false);
+    }
+    EXPECT_EQ(ArgumentToString("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
+    EXPECT_NE(ArgumentToString("\xE9"), ArgumentToString("\xE8"));
+}
+
+namespace {
+
+// A metafile that writes "H" in Arial: it needs fonts, so a GUI application.
+std::string MetafileWithText() {
+    WmfWriter w(28, 28);
+    w.Add(metafile::WmfRecord::CreateFontIndirect,
+          {-20, 0, 0, 0, 700, 0, 0, 0, 0, 0, 'A' | ('r' << 8), 'i' | ('a' << 8), 'l'});
+    w.Select(0);
+    w.AddBytes(metafile::WmfRecord::TextOut, {1, 0, 'H', 0, 4, 0, 4, 0}); // "H" at 4, 4
+    const ByteArray bytes = w.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST(CommandLine, NoDisplayIsEverNeeded) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/text.wmf", MetafileWithText());
+    WriteBytes(folder + "/grey.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
+    const std::string desktop =
+        "QT_QPA_PLATFORM=xcb DISPLAY=:99 WAYLAND_DISPLAY=wayland-99 XDG_SESSION_TYPE=x11";
+    for (const char* arguments : {"convert text.wmf", "convert grey.bmp", "calibrate ramp"}) {
+        const CliRun quiet = RunCli(folder, arguments);
+        const CliRun desktopRun = RunCli(folder, arguments, desktop);
+        EXPECT_EQ(desktopRun.Code, 0) << arguments << desktopRun.Err;
+        EXPECT_EQ(desktopRun.Err, "") << arguments;
+        EXPECT_EQ(desktopRun.Out, quiet.Out) << arguments;
+        EXPECT_FALSE(quiet.Out.empty()) << arguments;
+    }
+}
+
+TEST(CommandLine, OnlyMetafilesAndCalibrationLoadAPlatform) {
+    // The dynamic loader names every library it opens; the platform plugin is one of them.
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/text.wmf", MetafileWithText());
+    WriteBytes(folder + "/grey.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
+    WriteBytes(folder + "/photo.jpg", ReadText(TestData("jpeg/colour-420.jpg")));
+    const std::pair<const char*, bool> cases[] = {
+        {"convert grey.bmp", false}, {"convert photo.jpg", false}, {"convert", false},
+        {"convert text.wmf", true},  {"calibrate ramp", true},
+    };
+    for (const auto& [arguments, platform] : cases) {
+        const CliRun run = RunCli(folder, arguments, "LD_DEBUG=files");
+        EXPECT_EQ(run.Code, 0) << arguments;
+        EXPECT_EQ(run.Err.find("libqoffscreen.so") != std::string::npos, platform) << arguments;
+    }
+}

@@ -1,0 +1,80 @@
+// Several pictures in one run: one after the other on standard output, or a file each in a
+// folder; and the progress bar, which only a terminal gets.
+
+#include "CliRun.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::string Folder(const std::string& name) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/black.bmp", UniformBitmap(14, 28, 0, 0, 0).SaveToBytes());
+    WriteBytes(folder + "/white.bmp", UniformBitmap(7, 14, 255, 255, 255).SaveToBytes());
+    std::filesystem::create_directory(folder + "/" + name);
+    return folder;
+}
+
+} // namespace
+
+TEST(ConvertBatch, PicturesOnStandardOutputAreSeparatedByAnEmptyLine) {
+    const std::string folder = Folder("sub");
+    const std::string black = RunCli(folder, "convert black.bmp").Out;
+    const std::string white = RunCli(folder, "convert white.bmp").Out;
+    EXPECT_EQ(RunCli(folder, "convert black.bmp white.bmp black.bmp").Out,
+              black + "\n" + white + "\n" + black);
+    const std::string windows = "--encoding windows-1252";
+    EXPECT_EQ(RunCli(folder, "convert white.bmp black.bmp " + windows).Out,
+              RunCli(folder, "convert white.bmp " + windows).Out + "\r\n" +
+                  RunCli(folder, "convert black.bmp " + windows).Out);
+}
+
+TEST(ConvertBatch, AFolderGetsOneFileForEachPicture) {
+    const std::string folder = Folder("sub");
+    WriteBytes(folder + "/sub/white.jpeg.bmp", UniformBitmap(7, 14, 255, 255, 255).SaveToBytes());
+    const std::string black = RunCli(folder, "convert black.bmp").Out;
+    const std::string white = RunCli(folder, "convert white.bmp").Out;
+    const CliRun run = RunCli(folder, "convert -d out black.bmp sub/white.jpeg.bmp - ./black.bmp",
+                              "cat white.bmp |");
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "tessaro-cli: ./black.bmp: out/black.txt already holds the text of "
+                       "another picture of this batch\n");
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(ReadText(folder + "/out/black.txt"), black);
+    EXPECT_EQ(ReadText(folder + "/out/white.jpeg.txt"), white);
+    EXPECT_EQ(ReadText(folder + "/out/stdin.txt"), white);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder + "/out"),
+                            std::filesystem::directory_iterator()),
+              3);
+
+    EXPECT_EQ(RunCli(folder, "convert -d sub/ white.bmp").Code, 0);
+    EXPECT_EQ(ReadText(folder + "/sub/white.txt"), white);
+    const CliRun noParent = RunCli(folder, "convert -d no/such white.bmp");
+    EXPECT_EQ(noParent.Err, "tessaro-cli: no/such: No such file or directory\n");
+    EXPECT_EQ(noParent.Code, 1);
+}
+
+TEST(ConvertBatch, TheProgressBarIsForTerminalsOnly) {
+    const std::string folder = Folder("sub");
+    // Standard input arrives late enough for the batch to last more than a second even when the
+    // program itself is slow to start (as under the sanitizers).
+    const std::string slow = "{ sleep 2.5; cat white.bmp; } |";
+    const CliRun piped = RunCli(folder, "convert black.bmp - >/dev/null", slow);
+    EXPECT_EQ(piped.Code, 0);
+    EXPECT_EQ(piped.Err, "");
+    if (!CommandAvailable("script"))
+        GTEST_SKIP() << "no script(1) to give the program a terminal";
+    // script(1) runs the command on a pseudo-terminal and copies what it shows to stdout.
+    int code = -1;
+    const std::string shown = RunCommand(
+        "cd " + ShellQuote(folder) + " && script -qec " +
+            ShellQuote(slow + " " + ShellQuote(TESSARO_CLI) + " convert black.bmp - >/dev/null") +
+            " /dev/null",
+        code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(shown.find("] 2/2 0:0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\x1b[K"), std::string::npos) << shown; // wiped at the end
+}
