@@ -47,6 +47,9 @@ public:
     /// Adds a format. Lookups scan from the last registered to the first.
     static void RegisterFileFormat(TFileFormat format);
 
+    /// Runs before every change of the graphic, with the graphic to come (null for none). An
+    /// error it raises cancels the change, so the picture keeps the graphic it held.
+    std::function<void(const TGraphic* next)> OnChanging;
     /// Runs after every change of the graphic.
     std::function<void()> OnChange;
 
