@@ -4,7 +4,7 @@
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
 #include "ConversionRun.h"
-#include "Files.h"
+#include "FileSaving.h"
 #include "Fonts.h"
 
 #include <QShortcut>
@@ -45,6 +45,7 @@ TfrmConverte::TfrmConverte()
     ScrollBox2->SetContent(Memo1);
 
     OpenPictureDialog1 = FOpenDialog.get();
+    // The order of these filters defines JpegFilterIndex and BitmapFilterIndex.
     OpenPictureDialog1->Filter = "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp";
     OpenPictureDialog1->FilterIndex = 0;
 
@@ -89,7 +90,8 @@ void TfrmConverte::tsTextoShow() {
 void TfrmConverte::Image1Click() {
     if (!OpenPictureDialog1->Execute())
         return;
-    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString());
+    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString(),
+                                   ScreenDecodeOptions());
     SaveDialog1->FileName = ProposedTextName(OpenPictureDialog1->FileName);
 }
 
@@ -97,7 +99,7 @@ void TfrmConverte::Salvarcomo1Click() {
     if (!SaveDialog1->Execute())
         return;
     const std::string text = Memo1->Text();
-    WriteFileAtomically(SaveDialog1->FileName.toStdString(), text.data(), text.size());
+    WriteFileSafely(SaveDialog1->FileName.toStdString(), text.data(), text.size());
 }
 
 QString TfrmConverte::ProposedTextName(const QString& pictureFileName) {

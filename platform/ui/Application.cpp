@@ -3,13 +3,10 @@
 #include "Exception.h"
 #include "Form.h"
 
-#include "JpegImage.h"
-
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QScreen>
 #include <new>
 
 TApplication* Application = nullptr;
@@ -49,8 +46,6 @@ TApplication::TApplication(int& argc, char** argv) : ErrorBox(ShowErrorBox), FQt
         QCoreApplication::installTranslator(&FQtTranslations);
     // The main form's close ends the program, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        TJPEGImage::SetQuantizeColour(screen->depth() <= 8);
     Application = this;
 }
 

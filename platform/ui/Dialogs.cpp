@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Image.h"
 #include "Picture.h"
 
 #include <QFileDialog>
@@ -37,7 +38,7 @@ void ShowPreview(QLabel* image, QLabel* size, const QString& path) {
         return;
     try {
         TPicture picture;
-        picture.LoadFromFile(path.toStdString());
+        picture.LoadFromFile(path.toStdString(), ScreenDecodeOptions());
         const TGraphic* graphic = picture.Graphic();
         if (graphic == nullptr || graphic->Empty())
             return;

@@ -65,7 +65,7 @@ TEST_F(MainWindow, EverySwitchToTheTextPageConvertsAnew) {
     EXPECT_EQ(Form->Memo1->size(), QSize(440, 611));
     ASSERT_EQ(Form->Memo1->Lines().Count(), 43);
     const std::string first = Form->Memo1->Text();
-    EXPECT_EQ(first.size(), 2752u);
+    EXPECT_EQ(first, ReadText(TestData("golden/builtin-picture.txt")));
 
     Form->Memo1->Lines().Add("edited");
     ShowPicture();

@@ -1,7 +1,9 @@
 #include "Application.h"
 #include "Bitmap.h"
+#include "ConversionRun.h"
 #include "JpegImage.h"
 #include "MetafileWriters.h"
+#include "SpecialFiles.h"
 #include "TestPictures.h"
 #include "UiTestSupport.h"
 #include "converte.h"
@@ -20,7 +22,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using metafile::EmfRecord;
 using metafile::WmfRecord;
@@ -156,7 +160,7 @@ TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
     const QString jpeg = Path("FOTO.JPG");
     QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), jpeg);
     Open(jpeg);
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 1);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, JpegFilterIndex);
     EXPECT_EQ(Form->OpenPictureDialog1->FileName, jpeg);
     EXPECT_STREQ(Form->Image1->Picture().Graphic()->ClassName(), "TJPEGImage");
     EXPECT_EQ(Form->Image1->size(), QSize(123, 97));
@@ -169,7 +173,7 @@ TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
     Open(bmp, 2);
     EXPECT_EQ(Driver.InitialName, "FOTO.JPG");
     EXPECT_EQ(Driver.InitialFolder, QString::fromStdString(Folder));
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
     EXPECT_EQ(Form->SaveDialog1->FileName, "foto.final.txt");
     ShowText();
     EXPECT_EQ(Form->Memo1->Text(), "\xD1\xD1\r\n\xD1\xD1\r\n");
@@ -196,7 +200,7 @@ TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
         const auto errors = TakeErrors();
         ASSERT_EQ(errors.size(), 1u) << name.toStdString();
         EXPECT_EQ(errors[0].Text, message);
-        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
         EXPECT_EQ(Form->OpenPictureDialog1->FileName, name);
         EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
         EXPECT_EQ(Form->SaveDialog1->FileName, "Vandel");
@@ -240,7 +244,7 @@ TEST_F(OpenSave, AJpegUnderTheBitmapFilterConvertsAndEmptyFilesKeepTheSize) {
     const QString jpeg = Path("photo.jpeg");
     QFile::copy(QString::fromStdString(TestData("jpeg/greyscale.jpg")), jpeg);
     Open(jpeg, 2);
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
     ShowText();
     EXPECT_EQ(Form->Memo1->size(), QSize(123, 97));
     EXPECT_EQ(Form->Memo1->Lines().Count(), 6);
@@ -269,10 +273,8 @@ TEST_F(OpenSave, SavingWritesTheTextAsWindows1252) {
     ShowText();
     Save(Path("builtin"));
     const std::string saved = ReadText(Path("builtin.txt").toStdString());
-    int code = 0;
-    EXPECT_EQ(saved,
-              RunCommand(ShellQuote(TESSARO_CLI) + " convert --encoding windows-1252", code));
-    EXPECT_EQ(saved.size(), 2752u);
+    // tessaro-cli's test compares its output with the same file.
+    EXPECT_EQ(saved, ReadText(TestData("golden/builtin-picture.txt")));
     EXPECT_EQ(Form->SaveDialog1->FileName, Path("builtin.txt"));
 
     // The next save proposes the path just used.
@@ -331,6 +333,88 @@ TEST_F(OpenSave, AReadOnlyTargetIsNotWritten) {
               "Cannot create file \"" + Path("locked.txt") + "\". Permission denied.");
     EXPECT_EQ(ReadText(target), "keep me");
     EXPECT_EQ(Form->SaveDialog1->FileName, Path("locked.txt"));
+}
+
+TEST_F(OpenSave, SavingKeepsWhatTheNameNames) {
+    Form->Memo1->SetText("saved\r\n");
+    const std::string owned = Path("owned.txt").toStdString();
+    WriteBytes(owned, std::string("old"));
+    ::chmod(owned.c_str(), 0604);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(owned.c_str(), ForeignUid, ForeignGid), 0);
+    }
+    Save(Path("owned.txt"));
+    EXPECT_EQ(ReadText(owned), "saved\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(owned.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, ForeignUid);
+        EXPECT_EQ(info.st_gid, ForeignGid);
+    }
+
+    std::filesystem::create_symlink("owned.txt", Path("link.txt").toStdString());
+    std::filesystem::create_hard_link(owned, Path("twin.txt").toStdString());
+    Form->Memo1->SetText("through the link\r\n");
+    Save(Path("link.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.txt").toStdString()));
+    EXPECT_EQ(ReadText(Path("twin.txt").toStdString()), "through the link\r\n");
+    Form->Memo1->SetText("through the twin\r\n");
+    Save(Path("twin.txt"));
+    EXPECT_EQ(ReadText(owned), "through the twin\r\n");
+
+    {
+        // Names without an extension get ".txt", as they do in every save.
+        FifoReader reader(Path("fifo.txt").toStdString());
+        Save(Path("fifo.txt"));
+        EXPECT_EQ(reader.Take(), "through the twin\r\n");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder),
+                            std::filesystem::directory_iterator()),
+              4);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
+TEST_F(OpenSave, SavingToDevicesWritesThemInPlace) {
+    const std::string null = Path("null.txt").toStdString();
+    const std::string full = Path("full.txt").toStdString();
+    if (!MakeCharDevice(null, 1, 3) || !MakeCharDevice(full, 1, 7))
+        GTEST_SKIP() << "only the administrator may make device nodes";
+    Form->Memo1->SetText("gone\r\n");
+    Save(Path("null.txt"));
+    EXPECT_TRUE(IsCharDevice(null, 1, 3));
+    Driver.Name = Path("full.txt");
+    Dispatch(&TfrmConverte::Salvarcomo1Click);
+    const auto errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text, "Stream write error.");
+    EXPECT_TRUE(IsCharDevice(full, 1, 7));
+}
+
+TEST_F(OpenSave, AWritableFileInAFolderThatTakesNoNewFiles) {
+    const std::string target = Path("open.txt").toStdString();
+    WriteBytes(target, std::string("old"));
+    // The administrator may create files in any folder unless the folder is immutable.
+    int code = 0;
+    if (::geteuid() == 0)
+        RunCommand("chattr +i " + ShellQuote(Folder) + " 2>/dev/null", code);
+    else
+        ::chmod(Folder.c_str(), 0555);
+    if (code != 0)
+        GTEST_SKIP() << "this file system cannot make a folder immutable";
+    Form->Memo1->SetText("in place\r\n");
+    Save(Path("open.txt"));
+    const std::string saved = ReadText(target);
+    Driver.Name = Path("new.txt");
+    Dispatch(&TfrmConverte::Salvarcomo1Click);
+    const auto errors = TakeErrors();
+    if (::geteuid() == 0)
+        RunCommand("chattr -i " + ShellQuote(Folder), code);
+    EXPECT_EQ(saved, "in place\r\n");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text.left(20), "Cannot create file \"");
+    EXPECT_FALSE(std::filesystem::exists(Path("new.txt").toStdString()));
 }
 
 TEST_F(OpenSave, GifAndIconFilesTypedByNameLoadAndConvert) {
