@@ -4,6 +4,7 @@
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
 #include "ConversionRun.h"
+#include "Dispatch.h"
 #include "FileSaving.h"
 #include "Fonts.h"
 
