@@ -4,7 +4,7 @@
 TESSARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TESSARO_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libjpeg62-turbo-dev libgif-dev libgtest-dev libx11-dev
+    qt6-base-dev libjpeg62-turbo-dev libgif-dev libpng-dev libgtest-dev libx11-dev
     fonts-liberation2 fonts-dejavu-core
     libjpeg-turbo-progs imagemagick xvfb xauth x11-utils clang-format
 )

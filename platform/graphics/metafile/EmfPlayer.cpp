@@ -1,6 +1,7 @@
 // Enhanced metafiles (EMF): a header record with the " EMF" signature, then records of 32-bit
 // fields, in the logical units of a reference device.
 
+#include "Cp1252.h"
 #include "Exception.h"
 #include "Limits.h"
 #include "LittleEndian.h"
@@ -384,7 +385,8 @@ void Text(DeviceContext& dc, const Record& record, RecordReader& r, bool wide) {
         for (uint32_t i = 0; i < count; ++i)
             text += QChar(static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
     else
-        text = QString::fromLatin1(reinterpret_cast<const char*>(p), static_cast<int>(count));
+        text = QString::fromStdString(
+            Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(p), count)));
     std::vector<double> dx;
     if (offDx != 0 && offDx <= record.Size && count <= (record.Size - offDx) / 4) {
         RecordReader advances(record.Data + offDx, record.Size - offDx);
