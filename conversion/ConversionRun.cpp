@@ -2,11 +2,14 @@
 
 #include "Bitmap.h"
 #include "BitmapToText.h"
+#include "CellColours.h"
 #include "Contrast.h"
 #include "JpegImage.h"
 #include "Picture.h"
+#include "Resample.h"
 
-ConversionResult RunConversion(const TPicture& picture, int filterIndex) {
+ConversionResult RunConversion(const TPicture& picture, int filterIndex,
+                               const ConversionOptions& options) {
     // Declared in this order so the working bitmap goes before the holder.
     TJPEGImage jpegHolder;
     TBitmap workBitmap;
@@ -19,11 +22,18 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex) {
     } else if (graphic != nullptr) {
         workBitmap.Assign(*graphic);
     }
+    if (options.Width > 0)
+        workBitmap = ResampleBitmap(workBitmap, options.Width,
+                                    ScaledHeight(workBitmap.Width(), workBitmap.Height(),
+                                                 options.Width));
+    ConversionResult result;
+    // The colours are the picture's own; the stretch only spreads the cells over the ramp.
+    if (options.Colours)
+        result.Colours = CellColours(workBitmap);
     AdjustContrast(workBitmap, ConversionContrast);
 
-    ConversionResult result;
     result.Height = workBitmap.Height();
     result.Width = workBitmap.Width();
-    BitmapToText(&workBitmap, result.Lines);
+    BitmapToText(&workBitmap, result.Lines, options.Ramp.data());
     return result;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The whole conversion of a picture to text, as the text page shows it.
 
+#include "CharacterRamp.h"
 #include "Strings.h"
+
+#include <cstdint>
+#include <vector>
 
 class TPicture;
 
@@ -10,14 +14,25 @@ constexpr int JpegFilterIndex = 1;
 /// The strength of the contrast stretch in front of the cell sampling.
 constexpr int ConversionContrast = 40;
 
+/// What the command line may change; the defaults are the window program's conversion.
+struct ConversionOptions {
+    int Width = 0; // scale the picture to this many pixels, aspect kept, first; 0: as it is
+    CharacterRamp Ramp = CourierRamp();
+    bool Colours = false; // also give every cell's mean colour
+};
+
 struct ConversionResult {
     int Width = 0; // the picture's size in pixels, which the text control takes
     int Height = 0;
     TStringList Lines;
+    /// With ConversionOptions::Colours: each cell's mean colour before the contrast stretch, as
+    /// 0xRRGGBB, line by line.
+    std::vector<uint32_t> Colours;
 };
 
 /// Copies the picture into a working bitmap (through a JPEG holder on the JPEG path), stretches
 /// its contrast and samples its cells. The picture itself is never changed. Fails with the
 /// decoder's error, "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path cannot
 /// take, or "Scan line index out of range" for a picture of fewer than two rows.
-ConversionResult RunConversion(const TPicture& picture, int filterIndex);
+ConversionResult RunConversion(const TPicture& picture, int filterIndex,
+                               const ConversionOptions& options = {});
