@@ -576,16 +576,15 @@ MetafileInfo ReadEmfStructure(const ByteArray& data) {
     return info;
 }
 
-QImage PlayEmf(const ByteArray& data, const MetafileInfo& info) {
-    QImage image(info.Size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull() || info.ReferenceBox.isEmpty())
-        return image;
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+void PlayEmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top) {
+    if (info.ReferenceBox.isEmpty())
+        return;
+    QPainter painter(&band);
     const QRectF& box = info.ReferenceBox;
     const QTransform base =
         QTransform::fromTranslate(-box.left(), -box.top()) *
-        QTransform::fromScale(info.Size.width() / box.width(), info.Size.height() / box.height());
+        QTransform::fromScale(info.Size.width() / box.width(), info.Size.height() / box.height()) *
+        QTransform::fromTranslate(0, -top);
     DeviceContext dc(painter, base);
     ForEachRecord(data, [&](const Record& record) {
         try {
@@ -593,8 +592,6 @@ QImage PlayEmf(const ByteArray& data, const MetafileInfo& info) {
         } catch (const RecordTooShort&) {
         }
     });
-    painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace metafile
