@@ -60,8 +60,7 @@ TRowResampler::AxisTaps TRowResampler::MakeTaps(int sourceSize, int targetSize) 
             const int edge = position <= 0 ? 0 : static_cast<int>(source - 1);
             axis.Taps.push_back({edge, static_cast<uint32_t>(2 * target)});
         } else {
-            axis.Taps.push_back(
-                {static_cast<int>(k), static_cast<uint32_t>(2 * target - fraction)});
+            axis.Taps.push_back({static_cast<int>(k), static_cast<uint32_t>(2 * target - fraction)});
             if (fraction != 0)
                 axis.Taps.push_back({static_cast<int>(k + 1), static_cast<uint32_t>(fraction)});
         }

@@ -42,9 +42,9 @@ private:
     int FWidth;
     AxisTaps FColumns;
     AxisTaps FRows;
-    int FNextSource = 0;                     // the index of the next source row to arrive
-    int FNextTarget = 0;                     // the index of the next target row to hand out
-    int FFirstKept = 0;                      // the source row that FKept.front() holds
+    int FNextSource = 0;        // the index of the next source row to arrive
+    int FNextTarget = 0;        // the index of the next target row to hand out
+    int FFirstKept = 0;         // the source row that FKept.front() holds
     std::deque<std::vector<uint64_t>> FKept; // horizontally scaled source rows still needed
     std::vector<uint64_t> FSums;
     std::vector<uint8_t> FOut;

@@ -32,7 +32,7 @@ TPixelStore::TPixelStore(int width, int height, TPixelFormat format, bool topDow
     if (width < 0 || height < 0 || !PictureSizeAllowed(width, height))
         PictureTooLarge("Picture", width, height);
     Stride = DibStride(width, BitsPerPixel(format));
-    Bits.assign(Stride * static_cast<size_t>(height), 0);
+    Bits.resize(Stride * static_cast<size_t>(height)); // zero, from calloc
     if (BitsPerPixel(format) <= 8)
         Palette.resize(size_t{1} << BitsPerPixel(format));
 }
