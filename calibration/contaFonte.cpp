@@ -2,23 +2,18 @@
 
 #include "Exception.h"
 #include "Fonts.h"
+#include "GlyphCoverage.h"
+#include "RampSelection.h"
 #include "StoredMeasurements.h"
 #include "SysUtils.h"
-
-#include <cstdlib>
 
 TfrmContaFonte* frmContaFonte = nullptr;
 
 namespace {
 
-// The measuring square: pixels 100 to 200 of the client area on both axes.
-constexpr int SquareFirst = 100;
-constexpr int SquareLast = 200;
 constexpr int FirstCharacter = 0x20;
 constexpr int LastCharacter = 0xFE;
 
-constexpr int Levels = 256;
-constexpr int TargetStep = 20;
 constexpr int ItemsPerLine = 18;
 
 TMemo* MakeMemo(QWidget* parent, int left, int top, int width, int height) {
@@ -118,14 +113,10 @@ void TfrmContaFonte::Button1Click() {
         const int count = CountInkPixels();
         AddMeasurement(ch, count);
     }
-    // Characters of equal count keep the order of their codes, so the space comes before the
-    // no-break space, which inks nothing either.
     FMeasurements->CustomSort([](TStringList& list, int index1, int index2) {
         const int byCount = CompareByCount(list, index1, index2);
-        if (byCount != 0)
-            return byCount;
-        return static_cast<uint8_t>(list.Get(index1)[0]) -
-               static_cast<uint8_t>(list.Get(index2)[0]);
+        return CompareMeasurements(byCount, static_cast<uint8_t>(list.Get(index1)[0]), 0,
+                                   static_cast<uint8_t>(list.Get(index2)[0]));
     });
     TStringList lines;
     for (int i = 0; i < FMeasurements->Count(); ++i)
@@ -134,34 +125,11 @@ void TfrmContaFonte::Button1Click() {
 }
 
 void TfrmContaFonte::PaintGlyphTile(char ch) {
-    TCanvas& canvas = Canvas();
-    canvas.BrushColor = Qt::white;
-    canvas.BrushSolid = true;
-    canvas.FillRect(SquareFirst, SquareFirst, SquareLast, SquareLast);
-    const std::string text(1, ch);
-    // A font without advance or line height would tile forever.
-    auto step = [](int value, const char* what) {
-        if (value <= 0)
-            throw Exception(Format("The font's %s is %d pixels; cannot measure", what, value));
-        return value;
-    };
-    for (int y = SquareFirst; y < SquareLast; y += step(canvas.TextHeight("|"), "line height")) {
-        int x = SquareFirst;
-        do {
-            canvas.TextOut(x, y, text);
-            x += step(canvas.TextWidth(text), "advance");
-        } while (x < SquareLast);
-    }
+    PaintMeasuringSquare(Canvas(), ch);
 }
 
 int TfrmContaFonte::CountInkPixels() {
-    const TCanvas& canvas = Canvas();
-    int count = 0;
-    for (int y = SquareFirst; y <= SquareLast; ++y)
-        for (int x = SquareFirst; x <= SquareLast; ++x)
-            if (canvas.Pixel(x, y) != 0xFFFFFF)
-                ++count;
-    return count;
+    return CountSquareInk(Canvas());
 }
 
 void TfrmContaFonte::AddMeasurement(char ch, int count) {
@@ -185,19 +153,11 @@ void TfrmContaFonte::Button2Click() {
     }
     TStrings& ramp = Memo2->Lines();
     ramp.Clear();
-    auto count = [&](int index) { return StrToInt(countTexts.Get(index)); };
-    const int entries = countTexts.Count();
-    for (int level = 0; level < Levels; ++level) {
-        const int target = (Levels - 1 - level) * TargetStep;
-        int n = 0;
-        while (n < entries && count(n) < target)
-            ++n;
-        if (n == entries)
-            --n;
-        if (count(n) != target && std::abs(count(n) - target) >= std::abs(count(n - 1) - target))
-            --n;
-        ramp.Add(characters.Get(n));
-    }
+    const std::function<int(int)> count = [&](int index) {
+        return StrToInt(countTexts.Get(index));
+    };
+    for (int level = 0; level < RampLevels; ++level)
+        ramp.Add(characters.Get(SelectEntry(level, countTexts.Count(), count)));
 }
 
 void TfrmContaFonte::Button3Click() {

@@ -46,9 +46,10 @@ int Convert(const QStringList& arguments) {
                                       "the window program saves; CR LF line ends).",
                                       "NAME", "utf-8");
     parser.addOptions({help, version, output, encoding});
+    const ArtOptionParser art(parser);
     parser.addPositionalArgument("PICTURE", "The picture file; the built-in picture if none.",
                                  "[PICTURE]");
-    if (!parser.parse(arguments))
+    if (!parser.parse(NormaliseColourArguments(arguments)))
         return UsageError(parser.errorText());
     int exitCode = ExitOk;
     if (HandleStandardOptions(parser, help, version, {}, exitCode))
@@ -66,6 +67,12 @@ int Convert(const QStringList& arguments) {
     if (!ParseEncoding(parser.value(encoding).toStdString(), options.Encoding))
         return UsageError("unknown encoding '" + parser.value(encoding) +
                           "' (use utf-8 or windows-1252)");
+    if (const auto error = art.Read(parser, options.Art))
+        return UsageError(*error);
+    if (!options.Art.PngPath.empty() && parser.isSet(output))
+        return UsageError("--png writes the picture and -o the text; give one of them");
+    if (options.Art.Html && options.Encoding != TextEncoding::Utf8)
+        return UsageError("a web page is UTF-8; --encoding does not go with --html");
     return Guarded([&] { RunConvertCommand(options); });
 }
 

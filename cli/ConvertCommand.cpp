@@ -1,16 +1,19 @@
 #include "ConvertCommand.h"
 
+#include "ArtOutput.h"
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
 #include "ConversionRun.h"
 #include "JpegImage.h"
 #include "Picture.h"
+#include "Terminal.h"
+
+#include <QFileInfo>
 
 namespace {
 
 // The window program's open dialog offers JPEG as its first filter and bitmaps as its second;
 // the command line picks the filter that fits the file, so JPEG files take the JPEG path.
-constexpr int BitmapFilterIndex = 2;
 
 } // namespace
 
@@ -24,7 +27,18 @@ void RunConvertCommand(const ConvertOptions& options) {
         picture.LoadFromFile(options.Picture);
     }
     const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
+    const bool toTerminal =
+        options.OutputPath.empty() && options.Art.PngPath.empty() && IsTerminal(stdout);
+    const ArtPlan plan = PlanArt(options.Art, toTerminal);
     const ConversionResult result =
-        RunConversion(picture, jpeg ? JpegFilterIndex : BitmapFilterIndex);
-    WriteOutput(options.OutputPath, EncodeLines(result.Lines, options.Encoding));
+        RunConversion(picture, jpeg ? JpegFilterIndex : BitmapFilterIndex, plan.Conversion);
+    if (!options.Art.PngPath.empty()) {
+        WriteArtPicture(result, options.Art, plan);
+        return;
+    }
+    const std::string title =
+        options.Picture.empty()
+            ? std::string("Tessaro")
+            : QFileInfo(QString::fromStdString(options.Picture)).fileName().toStdString();
+    WriteOutput(options.OutputPath, EncodeArt(result, options.Art, plan, options.Encoding, title));
 }

@@ -86,9 +86,11 @@ bool ConvertInBands(const TGraphic& graphic, const ConversionOptions& options,
     if (!graphic.DrawRows(0, band))
         return false;
 
-    const bool scaled = options.Width > 0;
-    const int targetWidth = scaled ? options.Width : width;
-    const int targetHeight = scaled ? ScaledHeight(width, height, options.Width) : height;
+    const bool scaled = options.Columns > 0;
+    const int targetWidth =
+        scaled ? CellWidth * FittedColumns(width, height, options.Columns, options.MaxLines)
+               : width;
+    const int targetHeight = scaled ? ScaledHeight(width, height, targetWidth) : height;
     if (scaled && !PictureSizeAllowed(targetWidth, targetHeight))
         PictureTooLarge("The scaled picture", targetWidth, targetHeight);
     // The whole bitmap's stretch asks for two rows before it touches any.

@@ -4,9 +4,11 @@
 // and can turn any ramp round for light text on a dark background.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-using CharacterRamp = std::array<uint8_t, 256>;
+constexpr size_t RampSize = 256;
+using CharacterRamp = std::array<uint8_t, RampSize>;
 
 /// CharRamp as a ramp object: the characters Courier New was tuned with.
 CharacterRamp CourierRamp();

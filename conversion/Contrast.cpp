@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-uint8_t ClampByte(int value) {
+uint8_t ClampByte(int64_t value) {
     if (value < 0)
         return 0;
     if (value > 255)
@@ -17,10 +17,8 @@ ContrastTable MakeContrastTable(int strength) {
     for (int v = 0; v < 256; ++v) {
         // 64 bits, so that no strength can overflow the product; for every strength whose
         // product fits in 32 bits the result is the same.
-        const long long factor = v <= 127 ? 100LL - strength : 100LL + strength;
-        const long long scaled = v * factor / 100;
-        table[static_cast<size_t>(v)] =
-            scaled < 0 ? 0 : (scaled > 255 ? 255 : static_cast<uint8_t>(scaled));
+        const int64_t factor = v <= 127 ? int64_t{100} - strength : int64_t{100} + strength;
+        table[static_cast<size_t>(v)] = ClampByte(v * factor / 100);
     }
     return table;
 }

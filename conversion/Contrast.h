@@ -7,8 +7,9 @@
 
 class TBitmap;
 
-/// 0 below 0, 255 above 255, else the value.
-uint8_t ClampByte(int value);
+/// 0 below 0, 255 above 255, else the value. Takes 64 bits, so that products of channel values
+/// and strengths fit before they are clamped.
+uint8_t ClampByte(int64_t value);
 
 /// The new value of each channel value for a strength.
 using ContrastTable = std::array<uint8_t, 256>;

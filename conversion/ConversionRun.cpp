@@ -27,10 +27,12 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex,
     } else if (graphic != nullptr) {
         workBitmap.Assign(*graphic);
     }
-    if (options.Width > 0)
-        workBitmap =
-            ResampleBitmap(workBitmap, options.Width,
-                           ScaledHeight(workBitmap.Width(), workBitmap.Height(), options.Width));
+    if (options.Columns > 0) {
+        const int width = CellWidth * FittedColumns(workBitmap.Width(), workBitmap.Height(),
+                                                    options.Columns, options.MaxLines);
+        workBitmap = ResampleBitmap(workBitmap, width,
+                                    ScaledHeight(workBitmap.Width(), workBitmap.Height(), width));
+    }
     ConversionResult result;
     // The colours are the picture's own; the stretch only spreads the cells over the ramp.
     if (options.Colours)

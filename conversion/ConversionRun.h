@@ -9,14 +9,19 @@
 
 class TPicture;
 
-/// The filter index that selects the JPEG path; every other value takes the bitmap path.
+/// The open dialog's filter indexes: the first filter selects the JPEG path, every other value
+/// the bitmap path. The order of the dialog's filter string defines both numbers.
 constexpr int JpegFilterIndex = 1;
+constexpr int BitmapFilterIndex = 2;
 /// The strength of the contrast stretch in front of the cell sampling.
 constexpr int ConversionContrast = 40;
 
 /// What the command line may change; the defaults are the window program's conversion.
 struct ConversionOptions {
-    int Width = 0; // scale the picture to this many pixels, aspect kept, first; 0: as it is
+    /// Scale the picture first, aspect kept, to the most columns up to this many (of 7 pixels)
+    /// that give at most MaxLines lines (no limit when 0). 0: the picture as it is.
+    int Columns = 0;
+    int MaxLines = 0;
     CharacterRamp Ramp = CourierRamp();
     bool Colours = false; // also give every cell's mean colour
 };

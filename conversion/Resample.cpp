@@ -1,6 +1,7 @@
 #include "Resample.h"
 
 #include "Bitmap.h"
+#include "BitmapToText.h"
 #include "Limits.h"
 
 #include <algorithm>
@@ -17,6 +18,24 @@ int ScaledHeight(int sourceWidth, int sourceHeight, int width) {
     const int64_t scaled =
         (int64_t{sourceHeight} * width * 2 + sourceWidth) / (int64_t{sourceWidth} * 2);
     return static_cast<int>(std::max<int64_t>(1, scaled));
+}
+
+int FittedColumns(int sourceWidth, int sourceHeight, int columns, int maxLines) {
+    auto lines = [&](int n) {
+        return ScaledHeight(sourceWidth, sourceHeight, CellWidth * n) / CellHeight;
+    };
+    if (maxLines <= 0 || lines(columns) <= maxLines)
+        return columns;
+    // Lines grow with columns: the largest count that fits lies between 1 and `columns`.
+    int low = 1, high = columns;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (lines(middle) <= maxLines)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
 }
 
 TRowResampler::AxisTaps TRowResampler::MakeTaps(int sourceSize, int targetSize) {
@@ -60,7 +79,8 @@ TRowResampler::AxisTaps TRowResampler::MakeTaps(int sourceSize, int targetSize) 
             const int edge = position <= 0 ? 0 : static_cast<int>(source - 1);
             axis.Taps.push_back({edge, static_cast<uint32_t>(2 * target)});
         } else {
-            axis.Taps.push_back({static_cast<int>(k), static_cast<uint32_t>(2 * target - fraction)});
+            axis.Taps.push_back(
+                {static_cast<int>(k), static_cast<uint32_t>(2 * target - fraction)});
             if (fraction != 0)
                 axis.Taps.push_back({static_cast<int>(k + 1), static_cast<uint32_t>(fraction)});
         }

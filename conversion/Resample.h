@@ -16,6 +16,10 @@ class TBitmap;
 /// at least 1.
 int ScaledHeight(int sourceWidth, int sourceHeight, int width);
 
+/// The most columns of text, up to `columns`, for which the picture scaled to that many cells
+/// wide (aspect kept) gives at most `maxLines` lines; `maxLines` 0 is no limit. At least 1.
+int FittedColumns(int sourceWidth, int sourceHeight, int columns, int maxLines);
+
 class TRowResampler {
 public:
     /// Rows in and out are 32-bit pixels: blue, green, red and a fourth byte (0 in the output).
@@ -42,9 +46,9 @@ private:
     int FWidth;
     AxisTaps FColumns;
     AxisTaps FRows;
-    int FNextSource = 0;        // the index of the next source row to arrive
-    int FNextTarget = 0;        // the index of the next target row to hand out
-    int FFirstKept = 0;         // the source row that FKept.front() holds
+    int FNextSource = 0;                     // the index of the next source row to arrive
+    int FNextTarget = 0;                     // the index of the next target row to hand out
+    int FFirstKept = 0;                      // the source row that FKept.front() holds
     std::deque<std::vector<uint64_t>> FKept; // horizontally scaled source rows still needed
     std::vector<uint64_t> FSums;
     std::vector<uint8_t> FOut;

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         picture.LoadFromFile(path);
         if (static_cast<long long>(picture.Width()) * picture.Height() > (1 << 20))
             return 0;
-        for (int filter : {0, JpegFilterIndex}) {
+        for (int filter : {BitmapFilterIndex, JpegFilterIndex}) {
             try {
                 RunConversion(picture, filter);
             } catch (const Exception&) {

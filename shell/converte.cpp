@@ -42,6 +42,7 @@ TfrmConverte::TfrmConverte()
     ScrollBox2->SetContent(Memo1);
 
     OpenPictureDialog1 = FOpenDialog.get();
+    // The order of these filters defines JpegFilterIndex and BitmapFilterIndex.
     OpenPictureDialog1->Filter = "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp";
     OpenPictureDialog1->FilterIndex = 0;
 
@@ -73,7 +74,8 @@ void TfrmConverte::tsTextoShow() {
 void TfrmConverte::Image1Click() {
     if (!OpenPictureDialog1->Execute())
         return;
-    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString());
+    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString(),
+                                   ScreenDecodeOptions());
     SaveDialog1->FileName = ProposedTextName(OpenPictureDialog1->FileName);
 }
 

@@ -36,8 +36,8 @@ bool Refused(const fs::path& path) {
         picture.LoadFromFile(path.string());
         if (static_cast<long long>(picture.Width()) * picture.Height() > (1 << 24))
             return false;
-        RunConversion(picture, 2);
-        RunConversion(picture, 1);
+        RunConversion(picture, BitmapFilterIndex);
+        RunConversion(picture, JpegFilterIndex);
         return false;
     } catch (const Exception&) {
         return true;

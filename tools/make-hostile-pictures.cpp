@@ -42,8 +42,8 @@ ByteArray HugeScreenGif() {
     ByteArray gif = {'G', 'I', 'F', '8', '9', 'a'};
     PutLe(gif, 16383, 2);
     PutLe(gif, 16383, 2);
-    for (int b : {0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2C, 10, 0, 20, 0, 1, 0, 1, 0, 0, 2, 2,
-                  0x44, 0x01, 0, 0x3B})
+    for (int b : {0x80, 0, 0, 0, 0, 0, 255, 255, 255,  0x2C, 10, 0,   20,
+                  0,    1, 0, 1, 0, 0, 2,   2,   0x44, 0x01, 0,  0x3B})
         gif.push_back(static_cast<uint8_t>(b));
     return gif;
 }
@@ -67,8 +67,8 @@ ByteArray BusyFrameEmf() {
     }
     for (int i = 0; i < 20; ++i) {
         ByteArray text;
-        for (int v : {0, 0, width, height, 1, 0, 0, 300 + 500 * i, 600 * i + 200, 4, 76, 0, 0, 0,
-                      0, 0, 0})
+        for (int v :
+             {0, 0, width, height, 1, 0, 0, 300 + 500 * i, 600 * i + 200, 4, 76, 0, 0, 0, 0, 0, 0})
             PutLe(text, static_cast<uint32_t>(v), 4);
         for (char c : std::string("Tess"))
             PutLe(text, static_cast<uint32_t>(c), 2);

@@ -16,20 +16,17 @@ template <class T> std::unique_ptr<TGraphic> Make() {
     return std::make_unique<T>();
 }
 
-// The formats in the order the program has always registered them. Lookups go from the last
-// to the first, so a later registration of an extension would win.
-std::vector<TFileFormat>& Registry() {
-    static std::vector<TFileFormat> formats = {
-        {"wmf", "Metafiles", Make<TMetafile>},
-        {"emf", "Enhanced Metafiles", Make<TMetafile>},
-        {"ico", "Icons", Make<TIcon>},
-        {"bmp", "Bitmaps", Make<TBitmap>},
-        {"jpeg", "JPEG Image File", Make<TJPEGImage>},
-        {"jpg", "JPEG Image File", Make<TJPEGImage>},
-        {"gif", "GIF Image", Make<TGIFImage>},
-    };
-    return formats;
-}
+struct FileFormat {
+    const char* Extension; // lower case, no full stop
+    std::unique_ptr<TGraphic> (*Create)();
+};
+
+// The file formats a picture loads, by extension; each extension appears once.
+constexpr FileFormat Formats[] = {
+    {"wmf", Make<TMetafile>}, {"emf", Make<TMetafile>},   {"ico", Make<TIcon>},
+    {"bmp", Make<TBitmap>},   {"jpeg", Make<TJPEGImage>}, {"jpg", Make<TJPEGImage>},
+    {"gif", Make<TGIFImage>},
+};
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
@@ -62,20 +59,16 @@ std::string TPicture::FileExtension(const std::string& fileName) {
 std::unique_ptr<TGraphic> TPicture::CreateGraphicFor(const std::string& fileName) {
     const std::string extension = FileExtension(fileName);
     const std::string key = Lower(extension);
-    const auto& formats = Registry();
-    for (auto it = formats.rbegin(); it != formats.rend(); ++it)
-        if (it->Extension == key)
-            return it->Create();
+    for (const FileFormat& format : Formats)
+        if (key == format.Extension)
+            return format.Create();
     throw EInvalidGraphic(Format("Unknown picture file extension (.%s)", extension.c_str()));
 }
 
-void TPicture::LoadFromFile(const std::string& fileName) {
+void TPicture::LoadFromFile(const std::string& fileName, const TDecodeOptions& options) {
     std::unique_ptr<TGraphic> graphic = CreateGraphicFor(fileName);
+    if (auto* jpeg = dynamic_cast<TJPEGImage*>(graphic.get()))
+        jpeg->QuantizeColour = options.QuantizeColour;
     graphic->LoadFromFile(fileName);
     SetGraphic(std::move(graphic));
-}
-
-void TPicture::RegisterFileFormat(TFileFormat format) {
-    format.Extension = Lower(format.Extension);
-    Registry().push_back(std::move(format));
 }

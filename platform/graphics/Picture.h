@@ -1,21 +1,19 @@
 #pragma once
 // The picture container: holds one graphic of any kind, and loads files by choosing the kind
-// from the file name's extension through a registry of formats.
+// from the file name's extension through a table of formats.
 
 #include "Graphic.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class TBitmap;
 
-/// One registered file format.
-struct TFileFormat {
-    std::string Extension; // lower case, no full stop
-    std::string Description;
-    std::function<std::unique_ptr<TGraphic>()> Create;
+/// How pictures decode where the screen decides. By default every colour is kept.
+struct TDecodeOptions {
+    /// Colour JPEGs decode to 236 colours, as for a screen of 8 bits per pixel or fewer.
+    bool QuantizeColour = false;
 };
 
 class TPicture {
@@ -35,7 +33,7 @@ public:
 
     /// Loads a file of a registered kind. On failure the picture held so far stays. Fails with
     /// "Unknown picture file extension (.%s)", the file error, or the decoder's error.
-    void LoadFromFile(const std::string& fileName);
+    void LoadFromFile(const std::string& fileName, const TDecodeOptions& options = {});
 
     /// Creates an empty graphic for a file name's extension; fails as LoadFromFile does.
     static std::unique_ptr<TGraphic> CreateGraphicFor(const std::string& fileName);
@@ -43,9 +41,6 @@ public:
     /// The extension as the file name writes it: what follows the last full stop after the
     /// last folder separator ("/", "\" or ":"); empty when there is none.
     static std::string FileExtension(const std::string& fileName);
-
-    /// Adds a format. Lookups scan from the last registered to the first.
-    static void RegisterFileFormat(TFileFormat format);
 
     /// Runs after every change of the graphic.
     std::function<void()> OnChange;

@@ -1,13 +1,11 @@
 #include "Application.h"
 
+#include "Dispatch.h"
 #include "Exception.h"
 #include "Form.h"
 
-#include "JpegImage.h"
-
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QScreen>
 #include <new>
 
 TApplication* Application = nullptr;
@@ -43,13 +41,13 @@ TApplication::TApplication(int& argc, char** argv) : ErrorBox(ShowErrorBox), FQt
     QApplication::setApplicationName(FTitle);
     // The main form's close ends the program, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        TJPEGImage::SetQuantizeColour(screen->depth() <= 8);
     Application = this;
+    SetEventDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
 }
 
 TApplication::~TApplication() {
     DestroyForms();
+    SetEventDispatcher(nullptr);
     Application = nullptr;
 }
 
@@ -62,7 +60,6 @@ void TApplication::DestroyForms() {
 }
 
 void TApplication::SetIcon(const QIcon& icon) {
-    FIcon = icon;
     QApplication::setWindowIcon(icon);
 }
 
@@ -97,11 +94,4 @@ void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
     } catch (...) {
         // The error box itself failed (no memory left for it); nothing more can be shown.
     }
-}
-
-void DispatchEvent(const std::function<void()>& handler) {
-    if (Application != nullptr)
-        Application->Dispatch(handler);
-    else
-        handler();
 }

@@ -45,7 +45,7 @@ public:
 
     TForm* MainForm() const { return FForms.empty() ? nullptr : FForms.front().get(); }
     QString Title() const { return FTitle; }
-    QIcon Icon() const { return FIcon; }
+    /// The icon of every form, shown without setting it on each.
     void SetIcon(const QIcon& icon);
 
     /// Runs an event handler. Any error it raises is shown in the error box and swallowed, so
@@ -61,12 +61,8 @@ private:
 
     QApplication FQt;
     QString FTitle;
-    QIcon FIcon;
     std::vector<std::unique_ptr<TForm>> FForms;
 };
 
 /// The one application object, while it exists.
 extern TApplication* Application;
-
-/// Runs a handler through the application's dispatch, or directly when there is none.
-void DispatchEvent(const std::function<void()>& handler);

@@ -1,6 +1,6 @@
 #include "Controls.h"
 
-#include "Application.h"
+#include "Dispatch.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "Form.h"
 
-#include "Application.h"
+#include "Dispatch.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,8 +12,6 @@ TForm::TForm() : FSurface(1, 1, QImage::Format_RGB32), FCanvas(&FSurface) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     FSurface.fill(palette().color(QPalette::Window));
     FCanvas.OnChange = [this] { update(); };
-    if (Application != nullptr && !Application->Icon().isNull())
-        setWindowIcon(Application->Icon());
 }
 
 TForm::~TForm() = default;

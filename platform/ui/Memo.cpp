@@ -6,6 +6,8 @@
 #include "QtText.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,7 +16,10 @@
 int TMemoLines::Count() const {
     const QTextDocument* document = FMemo.document();
     const int blocks = document->blockCount();
-    return document->lastBlock().length() <= 1 ? blocks - 1 : blocks;
+    // Without a final break, an empty last block is the place after a break the user typed,
+    // not a line.
+    const bool open = document->lastBlock().length() <= 1 && !FMemo.FFinalBreak;
+    return open ? blocks - 1 : blocks;
 }
 
 std::string TMemoLines::Get(int index) const {
@@ -37,14 +42,15 @@ int TMemoLines::AddObject(const std::string& text, intptr_t) {
     const int index = Count();
     QTextCursor cursor(FMemo.document());
     cursor.movePosition(QTextCursor::End);
-    QString added = FromCp1252(text) + '\n';
-    if (FMemo.document()->lastBlock().length() > 1)
+    QString added = FromCp1252(text);
+    if (FMemo.FFinalBreak || FMemo.document()->lastBlock().length() > 1)
         added.prepend('\n');
     // Lines the program adds are no edit of the user's; like a replaced text they end the
     // undo history, which would otherwise grow with every line.
     FMemo.document()->setUndoRedoEnabled(false);
     cursor.insertText(added);
     FMemo.document()->setUndoRedoEnabled(true);
+    FMemo.FFinalBreak = true;
     return index;
 }
 
@@ -67,16 +73,26 @@ TMemo::TMemo(QWidget* parent) : QTextEdit(parent), FLines(*this) {
     document()->setDocumentMargin(0);
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::NoWrap);
+    setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(
         document(), &QTextDocument::contentsChange, this,
         [this](int position, int removed, int added) { FilterInput(position, removed, added); });
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { KeepOwnScrollAtZero(); });
 }
 
+// Built from the blocks, not from toPlainText(), which turns a no-break space into a space.
 std::string TMemo::Text() const {
-    QString text = toPlainText();
-    text.replace('\n', "\r\n");
+    QString text;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            text += "\r\n";
+        text += block.text();
+    }
+    if (FFinalBreak)
+        text += "\r\n";
     return ToCp1252(text);
 }
 
@@ -88,10 +104,14 @@ void TMemo::SetText(const std::string& text) {
 }
 
 // The text comes from Windows-1252 strings, so it needs no filtering on the way in.
-void TMemo::ReplaceAll(const QString& text) {
+void TMemo::ReplaceAll(QString text) {
+    const bool finalBreak = text.endsWith('\n');
+    if (finalBreak)
+        text.chop(1);
     setUpdatesEnabled(false);
     FFiltering = true;
     setPlainText(text);
+    FFinalBreak = finalBreak;
     FFiltering = false;
     ApplyLinePitch(0, document()->characterCount());
     setUpdatesEnabled(true);
@@ -126,7 +146,12 @@ void TMemo::ApplyLinePitch(int from, int to) {
 // Whatever is typed, pasted or dropped becomes Windows-1252 as it enters, so that the text on
 // screen is exactly what a save writes.
 void TMemo::FilterInput(int position, int, int added) {
-    if (FFiltering || added <= 0)
+    if (FFiltering)
+        return;
+    // A text the user has emptied has no line left to end with a break.
+    if (document()->isEmpty())
+        FFinalBreak = false;
+    if (added <= 0)
         return;
     FFiltering = true;
     QTextDocument* doc = document();
@@ -155,7 +180,129 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     setFocus(Qt::PopupFocusReason);
-    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? QPoint(0, 0) : event->pos();
+    QPoint at = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The top-left corner, or the nearest point to it that is on screen when the memo
+        // is scrolled partly out of its box.
+        const QRect visible = VisibleRect();
+        at = visible.isEmpty() ? QPoint(0, 0) : visible.topLeft();
+    }
     PopupMenu->popup(mapToGlobal(at));
     event->accept();
+}
+
+// The part of the memo that its parents leave visible, in its own coordinates.
+QRect TMemo::VisibleRect() const {
+    QRect visible = rect();
+    for (const QWidget* widget = this; !widget->isWindow() && widget->parentWidget() != nullptr;
+         widget = widget->parentWidget()) {
+        const QWidget* parent = widget->parentWidget();
+        visible &= QRect(mapFrom(parent, QPoint(0, 0)), parent->size());
+    }
+    return visible;
+}
+
+QScrollArea* TMemo::ScrollBox() const {
+    QWidget* viewport = parentWidget();
+    auto* box =
+        viewport != nullptr ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return box != nullptr && box->widget() == this ? box : nullptr;
+}
+
+// Qt gives the memo a scroll range whenever its text is larger than the memo (a long typed
+// line, lines added at the end). In a box that range would shift the text off the cells it
+// covers, so it stays empty.
+void TMemo::KeepOwnScrollAtZero() {
+    if (ScrollBox() == nullptr)
+        return;
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        if (bar->minimum() != 0 || bar->maximum() != 0)
+            bar->setRange(0, 0);
+}
+
+void TMemo::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        KeepOwnScrollAtZero();
+}
+
+void TMemo::wheelEvent(QWheelEvent* event) {
+    if (ScrollBox() != nullptr) {
+        event->ignore(); // it goes on to the box, as it does over a picture
+        return;
+    }
+    QTextEdit::wheelEvent(event);
+}
+
+// Scrolls the box by the least amount that shows the caret's whole line cell.
+void TMemo::ShowCaret() {
+    QScrollArea* box = ScrollBox();
+    if (box == nullptr)
+        return;
+    QRect caret = cursorRect().translated(viewport()->pos());
+    caret.setTop(caret.top() / FLinePitch * FLinePitch);
+    caret.setHeight(FLinePitch);
+    const auto show = [](QScrollBar* bar, int from, int to, int visible) {
+        if (to - bar->value() > visible)
+            bar->setValue(to - visible);
+        if (from < bar->value())
+            bar->setValue(from);
+    };
+    show(box->horizontalScrollBar(), caret.left(), caret.right() + 1, box->viewport()->width());
+    show(box->verticalScrollBar(), caret.top(), caret.bottom() + 1, box->viewport()->height());
+}
+
+// Runs an input; when it moved the caret or changed the text, the box brings the caret into
+// view.
+template <class Input> void TMemo::FollowCaret(const Input& input) {
+    const QTextCursor before = textCursor();
+    const int revision = document()->revision();
+    input();
+    const QTextCursor after = textCursor();
+    if (after.position() != before.position() || after.anchor() != before.anchor() ||
+        document()->revision() != revision)
+        ShowCaret();
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    FollowCaret([&] { QTextEdit::keyPressEvent(event); });
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+    FollowCaret([&] { QTextEdit::inputMethodEvent(event); });
+}
+
+// A selection drag moves the caret with the pointer; while the pointer is held outside the
+// box's visible part, the box keeps scrolling towards it.
+void TMemo::mouseMoveEvent(QMouseEvent* event) {
+    FollowCaret([&] { QTextEdit::mouseMoveEvent(event); });
+    QScrollArea* box = ScrollBox();
+    if (box == nullptr || !(event->buttons() & Qt::LeftButton))
+        return;
+    FDragPoint = event->globalPosition().toPoint();
+    const QWidget* shown = box->viewport();
+    if (shown->rect().contains(shown->mapFromGlobal(FDragPoint)))
+        FDragScroll.stop();
+    else if (!FDragScroll.isActive())
+        FDragScroll.start(100, this);
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event) {
+    FDragScroll.stop();
+    QTextEdit::mouseReleaseEvent(event);
+}
+
+void TMemo::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != FDragScroll.timerId()) {
+        QTextEdit::timerEvent(event);
+        return;
+    }
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        FDragScroll.stop();
+        return;
+    }
+    // The pointer has not moved since the last move event, but the text under it has.
+    QMouseEvent move(QEvent::MouseMove, viewport()->mapFromGlobal(FDragPoint), FDragPoint,
+                     Qt::NoButton, Qt::LeftButton, QGuiApplication::keyboardModifiers());
+    mouseMoveEvent(&move);
 }

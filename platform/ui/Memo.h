@@ -5,10 +5,12 @@
 
 #include "Strings.h"
 
+#include <QBasicTimer>
 #include <QTextEdit>
 #include <functional>
 #include <memory>
 
+class QScrollArea;
 class TPopupMenu;
 class TMemo;
 
@@ -30,13 +32,17 @@ private:
     TMemo& FMemo;
 };
 
+/// Tab moves the focus; the memo takes no tab characters. A memo that is the content of a
+/// scroll box never scrolls itself: the wheel goes to the box, and the box follows the caret
+/// as keys and selection drags move it, so the text stays where the box puts it.
 class TMemo : public QTextEdit {
 public:
     explicit TMemo(QWidget* parent);
 
     TStrings& Lines() { return FLines; }
 
-    /// The whole text as Windows-1252 bytes, lines ending in CR LF.
+    /// The whole text as Windows-1252 bytes, lines ending in CR LF: exactly the characters
+    /// shown.
     std::string Text() const;
     /// Replaces the whole text (line breaks CR LF, LF or CR) in one operation.
     void SetText(const std::string& text);
@@ -45,20 +51,38 @@ public:
     void SetDesignFont(const QFont& font);
     void SetWordWrap(bool wrap);
 
-    /// Opens on a right click at the pointer, and on the menu key at the top-left corner, in
-    /// place of the standard menu; the memo takes the focus first.
+    /// Opens on a right click at the pointer, and on the menu key at the top-left corner of
+    /// the memo's visible part, in place of the standard menu; the memo takes the focus first.
     TPopupMenu* PopupMenu = nullptr;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class TMemoLines;
-    void ReplaceAll(const QString& text);
+    void ReplaceAll(QString text);
     void ApplyLinePitch(int from, int to);
     void FilterInput(int position, int removed, int added);
+
+    QRect VisibleRect() const;
+    QScrollArea* ScrollBox() const;
+    void KeepOwnScrollAtZero();
+    void ShowCaret();
+    template <class Input> void FollowCaret(const Input& input);
 
     TMemoLines FLines;
     int FLinePitch = 14;
     bool FFiltering = false;
+    // The text's last line ends in a line break. The document holds only the lines, so that
+    // the memo shows no empty line after the last one.
+    bool FFinalBreak = false;
+    QBasicTimer FDragScroll;
+    QPoint FDragPoint; // where the pointer was at the last move of a selection drag
 };

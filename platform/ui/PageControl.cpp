@@ -1,6 +1,6 @@
 #include "PageControl.h"
 
-#include "Application.h"
+#include "Dispatch.h"
 
 #include <QShortcut>
 

@@ -21,9 +21,7 @@ TEST(ConvertCommand, TheBuiltInPictureInBothEncodings) {
     int code = -1;
     const std::string windows = Cli("convert --encoding windows-1252", code);
     EXPECT_EQ(code, 0);
-    ASSERT_EQ(windows.size(), 2752u);
-    for (size_t line = 0; line < 43; ++line)
-        EXPECT_EQ(windows.substr(line * 64 + 62, 2), "\r\n");
+    ASSERT_EQ(windows, ReadText(TestData("golden/builtin-picture.txt")));
 
     const std::string utf8 = Cli("convert", code);
     EXPECT_EQ(code, 0);

@@ -75,7 +75,7 @@ TEST(BandedConversion, GivesExactlyWhatTheWholePictureGives) {
     pictures.emplace_back("transparent GIF",
                           Load<TGIFImage>(ReadFileBytes(TestData("gif/transparent.gif"))));
     ConversionOptions scaled;
-    scaled.Width = 50;
+    scaled.Columns = 7;
     scaled.Colours = true;
     for (const auto& [name, graphic] : pictures) {
         for (const ConversionOptions& options : {ConversionOptions(), scaled}) {

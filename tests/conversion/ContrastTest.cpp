@@ -11,6 +11,7 @@ TEST(ClampByte, HoldsValuesToAByte) {
     EXPECT_EQ(ClampByte(255), 255);
     EXPECT_EQ(ClampByte(256), 255);
     EXPECT_EQ(ClampByte(-2147483647 - 1), 0);
+    EXPECT_EQ(ClampByte(int64_t{1} << 40), 255);
 }
 
 TEST(AdjustContrast, Strength40MovesChannelsAwayFromTheMiddle) {

@@ -1,7 +1,7 @@
 #include "ConversionRun.h"
-#include "CellColours.h"
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
+#include "CellColours.h"
 #include "Exception.h"
 #include "JpegImage.h"
 #include "Picture.h"
@@ -11,13 +11,11 @@
 
 namespace {
 
-constexpr int BitmapPath = 2;
-
 void Hold(TPicture& picture, const TBitmap& bitmap) {
     picture.SetGraphic(std::make_unique<TBitmap>(bitmap));
 }
 
-std::string RunText(const TBitmap& bitmap, int filterIndex = BitmapPath) {
+std::string RunText(const TBitmap& bitmap, int filterIndex = BitmapFilterIndex) {
     TPicture picture;
     Hold(picture, bitmap);
     return RunConversion(picture, filterIndex).Lines.Text();
@@ -77,18 +75,18 @@ TEST(ConversionRun, TheBuiltInPictureGives43LinesOf62Characters) {
     ASSERT_EQ(result.Lines.Count(), 43);
     for (int i = 0; i < 43; ++i)
         EXPECT_EQ(result.Lines[i].size(), 62u);
-    EXPECT_EQ(result.Lines.Text().size(), 2752u);
+    EXPECT_EQ(result.Lines.Text(), ReadText(TestData("golden/builtin-picture.txt")));
 }
 
 TEST(ConversionRun, NarrowAndFlatPictures) {
     TPicture picture;
     Hold(picture, UniformBitmap(6, 100, 10, 10, 10));
-    const ConversionResult narrow = RunConversion(picture, BitmapPath);
+    const ConversionResult narrow = RunConversion(picture, BitmapFilterIndex);
     EXPECT_EQ(narrow.Width, 6);
     EXPECT_EQ(narrow.Height, 100);
     EXPECT_EQ(narrow.Lines.Text(), Repeat('x', 0, 7));
 
-    for (int filter : {0, JpegFilterIndex, BitmapPath}) {
+    for (int filter : {0, JpegFilterIndex, BitmapFilterIndex}) {
         Hold(picture, UniformBitmap(30, 1, 10, 10, 10));
         try {
             RunConversion(picture, filter);
@@ -103,7 +101,7 @@ TEST(ConversionRun, NeverChangesThePicture) {
     TBitmap original = UniformBitmap(21, 28, 100, 150, 200, pf32bit);
     TPicture picture;
     Hold(picture, original);
-    RunConversion(picture, BitmapPath);
+    RunConversion(picture, BitmapFilterIndex);
     RunConversion(picture, JpegFilterIndex);
     EXPECT_EQ(PixelRgb(*picture.Bitmap(), 20, 27), 0x6496C8u);
 
@@ -111,19 +109,19 @@ TEST(ConversionRun, NeverChangesThePicture) {
     const auto* jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic());
     const QImage before = jpeg->ToImage();
     RunConversion(picture, JpegFilterIndex);
-    RunConversion(picture, BitmapPath);
+    RunConversion(picture, BitmapFilterIndex);
     EXPECT_EQ(jpeg->ToImage(), before);
 }
 
 TEST(ConversionRun, BothPathsAgreeForBitmapsAndJpegs) {
     TBitmap bitmap;
     bitmap.LoadFromStream(BuiltinPictureBytes());
-    EXPECT_EQ(RunText(bitmap, JpegFilterIndex), RunText(bitmap, BitmapPath));
+    EXPECT_EQ(RunText(bitmap, JpegFilterIndex), RunText(bitmap, BitmapFilterIndex));
 
     TPicture picture;
     picture.LoadFromFile(TestData("jpeg/progressive.jpg"));
     EXPECT_EQ(RunConversion(picture, JpegFilterIndex).Lines.Text(),
-              RunConversion(picture, BitmapPath).Lines.Text());
+              RunConversion(picture, BitmapFilterIndex).Lines.Text());
 }
 
 TEST(ConversionRun, TheJpegPathRefusesOtherKinds) {
@@ -136,7 +134,7 @@ TEST(ConversionRun, TheJpegPathRefusesOtherKinds) {
         EXPECT_EQ(error.Message(), "Cannot assign a TOtherGraphic to a TJPEGImage");
     }
     // The bitmap path draws it on white: one black pixel of 196 barely shows.
-    EXPECT_EQ(RunConversion(picture, BitmapPath).Lines.Text(), "  \r\n");
+    EXPECT_EQ(RunConversion(picture, BitmapFilterIndex).Lines.Text(), "  \r\n");
 }
 
 // libjpeg's own tool, with the same settings, must give the same pixels and so the same text.
@@ -179,9 +177,9 @@ TEST(ConversionRun, OptionsScaleInvertAndColour) {
     TPicture picture;
     Hold(picture, bitmap);
     ConversionOptions options;
-    options.Width = 70;
+    options.Columns = 10;
     options.Colours = true;
-    ConversionResult result = RunConversion(picture, BitmapPath, options);
+    ConversionResult result = RunConversion(picture, BitmapFilterIndex, options);
     EXPECT_EQ(result.Width, 70);
     EXPECT_EQ(result.Height, 35);
     EXPECT_EQ(result.Lines.Text(), "\xD1\xD1\xD1\xD1\xD1\xFE\xFE\xFE\xFE\xFE\r\n"
@@ -192,7 +190,7 @@ TEST(ConversionRun, OptionsScaleInvertAndColour) {
 
     options.Ramp = Inverted(CourierRamp());
     options.Colours = false;
-    result = RunConversion(picture, BitmapPath, options);
+    result = RunConversion(picture, BitmapFilterIndex, options);
     // Black takes the lightest character, red (grey 85) that of level 255 - 85.
     EXPECT_EQ(result.Lines.Get(0), "     !!!!!");
     EXPECT_TRUE(result.Colours.empty());

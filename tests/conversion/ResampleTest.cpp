@@ -31,6 +31,18 @@ TEST(Resample, ScaledHeightKeepsTheAspect) {
     EXPECT_EQ(ScaledHeight(1000, 1, 7), 1);        // never less than one row
 }
 
+TEST(Resample, FittedColumnsIsTheWidestThatKeepsToTheLines) {
+    // 1600 x 1200 in 80 x 23: 80 columns would take 30 lines; 63 columns are 441 x 331 px,
+    // 23 lines, and 64 are 448 x 336 px, 24 lines.
+    const int fitted = FittedColumns(1600, 1200, 80, 23);
+    EXPECT_LE(ScaledHeight(1600, 1200, 7 * fitted) / 14, 23);
+    EXPECT_GT(ScaledHeight(1600, 1200, 7 * (fitted + 1)) / 14, 23);
+    EXPECT_EQ(fitted, 63);
+    EXPECT_EQ(FittedColumns(6000, 1000, 80, 23), 80); // wide: the columns bind
+    EXPECT_EQ(FittedColumns(100, 100000, 80, 23), 1); // never fewer than one
+    EXPECT_EQ(FittedColumns(1600, 1200, 120, 0), 120);
+}
+
 TEST(Resample, EveryTargetPixelsWeightsAddUpToTheDivisor) {
     for (auto [source, target] : {std::pair{3, 2}, {7, 7}, {6000, 560}, {5, 11}, {1, 4}, {4, 1}}) {
         const auto taps = TRowResampler::MakeTaps(source, target);

@@ -65,7 +65,7 @@ TEST_F(MainWindow, EverySwitchToTheTextPageConvertsAnew) {
     EXPECT_EQ(Form->Memo1->size(), QSize(440, 611));
     ASSERT_EQ(Form->Memo1->Lines().Count(), 43);
     const std::string first = Form->Memo1->Text();
-    EXPECT_EQ(first.size(), 2752u);
+    EXPECT_EQ(first, ReadText(TestData("golden/builtin-picture.txt")));
 
     Form->Memo1->Lines().Add("edited");
     ShowPicture();
@@ -177,6 +177,36 @@ TEST_F(MainWindow, TypedCharactersOutsideWindows1252BecomeQuestionMarks) {
     Form->Memo1->setFocus();
     Form->Memo1->insertPlainText(QString::fromUtf8("a\u4E2D\u00D1\U0001F600\u20AC"));
     EXPECT_EQ(Form->Memo1->Text(), "a?\xD1?\x80");
+}
+
+// The memo shows the lines and nothing after the last one; a final line break is kept for the
+// save all the same, until the user empties the memo.
+TEST_F(MainWindow, TheMemoKeepsTheFinalLineBreakWithoutShowingIt) {
+    const std::pair<const char*, int> texts[] = {
+        {"", 0}, {"\r\n", 1}, {"a", 1}, {"a\r\n", 1}, {"a\r\n\r\n", 2}, {"a\r\nb", 2},
+    };
+    for (const auto& [text, lines] : texts) {
+        Form->Memo1->SetText(text);
+        EXPECT_EQ(Form->Memo1->Text(), text);
+        EXPECT_EQ(Form->Memo1->Lines().Count(), lines) << text;
+        EXPECT_EQ(Form->Memo1->document()->blockCount(), std::max(lines, 1)) << text;
+    }
+    Form->Memo1->SetText("a\r\n");
+    Form->Memo1->Lines().Add("b");
+    EXPECT_EQ(Form->Memo1->Text(), "a\r\nb\r\n");
+
+    ShowText();
+    Form->Memo1->setFocus();
+    QTest::keyClick(Form->Memo1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(Form->Memo1, Qt::Key_Return);
+    QTest::keyClick(Form->Memo1, Qt::Key_X);
+    EXPECT_EQ(Form->Memo1->Lines().Count(), 44);
+    EXPECT_EQ(Form->Memo1->Text().substr(2752), "x\r\n");
+    QTest::keyClick(Form->Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Form->Memo1, Qt::Key_Delete);
+    EXPECT_EQ(Form->Memo1->Text(), "");
+    QTest::keyClick(Form->Memo1, Qt::Key_Y);
+    EXPECT_EQ(Form->Memo1->Text(), "y");
 }
 
 TEST_F(MainWindow, TheContextMenuReplacesTheStandardOne) {

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Bitmap.h"
+#include "ConversionRun.h"
 #include "JpegImage.h"
 #include "MetafileWriters.h"
 #include "SpecialFiles.h"
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -153,7 +155,7 @@ TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
     const QString jpeg = Path("FOTO.JPG");
     QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), jpeg);
     Open(jpeg);
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 1);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, JpegFilterIndex);
     EXPECT_EQ(Form->OpenPictureDialog1->FileName, jpeg);
     EXPECT_STREQ(Form->Image1->Picture().Graphic()->ClassName(), "TJPEGImage");
     EXPECT_EQ(Form->Image1->size(), QSize(123, 97));
@@ -166,7 +168,7 @@ TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
     Open(bmp, 2);
     EXPECT_EQ(Driver.InitialName, "FOTO.JPG");
     EXPECT_EQ(Driver.InitialFolder, QString::fromStdString(Folder));
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
     EXPECT_EQ(Form->SaveDialog1->FileName, "foto.final.txt");
     ShowText();
     EXPECT_EQ(Form->Memo1->Text(), "\xD1\xD1\r\n\xD1\xD1\r\n");
@@ -193,7 +195,7 @@ TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
         const auto errors = TakeErrors();
         ASSERT_EQ(errors.size(), 1u) << name.toStdString();
         EXPECT_EQ(errors[0].Text, message);
-        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
         EXPECT_EQ(Form->OpenPictureDialog1->FileName, name);
         EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
         EXPECT_EQ(Form->SaveDialog1->FileName, "Vandel");
@@ -204,7 +206,7 @@ TEST_F(OpenSave, AJpegUnderTheBitmapFilterConvertsAndEmptyFilesKeepTheSize) {
     const QString jpeg = Path("photo.jpeg");
     QFile::copy(QString::fromStdString(TestData("jpeg/greyscale.jpg")), jpeg);
     Open(jpeg, 2);
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 2);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
     ShowText();
     EXPECT_EQ(Form->Memo1->size(), QSize(123, 97));
     EXPECT_EQ(Form->Memo1->Lines().Count(), 6);
@@ -233,10 +235,8 @@ TEST_F(OpenSave, SavingWritesTheTextAsWindows1252) {
     ShowText();
     Save(Path("builtin"));
     const std::string saved = ReadText(Path("builtin.txt").toStdString());
-    int code = 0;
-    EXPECT_EQ(saved,
-              RunCommand(ShellQuote(TESSARO_CLI) + " convert --encoding windows-1252", code));
-    EXPECT_EQ(saved.size(), 2752u);
+    // tessaro-cli's test compares its output with the same file.
+    EXPECT_EQ(saved, ReadText(TestData("golden/builtin-picture.txt")));
     EXPECT_EQ(Form->SaveDialog1->FileName, Path("builtin.txt"));
 
     // The next save proposes the path just used.
@@ -250,6 +250,18 @@ TEST_F(OpenSave, SavingWritesTheTextAsWindows1252) {
     Form->Memo1->SetText("");
     Save(Path("empty.txt"));
     EXPECT_EQ(QFileInfo(Path("empty.txt")).size(), 0);
+}
+
+// A no-break space looks like a space but is a character of its own, and stays one.
+TEST_F(OpenSave, ANoBreakSpaceIsSavedAsItself) {
+    Form->Memo1->SetText("a\xA0"
+                         "b\r\n");
+    Form->Memo1->moveCursor(QTextCursor::End);
+    Form->Memo1->insertPlainText(QString(QChar(0xA0)) + "c");
+    Save(Path("nbsp.txt"));
+    EXPECT_EQ(ReadText(Path("nbsp.txt").toStdString()), "a\xA0"
+                                                        "b\xA0"
+                                                        "c\r\n");
 }
 
 TEST_F(OpenSave, OverwritingAsksFirst) {

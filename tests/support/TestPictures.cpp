@@ -82,7 +82,9 @@ std::string ReadText(const std::string& path) {
 }
 
 std::string RunCommand(const std::string& command, int& exitCode) {
-    FILE* pipe = popen(command.c_str(), "r");
+    // The command reads an empty stdin unless it pipes its own: tests have no terminal, and
+    // tessaro-cli reads a picture from a piped stdin.
+    FILE* pipe = popen(("(" + command + ") </dev/null").c_str(), "r");
     if (pipe == nullptr)
         throw std::runtime_error("cannot run " + command);
     std::string output;

@@ -23,7 +23,8 @@ void WriteBytes(const std::string& path, const ByteArray& bytes);
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadText(const std::string& path);
 
-/// Runs a shell command; returns its standard output and sets its exit code.
+/// Runs a shell command with stdin from /dev/null; returns its standard output and sets its
+/// exit code.
 std::string RunCommand(const std::string& command, int& exitCode);
 /// Quotes a path for the shell.
 std::string ShellQuote(const std::string& text);

@@ -1,6 +1,7 @@
 #pragma once
 // The application object of the window tests, with its error box answered by a recorder.
 
+#include <QPoint>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -21,4 +22,8 @@ void ProcessEvents();
 /// Lets GoogleTest print Qt strings.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QPoint& point, std::ostream* out) {
+    *out << '(' << point.x() << ", " << point.y() << ')';
 }

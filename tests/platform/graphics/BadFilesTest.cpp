@@ -18,7 +18,7 @@ TEST(BadFiles, EveryBrokenFileFailsCleanly) {
         try {
             TPicture picture;
             picture.LoadFromFile(path);
-            RunConversion(picture, 2);
+            RunConversion(picture, BitmapFilterIndex);
             RunConversion(picture, JpegFilterIndex);
         } catch (const Exception& error) {
             refused = !error.Message().empty();

@@ -52,7 +52,7 @@ TEST(GifImage, ConvertsOnTheBitmapPathAndNotOnTheJpegPath) {
     picture.LoadFromFile(TestData("gif/transparent.gif"));
     EXPECT_STREQ(picture.Graphic()->ClassName(), "TGIFImage");
     // 40 x 30: two lines of five cells; the transparent square shows the white under it.
-    const std::string text = RunConversion(picture, 2).Lines.Text();
+    const std::string text = RunConversion(picture, BitmapFilterIndex).Lines.Text();
     ASSERT_EQ(text.size(), 2u * 7);
     EXPECT_EQ(text[0], '\xFE'); // red
     EXPECT_EQ(text[3], '\xFE'); // blue

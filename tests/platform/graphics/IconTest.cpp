@@ -124,7 +124,7 @@ TEST(Icon, TheLargestEntryIsShownAndPngEntriesDecode) {
 
     TPicture picture;
     picture.LoadFromFile(TestData("ico/png-and-dib.ico"));
-    EXPECT_EQ(RunConversion(picture, 2).Lines.Count(), 256 / 14);
+    EXPECT_EQ(RunConversion(picture, BitmapFilterIndex).Lines.Count(), 256 / 14);
     EXPECT_THROW(RunConversion(picture, JpegFilterIndex), EConvertError);
 }
 

@@ -337,7 +337,7 @@ TEST(Metafile, ConvertsOnTheBitmapPathOnly) {
     TPicture picture;
     picture.LoadFromFile(path);
     EXPECT_STREQ(picture.Graphic()->ClassName(), "TMetafile");
-    const std::string text = RunConversion(picture, 2).Lines.Text();
+    const std::string text = RunConversion(picture, BitmapFilterIndex).Lines.Text();
     EXPECT_EQ(text.size(), 2u * (5 + 2));
     EXPECT_NE(text, "     \r\n     \r\n"); // the rectangle darkens its cells
     try {

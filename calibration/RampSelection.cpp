@@ -1,0 +1,40 @@
+#include "RampSelection.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr int TargetStep = 20;
+
+} // namespace
+
+int LevelTarget(int level) {
+    return (RampLevels - 1 - level) * TargetStep;
+}
+
+int SelectEntry(int level, int entries, const std::function<int(int)>& count) {
+    const int target = LevelTarget(level);
+    int n = 0;
+    while (n < entries && count(n) < target)
+        ++n;
+    if (n == entries)
+        --n;
+    if (count(n) != target && std::abs(count(n) - target) >= std::abs(count(n - 1) - target))
+        --n;
+    return n;
+}
+
+CharacterRamp SelectRamp(const std::vector<Measurement>& measurements) {
+    CharacterRamp ramp{};
+    const int entries = static_cast<int>(measurements.size());
+    // A neighbour below the first entry is farther from every target than any count.
+    auto count = [&](int index) {
+        return index < 0 ? std::numeric_limits<int>::max() / 2
+                         : measurements[static_cast<size_t>(index)].Count;
+    };
+    for (int level = 0; level < RampLevels && entries > 0; ++level)
+        ramp[static_cast<size_t>(level)] =
+            measurements[static_cast<size_t>(SelectEntry(level, entries, count))].Character;
+    return ramp;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Turning the art options into a conversion and its result into what is written: plain text,
+// coloured text, a web page or a PNG picture.
+
+#include "ArtOptions.h"
+#include "ConversionRun.h"
+#include "Output.h"
+
+#include <QFont>
+#include <string>
+#include <vector>
+
+/// Where the art goes decides two defaults: text for a terminal fits it, and auto colour
+/// asks the terminal.
+struct ArtPlan {
+    ConversionOptions Conversion;
+    bool Measured = false;
+    QFont MeasuredFont;                // the font a measured ramp was made in
+    std::vector<std::string> Families; // the fonts a page names, best first
+    int PixelSize = 11;
+};
+
+/// The conversion the options ask for. `toTerminal`: the text goes to standard output and
+/// that is a terminal. Measures a ramp (or reads it from the cache) when one is asked for;
+/// fails with "Unknown font family "NAME"" for a family that is not installed.
+ArtPlan PlanArt(const ArtOptions& options, bool toTerminal);
+
+/// The bytes of the text art: a web page (UTF-8), coloured text, or the plain text exactly as
+/// EncodeLines gives it.
+std::string EncodeArt(const ConversionResult& result, const ArtOptions& options,
+                      const ArtPlan& plan, TextEncoding encoding, const std::string& title);
+
+/// Draws the text art and writes it to options.PngPath.
+void WriteArtPicture(const ConversionResult& result, const ArtOptions& options,
+                     const ArtPlan& plan);

@@ -1,0 +1,99 @@
+#include "HtmlPage.h"
+
+#include "BitmapToText.h"
+#include "Cp1252.h"
+
+#include <cstdio>
+
+namespace {
+
+void AppendEscaped(std::string& out, const std::string& utf8) {
+    for (char ch : utf8) {
+        switch (ch) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += ch;
+        }
+    }
+}
+
+std::string CssColour(uint32_t colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", colour & 0xFFFFFF);
+    return text;
+}
+
+// Family names in single quotes, with every character that could end the quote, the style
+// element or the XML around it written as a CSS escape.
+std::string CssFamilies(const std::vector<std::string>& families) {
+    std::string list;
+    for (const std::string& family : families) {
+        list += '\'';
+        for (char ch : family) {
+            if (ch == '\'' || ch == '\\' || ch == '<' || ch == '>' || ch == '&') {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\%x ", static_cast<unsigned>(ch));
+                list += escape;
+            } else {
+                list += ch;
+            }
+        }
+        list += "', ";
+    }
+    return list + "monospace";
+}
+
+} // namespace
+
+std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours,
+                     const HtmlStyle& style) {
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\" />\n"
+                       "<title>";
+    AppendEscaped(page, style.Title);
+    // 1ch is the advance of the font the browser picked, so every font keeps the 7 px pitch.
+    page += "</title>\n<style>\nbody { margin: 0; background: ";
+    page += style.Dark ? "#000; color: #fff; }\n" : "#fff; color: #000; }\n";
+    page += "pre { margin: 0; font-family: ";
+    page += CssFamilies(style.Families);
+    page += "; font-size: " + std::to_string(style.PixelSize) +
+            "px; line-height: " + std::to_string(CellHeight) + "px; letter-spacing: calc(" +
+            std::to_string(CellWidth) +
+            "px - 1ch); font-kerning: none; font-variant-ligatures: none; }\n"
+            "</style>\n</head>\n<body>\n<pre>\n"; // a parser drops this first line end
+    size_t cell = 0;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string line = lines.Get(i);
+        bool open = false;
+        uint32_t current = 0;
+        for (char ch : line) {
+            if (!colours.empty() && cell < colours.size()) {
+                const uint32_t colour = colours[cell];
+                if (!open || colour != current) {
+                    if (open)
+                        page += "</span>";
+                    page += "<span style=\"color: " + CssColour(colour) + "\">";
+                    open = true;
+                    current = colour;
+                }
+            }
+            ++cell;
+            AppendEscaped(page, Cp1252ToUtf8(std::string_view(&ch, 1)));
+        }
+        if (open)
+            page += "</span>";
+        page += "\n";
+    }
+    page += "</pre>\n</body>\n</html>\n";
+    return page;
+}

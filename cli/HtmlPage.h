@@ -1,0 +1,21 @@
+#pragma once
+// Text art as a web page: the text in a <pre> set in the ramp's font on a grid of 7 x 14
+// pixels, optionally with each run of one colour in its own span.
+
+#include "Strings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HtmlStyle {
+    std::string Title;                 // plain text; escaped here
+    std::vector<std::string> Families; // the fonts to set the text in, best first
+    int PixelSize = 11;
+    bool Dark = false; // light text on black, for an inverted ramp
+};
+
+/// A complete HTML5 page in UTF-8 that is also well-formed XML. `colours` holds one 0xRRGGBB
+/// per character, line by line, or nothing for text in one colour.
+std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours,
+                     const HtmlStyle& style);

@@ -1,0 +1,215 @@
+// tessaro-cli convert's art options, end to end: each run gets /dev/null or a terminal of its
+// own as standard input, and a cache folder of its own.
+
+#include "Cp1252.h"
+#include "Resample.h"
+#include "TestPictures.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string& CacheFolder() {
+    static const std::string folder = TempFolder();
+    return folder;
+}
+
+std::string Cli(const std::string& arguments, int& code) {
+    return RunCommand("XDG_CACHE_HOME=" + ShellQuote(CacheFolder()) + " " +
+                          ShellQuote(TESSARO_CLI) + " " + arguments + " </dev/null 2>&1",
+                      code);
+}
+
+std::string Cli(const std::string& arguments) {
+    int code = -1;
+    const std::string output = Cli(arguments, code);
+    EXPECT_EQ(code, 0) << arguments << ": " << output;
+    return output;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Runs tessaro-cli with its standard output and error on a pseudo-terminal of 80 x 24 and
+// standard input on /dev/null; returns what the terminal showed, line ends as LF.
+std::string OnTerminal(const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment = {}) {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 24;
+    int master = -1;
+    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child == 0) {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        setenv("XDG_CACHE_HOME", CacheFolder().c_str(), 1);
+        unsetenv("COLORTERM");
+        for (const std::string& variable : environment)
+            putenv(const_cast<char*>(variable.c_str()));
+        std::vector<char*> argv = {const_cast<char*>(TESSARO_CLI)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(TESSARO_CLI, argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<size_t>(got));
+    close(master);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    std::string text;
+    for (char c : shown)
+        if (c != '\r')
+            text += c;
+    return text;
+}
+
+size_t Characters(const std::string& utf8) {
+    return Utf8ToCp1252(utf8).size();
+}
+
+// The built-in picture is 440 x 611 pixels: 62 x 43 characters on the exact grid.
+constexpr int BuiltinWidth = 440, BuiltinHeight = 611;
+
+} // namespace
+
+TEST(ArtOptions, ColumnsGiveThatManyCharactersALine) {
+    for (int columns : {1, 10, 62, 80, 300}) {
+        const auto lines = SplitLines(Cli("convert --columns " + std::to_string(columns)));
+        const int expected = ScaledHeight(BuiltinWidth, BuiltinHeight, 7 * columns) / 14;
+        ASSERT_EQ(static_cast<int>(lines.size()), expected) << columns;
+        for (const std::string& line : lines)
+            ASSERT_EQ(Characters(line), static_cast<size_t>(columns)) << columns;
+    }
+    // The picture's own width in pixels is the default text, exactly.
+    EXPECT_EQ(Cli("convert --columns 62 --encoding windows-1252").size(),
+              Cli("convert --encoding windows-1252").size());
+}
+
+TEST(ArtOptions, OnATerminalTheTextFitsUnlessExact) {
+    const auto fitted = SplitLines(OnTerminal({"convert"}));
+    const int columns = FittedColumns(BuiltinWidth, BuiltinHeight, 80, 23);
+    ASSERT_EQ(static_cast<int>(fitted.size()),
+              ScaledHeight(BuiltinWidth, BuiltinHeight, 7 * columns) / 14);
+    EXPECT_LE(fitted.size(), 23u);
+    for (const std::string& line : fitted)
+        EXPECT_EQ(Characters(line), static_cast<size_t>(columns));
+    EXPECT_EQ(OnTerminal({"convert", "--fit"}), OnTerminal({"convert"}));
+
+    const auto exact = SplitLines(OnTerminal({"convert", "--exact"}));
+    EXPECT_EQ(exact.size(), 43u);
+    EXPECT_EQ(Characters(exact[0]), 62u);
+    EXPECT_EQ(OnTerminal({"convert", "--exact"}), Cli("convert"));
+    // Not a terminal: the exact grid, unless --fit asks (COLUMNS and LINES, else 80 x 24).
+    EXPECT_EQ(SplitLines(Cli("convert")).size(), 43u);
+    EXPECT_EQ(Cli("convert --fit"), OnTerminal({"convert"}));
+}
+
+TEST(ArtOptions, ColourSequencesOnlyWhenAskedOrTheTerminalTakesThem) {
+    const std::string always = Cli("convert --columns 4 --colour");
+    EXPECT_EQ(always.rfind("\x1b[38;2;", 0), 0u);
+    for (const std::string& line : SplitLines(always))
+        EXPECT_EQ(line.substr(line.size() - 4), "\x1b[0m");
+    EXPECT_EQ(Cli("convert --columns 4 --colour=always"), always);
+    EXPECT_EQ(Cli("convert --columns 4 --color=never"), Cli("convert --columns 4"));
+    EXPECT_EQ(Cli("convert --colour=auto"), Cli("convert"));
+
+    EXPECT_EQ(OnTerminal({"convert", "--colour=auto"}), OnTerminal({"convert"}));
+    EXPECT_NE(OnTerminal({"convert", "--colour=auto"}, {"COLORTERM=truecolor"}).find("\x1b[38;2;"),
+              std::string::npos);
+    EXPECT_EQ(OnTerminal({"convert"}, {"COLORTERM=truecolor"}), OnTerminal({"convert"}));
+}
+
+TEST(ArtOptions, InvertGivesWhiteTheDensestCharacter) {
+    const std::string folder = TempFolder();
+    const std::string white = folder + "/white.bmp", black = folder + "/black.bmp";
+    WriteBytes(white, UniformBitmap(14, 14, 255, 255, 255).SaveToBytes());
+    WriteBytes(black, UniformBitmap(14, 14, 0, 0, 0).SaveToBytes());
+    EXPECT_EQ(Cli("convert --invert " + ShellQuote(white)), "\xC3\x91\xC3\x91\n"); // ÑÑ
+    EXPECT_EQ(Cli("convert --invert " + ShellQuote(black)), "  \n");
+    EXPECT_EQ(Cli("convert --invert --ramp ascii " + ShellQuote(black)), "  \n");
+    const std::string dense = Cli("convert --invert --ramp ascii " + ShellQuote(white));
+    EXPECT_EQ(dense, Cli("convert --ramp ascii " + ShellQuote(black)));
+}
+
+TEST(ArtOptions, EachRampKind) {
+    EXPECT_EQ(Cli("convert --ramp courier"), Cli("convert"));
+    auto used = [](const std::string& utf8) {
+        std::string characters;
+        for (char c : Utf8ToCp1252(utf8))
+            if (c != '\n' && characters.find(c) == std::string::npos)
+                characters += c;
+        return characters;
+    };
+    const std::string ascii = used(Cli("convert --ramp ascii"));
+    for (char c : ascii)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(static_cast<uint8_t>(c));
+    EXPECT_GT(ascii.size(), 20u);
+
+    const std::string measured = Cli("convert --ramp measured");
+    EXPECT_NE(measured, Cli("convert"));
+    EXPECT_EQ(SplitLines(measured).size(), 43u);
+    EXPECT_EQ(Cli("convert --font 'Liberation Mono' --pixel-size 11"), measured);
+
+    std::string set = used(Cli("convert --chars '@%+. '"));
+    std::sort(set.begin(), set.end());
+    EXPECT_EQ(set, " %+.@");
+    // A set without a blank gives white its lightest character instead of failing.
+    EXPECT_EQ(used(Cli("convert --chars '#:' --font 'DejaVu Sans Mono' --pixel-size 14")).size(),
+              2u);
+}
+
+TEST(ArtOptions, BadChoicesAreUsageErrorsAndAnUnknownFontIsNamed) {
+    int code = -1;
+    EXPECT_EQ(Cli("convert --ramp measured --font 'No Such Family'", code),
+              "tessaro-cli: Unknown font family \"No Such Family\"\n");
+    EXPECT_EQ(code, 1);
+    for (const char* arguments :
+         {"--columns 0", "--columns x", "--columns 10 --fit", "--fit --exact", "--ramp fancy",
+          "--ramp courier --font Arial", "--ramp ascii --chars ab", "--pixel-size 0", "--chars ''",
+          "--chars \"$(printf '\\001')\"", "--chars '\xE2\x98\x83'", "--colour=sometimes",
+          "--html --png x.png", "--png x.png -o y.txt", "--html --encoding windows-1252"}) {
+        const std::string output = Cli(std::string("convert ") + arguments, code);
+        EXPECT_EQ(code, 2) << arguments << ": " << output;
+        EXPECT_EQ(output.rfind("tessaro-cli: ", 0), 0u) << arguments;
+    }
+}
+
+TEST(ArtOptions, PngIsColumnsTimesSevenByLinesTimesFourteen) {
+    const std::string folder = TempFolder();
+    for (const std::string& options : {std::string(), std::string("--columns 20 --colour"),
+                                       std::string("--ramp ascii --invert")}) {
+        const std::string png = folder + "/art.png";
+        EXPECT_EQ(Cli("convert --png " + ShellQuote(png) + " " + options), "") << options;
+        const std::string text = Cli("convert " + options + " --colour=never");
+        const auto lines = SplitLines(text);
+        const QImage image(QString::fromStdString(png));
+        ASSERT_FALSE(image.isNull()) << options;
+        EXPECT_EQ(image.width(), static_cast<int>(7 * Characters(lines[0]))) << options;
+        EXPECT_EQ(image.height(), static_cast<int>(14 * lines.size())) << options;
+    }
+}
+
+TEST(ArtOptions, HtmlIsAPageOfTheSameText) {
+    const std::string page = Cli("convert --html --columns 30 --colour");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<title>Tessaro</title>"), std::string::npos);
+    EXPECT_NE(page.find("<span style=\"color: #"), std::string::npos);
+    EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+}

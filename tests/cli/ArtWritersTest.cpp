@@ -1,0 +1,143 @@
+#include "AnsiColour.h"
+#include "Cp1252.h"
+#include "Fonts.h"
+#include "HtmlPage.h"
+#include "TextPicture.h"
+
+#include <QGuiApplication>
+#include <QXmlStreamReader>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+TStringList Lines(std::initializer_list<const char*> texts) {
+    TStringList lines;
+    for (const char* text : texts)
+        lines.Add(text);
+    return lines;
+}
+
+// The text of the page's <pre> as an XML reader sees it, and its spans' colours in order.
+struct ReadPage {
+    std::string Text;
+    std::vector<std::string> SpanStyles;
+    std::string Title;
+};
+
+ReadPage ParsePage(const std::string& page) {
+    QXmlStreamReader xml(QByteArray::fromStdString(page));
+    ReadPage read;
+    bool inPre = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"title")
+            read.Title = xml.readElementText().toStdString();
+        else if (xml.isStartElement() && xml.name() == u"pre")
+            inPre = true;
+        else if (xml.isEndElement() && xml.name() == u"pre")
+            inPre = false;
+        else if (inPre && xml.isStartElement() && xml.name() == u"span")
+            read.SpanStyles.push_back(xml.attributes().value("style").toString().toStdString());
+        else if (inPre && xml.isCharacters())
+            read.Text += xml.text().toString().toStdString();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    // An HTML parser drops the line end that opens a <pre>; an XML one keeps it.
+    if (read.Text.rfind("\n", 0) == 0)
+        read.Text.erase(0, 1);
+    return read;
+}
+
+class TextPictures : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tessaro-test";
+        static char* argv[] = {name, nullptr};
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (QGuiApplication::instance() == nullptr)
+            new QGuiApplication(argc, argv); // lives as long as the test program
+    }
+};
+
+} // namespace
+
+TEST(AnsiColour, OneSequencePerChangeOfColourAndAResetAtEachLineEnd) {
+    const TStringList lines = Lines({"ab\xD1", " c ", "  "});
+    const std::vector<uint32_t> colours = {0x102030, 0x102030, 0xFF0000, 0, 0x00FF00, 0, 1, 2};
+    EXPECT_EQ(EncodeColouredLines(lines, colours, TextEncoding::Utf8),
+              "\x1b[38;2;16;32;48mab\x1b[38;2;255;0;0m\xC3\x91\x1b[0m\n"
+              " \x1b[38;2;0;255;0mc \x1b[0m\n"
+              "  \n");
+    EXPECT_EQ(EncodeColouredLines(Lines({"\xD1"}), {0}, TextEncoding::Windows1252),
+              "\x1b[38;2;0;0;0m\xD1\x1b[0m\r\n");
+}
+
+TEST(HtmlPage, ParsesBackToTheSameText) {
+    const TStringList lines = Lines({"<a&b>", "\xD1\x94 \"'"});
+    HtmlStyle style;
+    style.Title = "cat & <dog>.jpg";
+    style.Families = {"Courier New", "Liberation Mono"};
+    const std::string page = HtmlPage(lines, {}, style);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
+    EXPECT_NE(page.find("font-family: 'Courier New', 'Liberation Mono', monospace;"),
+              std::string::npos);
+    EXPECT_NE(page.find("font-size: 11px; line-height: 14px; letter-spacing: calc(7px - 1ch)"),
+              std::string::npos);
+    const ReadPage read = ParsePage(page);
+    EXPECT_EQ(read.Title, style.Title);
+    EXPECT_EQ(read.Text, Cp1252ToUtf8("<a&b>\n\xD1\x94 \"'\n"));
+    EXPECT_TRUE(read.SpanStyles.empty());
+}
+
+TEST(HtmlPage, ColoursMakeOneSpanPerRun) {
+    const TStringList lines = Lines({"aab", "cc"});
+    HtmlStyle style;
+    style.Families = {"Family's <own> name"};
+    style.Dark = true;
+    const std::string page =
+        HtmlPage(lines, {0xFF0000, 0xFF0000, 0x00FF00, 0x0000FF, 0x0000FF}, style);
+    const ReadPage read = ParsePage(page);
+    EXPECT_EQ(read.Text, "aab\ncc\n");
+    EXPECT_EQ(read.SpanStyles,
+              (std::vector<std::string>{"color: #ff0000", "color: #00ff00", "color: #0000ff"}));
+    EXPECT_NE(page.find("background: #000; color: #fff;"), std::string::npos);
+    EXPECT_NE(page.find("'Family\\27 s \\3c own\\3e  name'"), std::string::npos);
+}
+
+TEST_F(TextPictures, ExactlySevenByFourteenPixelsACharacter) {
+    const QFont font = DesignFont("Courier New", -11);
+    const TStringList lines = Lines({"\xD1 .", "  M"});
+    const QImage grey = RenderTextPicture(lines, {}, font, false);
+    EXPECT_EQ(grey.size(), QSize(21, 28));
+    EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
+    auto inked = [](const QImage& image, int cellX, int cellY, QRgb paper) {
+        int count = 0;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 7; ++x)
+                count += image.pixel(cellX * 7 + x, cellY * 14 + y) != paper;
+        return count;
+    };
+    EXPECT_EQ(inked(grey, 1, 0, qRgb(255, 255, 255)), 0); // the space
+    EXPECT_GT(inked(grey, 0, 0, qRgb(255, 255, 255)), inked(grey, 2, 0, qRgb(255, 255, 255)));
+    // 'M' inks x 0..5, y 4..10 of its cell.
+    EXPECT_EQ(grey.pixel(14 + 6, 14 + 7), qRgb(255, 255, 255));
+    EXPECT_NE(grey.pixel(14 + 0, 14 + 7), qRgb(255, 255, 255));
+
+    const QImage dark = RenderTextPicture(lines, {}, font, true);
+    EXPECT_EQ(inked(dark, 1, 0, qRgb(0, 0, 0)), 0);
+    EXPECT_EQ(inked(dark, 0, 0, qRgb(0, 0, 0)), inked(grey, 0, 0, qRgb(255, 255, 255)));
+
+    const QImage coloured =
+        RenderTextPicture(Lines({"\xD1\xD1"}), {0xFF0000, 0x0000FF}, font, false);
+    EXPECT_EQ(coloured.size(), QSize(14, 14));
+    bool red = false, blue = false;
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 7; ++x) {
+            red |= coloured.pixel(x, y) == qRgb(255, 0, 0);
+            blue |= coloured.pixel(7 + x, y) == qRgb(0, 0, 255);
+            EXPECT_EQ(qBlue(coloured.pixel(x, y)), qGreen(coloured.pixel(x, y)));
+        }
+    EXPECT_TRUE(red && blue);
+}
