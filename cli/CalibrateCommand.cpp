@@ -4,10 +4,13 @@
 #include "Fonts.h"
 #include "Messages.h"
 #include "Output.h"
+#include "SysUtils.h"
 #include "contaFonte.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <cstdio>
 
 std::unique_ptr<QCoreApplication> CreateWidgetApplication(int& argc, char** argv) {
@@ -17,6 +20,20 @@ std::unique_ptr<QCoreApplication> CreateWidgetApplication(int& argc, char** argv
 namespace {
 
 const char* const CalibrateHelp = "tessaro-cli calibrate --help";
+
+// A family that is not installed is drawn in whatever fontconfig puts in its place. A
+// fixed-pitch stand-in (Liberation Mono for Courier New) measures as the family would; any
+// other measures nothing a cell could use, so the user hears which font is missing instead.
+void CheckInstalled(const QFont& font) {
+    const QFontInfo drawn(font);
+    if (QFontDatabase::hasFamily(font.family()) || drawn.fixedPitch())
+        return;
+    if (drawn.family().isEmpty())
+        throw Exception(Format("Font \"%s\" is not installed", font.family().toUtf8().constData()));
+    throw Exception(Format("Font \"%s\" is not installed (Qt substitutes \"%s\")",
+                           font.family().toUtf8().constData(),
+                           drawn.family().toUtf8().constData()));
+}
 
 } // namespace
 
@@ -61,8 +78,10 @@ int RunCalibrateCli(const QStringList& arguments) {
     return Guarded([&] {
         TfrmContaFonte form;
         if (parser.isSet(measure)) {
-            form.SetMeasuringFont(
-                DesignFont(parser.isSet(font) ? parser.value(font) : "Courier New", -size));
+            const QFont measuring =
+                DesignFont(parser.isSet(font) ? parser.value(font) : "Courier New", -size);
+            CheckInstalled(measuring);
+            form.SetMeasuringFont(measuring);
             form.Button1Click();
         }
         if (list != "list")

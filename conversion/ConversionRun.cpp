@@ -1,5 +1,6 @@
 #include "ConversionRun.h"
 
+#include "BandedConversion.h"
 #include "Bitmap.h"
 #include "BitmapToText.h"
 #include "CellColours.h"
@@ -14,6 +15,10 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex,
     TJPEGImage jpegHolder;
     TBitmap workBitmap;
     const TGraphic* graphic = picture.Graphic();
+    ConversionResult banded;
+    if (filterIndex != JpegFilterIndex && graphic != nullptr &&
+        ConvertInBands(*graphic, options, banded))
+        return banded;
     if (filterIndex == JpegFilterIndex) {
         if (graphic == nullptr)
             AssignError(nullptr, jpegHolder.ClassName());

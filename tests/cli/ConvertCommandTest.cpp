@@ -59,6 +59,9 @@ TEST(ConvertCommand, FailuresSayWhyAndLeaveTheOutputAlone) {
                                       "/missing.bmp\". No such file or directory\n"},
         {folder + "/one-row.bmp", "tessaro-cli: Scan line index out of range\n"},
         {TestData("jpeg/not-a-jpeg.jpg"), "tessaro-cli: JPEG error #53\n"},
+        // libpng's own complaint about the damaged entry stays off stderr.
+        {TestData("bad/ico/png-and-dib-byte-102-bit-5-flipped.ico"),
+         "tessaro-cli: Icon image is not valid\n"},
         {folder + "/photo.png", "tessaro-cli: Unknown picture file extension (.png)\n"},
     };
     for (const auto& [picture, message] : cases) {
