@@ -1,6 +1,6 @@
 #include "RampCache.h"
 
-#include "Files.h"
+#include "FileSaving.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -58,7 +58,7 @@ void WriteCachedRamp(const std::string& folder, const std::string& key, const Ch
     if (!QDir().mkpath(QString::fromStdString(folder)))
         return;
     try {
-        WriteFileAtomically(FilePath(folder, key), ramp.data(), ramp.size());
+        WriteFileSafely(FilePath(folder, key), ramp.data(), ramp.size());
     } catch (const std::exception&) {
         // A cache that cannot be written costs only a measurement next time.
     }
