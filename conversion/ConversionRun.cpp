@@ -1,13 +1,15 @@
 #include "ConversionRun.h"
 
 #include "Bitmap.h"
-#include "BitmapToText.h"
-#include "Contrast.h"
+#include "BitmapRows.h"
 #include "JpegImage.h"
 #include "Picture.h"
+#include "RowPipeline.h"
 
 ConversionResult RunConversion(const TPicture& picture, int filterIndex) {
-    // Declared in this order so the working bitmap goes before the holder.
+    // Declared in this order so the working bitmap goes before the holder. Both share the
+    // picture's pixels where they can: a bitmap, or a JPEG decoded for the screen, is read in
+    // place.
     TJPEGImage jpegHolder;
     TBitmap workBitmap;
     const TGraphic* graphic = picture.Graphic();
@@ -19,11 +21,11 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex) {
     } else if (graphic != nullptr) {
         workBitmap.Assign(*graphic);
     }
-    AdjustContrast(workBitmap, ConversionContrast);
 
     ConversionResult result;
     result.Height = workBitmap.Height();
     result.Width = workBitmap.Width();
-    BitmapToText(&workBitmap, result.Lines);
+    TBitmapRowSource rows(workBitmap);
+    result.Lines = ConvertRows(rows, ConversionContrast);
     return result;
 }

@@ -16,8 +16,9 @@ struct ConversionResult {
     TStringList Lines;
 };
 
-/// Copies the picture into a working bitmap (through a JPEG holder on the JPEG path), stretches
-/// its contrast and samples its cells. The picture itself is never changed. Fails with the
-/// decoder's error, "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path cannot
-/// take, or "Scan line index out of range" for a picture of fewer than two rows.
+/// Reads the picture's pixels (through a JPEG holder on the JPEG path) row by row, stretches
+/// their contrast and samples the cells. The picture itself is never changed nor copied:
+/// bitmaps and decoded JPEGs are read in place, other kinds are drawn into a bitmap first. Fails
+/// with the decoder's error, "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path
+/// cannot take, or "Scan line index out of range" for a picture of fewer than two rows.
 ConversionResult RunConversion(const TPicture& picture, int filterIndex);
