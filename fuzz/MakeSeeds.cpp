@@ -10,6 +10,9 @@
 #include <fstream>
 #include <string>
 
+using metafile::EmfRecord;
+using metafile::WmfRecord;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,16 +60,32 @@ std::vector<std::pair<std::string, ByteArray>> Bitmaps() {
 std::vector<std::pair<std::string, ByteArray>> Metafiles() {
     WmfWriter wmf(60, 40);
     wmf.Pen(0, 1, 0).Brush(0, 0xFF).Brush(2, 0xFF0000, 3).Select(0).Select(1);
-    wmf.Add(0x041B, {20, 20, 2, 2}).Add(0x0418, {30, 50, 10, 30});
-    wmf.Add(0x081A, {10, 50, 20, 60, 40, 60, 0, 40}).Select(2);
-    wmf.Add(0x0324, {3, 1, 1, 30, 5, 10, 35}).Add(0x001E, {}).Add(0x0416, {30, 30, 0, 0});
-    wmf.Add(0x0538, {2, 3, 3, 0, 0, 9, 0, 0, 9, 20, 20, 29, 20, 20, 29}).Add(0x0127, {0xFFFF});
-    wmf.AddBytes(0x0521, {2, 0, 'H', 'i', 5, 0, 5, 0});
+    wmf.Add(WmfRecord::Rectangle, {20, 20, 2, 2}).Add(WmfRecord::Ellipse, {30, 50, 10, 30});
+    wmf.Add(WmfRecord::Pie, {10, 50, 20, 60, 40, 60, 0, 40}).Select(2);
+    wmf.Add(WmfRecord::Polygon, {3, 1, 1, 30, 5, 10, 35})
+        .Add(WmfRecord::SaveDC, {})
+        .Add(WmfRecord::IntersectClipRect, {30, 30, 0, 0});
+    wmf.Add(WmfRecord::PolyPolygon, {2, 3, 3, 0, 0, 9, 0, 0, 9, 20, 20, 29, 20, 20, 29})
+        .Add(WmfRecord::RestoreDC, {0xFFFF});
+    wmf.AddBytes(WmfRecord::TextOut, {2, 0, 'H', 'i', 5, 0, 5, 0});
     EmfWriter emf(48, 48);
-    emf.Add(38, {1, 0, 1, 0, 0}).Add(39, {2, 2, 0xFF00, 4}).Add(37, {1}).Add(37, {2});
-    emf.Add(43, {2, 2, 20, 20}).Add(42, {20, 20, 40, 40}).Add(59, {}).Add(27, {1, 1});
-    emf.Add(54, {30, 1}).Add(54, {1, 30}).Add(61, {}).Add(60, {}).Add(62, {0, 0, 48, 48});
-    emf.Add(17, {8}).Add(9, {100, 100}).Add(11, {48, 48}).Add(44, {10, 10, 90, 90, 20, 20});
+    emf.Add(EmfRecord::CreatePen, {1, 0, 1, 0, 0})
+        .Add(EmfRecord::CreateBrushIndirect, {2, 2, 0xFF00, 4})
+        .Add(EmfRecord::SelectObject, {1})
+        .Add(EmfRecord::SelectObject, {2});
+    emf.Add(EmfRecord::Rectangle, {2, 2, 20, 20})
+        .Add(EmfRecord::Ellipse, {20, 20, 40, 40})
+        .Add(EmfRecord::BeginPath, {})
+        .Add(EmfRecord::MoveToEx, {1, 1});
+    emf.Add(EmfRecord::LineTo, {30, 1})
+        .Add(EmfRecord::LineTo, {1, 30})
+        .Add(EmfRecord::CloseFigure, {})
+        .Add(EmfRecord::EndPath, {})
+        .Add(EmfRecord::FillPath, {0, 0, 48, 48});
+    emf.Add(EmfRecord::SetMapMode, {8})
+        .Add(EmfRecord::SetWindowExtEx, {100, 100})
+        .Add(EmfRecord::SetViewportExtEx, {48, 48})
+        .Add(EmfRecord::RoundRect, {10, 10, 90, 90, 20, 20});
     return {{"drawing.wmf", wmf.Bytes()}, {"drawing.emf", emf.Bytes()}};
 }
 

@@ -19,6 +19,9 @@
 #include <random>
 #include <set>
 
+using metafile::EmfRecord;
+using metafile::WmfRecord;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -188,7 +191,7 @@ void Icons(const fs::path& data) {
 
 void Metafiles() {
     WmfWriter wmf(40, 30);
-    wmf.Pen(0, 1, 0).Brush(0, 0xFF).Select(0).Select(1).Add(0x041B, {20, 20, 10, 10});
+    wmf.Pen(0, 1, 0).Brush(0, 0xFF).Select(0).Select(1).Add(WmfRecord::Rectangle, {20, 20, 10, 10});
     const ByteArray plainWmf = wmf.Bytes();
     ByteArray b = plainWmf;
     Set32(b, 22 + 18, 0x7FFFFFFF);
@@ -203,8 +206,11 @@ void Metafiles() {
     Damage("wmf", "rectangle", "wmf", plainWmf, 55, 9);
 
     EmfWriter emf(48, 48);
-    emf.Add(38, {1, 0, 1, 0, 0}).Add(39, {2, 0, 0xFF, 0}).Add(37, {1}).Add(37, {2});
-    emf.Add(43, {4, 4, 20, 20});
+    emf.Add(EmfRecord::CreatePen, {1, 0, 1, 0, 0})
+        .Add(EmfRecord::CreateBrushIndirect, {2, 0, 0xFF, 0})
+        .Add(EmfRecord::SelectObject, {1})
+        .Add(EmfRecord::SelectObject, {2});
+    emf.Add(EmfRecord::Rectangle, {4, 4, 20, 20});
     const ByteArray plainEmf = emf.Bytes();
     b = plainEmf;
     Set32(b, 88 + 4, 0x10000);

@@ -5,48 +5,10 @@
 // conversion can never change the original.
 
 #include "Graphic.h"
+#include "PixelStore.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
-
-enum TPixelFormat { pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
-
-/// A palette entry, in the byte order of a DIB colour table.
-struct TRGBQuad {
-    uint8_t Blue = 0;
-    uint8_t Green = 0;
-    uint8_t Red = 0;
-    uint8_t Reserved = 0;
-};
-
-int BitsPerPixel(TPixelFormat format);
-
-/// The pixel memory of a bitmap. Rows are `Stride` bytes apart, padded to 4 bytes.
-struct TPixelStore {
-    int Width = 0;
-    int Height = 0;
-    TPixelFormat Format = pf24bit;
-    bool TopDown = false;
-    size_t Stride = 0;
-    std::vector<uint8_t> Bits;
-    std::vector<TRGBQuad> Palette; // 2^bits entries for the palette formats, else empty
-
-    /// Allocates zeroed pixels; fails for sizes beyond the picture limit.
-    TPixelStore(int width, int height, TPixelFormat format, bool topDown = false);
-    TPixelStore() = default;
-
-    uint8_t* Row(int row) {
-        return Bits.data() + Stride * static_cast<size_t>(TopDown ? row : Height - 1 - row);
-    }
-    const uint8_t* Row(int row) const {
-        return Bits.data() + Stride * static_cast<size_t>(TopDown ? row : Height - 1 - row);
-    }
-};
-
-/// Row stride in bytes for a width and bit depth, as a DIB pads it.
-size_t DibStride(int width, int bitsPerPixel);
 
 class TBitmap : public TGraphic {
 public:
@@ -97,8 +59,3 @@ private:
 
     std::shared_ptr<TPixelStore> FStore;
 };
-
-/// Writes row `row` of `store` as 32-bit pixels (blue, green, red, fourth byte) into `out`,
-/// `store.Width` pixels. A 32-bit store is copied as it is, its fourth bytes included; other
-/// formats get a fourth byte of 0.
-void ExpandRowTo32(const TPixelStore& store, int row, uint8_t* out);

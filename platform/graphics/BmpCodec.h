@@ -1,8 +1,8 @@
 #pragma once
 // Reading and writing Windows bitmap (DIB) files.
 
-#include "Bitmap.h"
 #include "Files.h"
+#include "PixelStore.h"
 
 /// Decodes a BMP file into `store`. An empty input gives an empty store. Accepts the OS/2
 /// core header, BITMAPINFOHEADER and its V2 to V5 extensions; 1-, 4- and 8-bit palettes

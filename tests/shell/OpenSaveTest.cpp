@@ -20,6 +20,9 @@
 
 #include <sys/stat.h>
 
+using metafile::EmfRecord;
+using metafile::WmfRecord;
+
 namespace {
 
 // Answers the next file dialog the way a user does: picks a filter entry, types a name into
@@ -304,10 +307,13 @@ TEST_F(OpenSave, GifAndIconFilesTypedByNameLoadAndConvert) {
 TEST_F(OpenSave, MetafilesTypedByNameShowAndConvertUnderBitmaps) {
     WmfWriter wmf(70, 28);
     // Without a pen a rectangle fills one pixel less than its box, so 36 x 29 fills 35 x 28.
-    wmf.Pen(5, 0, 0).Brush(0, 0).Select(0).Select(1).Add(0x041B, {29, 36, 0, 0});
+    wmf.Pen(5, 0, 0).Brush(0, 0).Select(0).Select(1).Add(WmfRecord::Rectangle, {29, 36, 0, 0});
     EmfWriter emf(70, 28);
-    emf.Add(38, {1, 5, 0, 0, 0}).Add(39, {2, 0, 0, 0}).Add(37, {1}).Add(37, {2});
-    emf.Add(43, {0, 0, 36, 29});
+    emf.Add(EmfRecord::CreatePen, {1, 5, 0, 0, 0})
+        .Add(EmfRecord::CreateBrushIndirect, {2, 0, 0, 0})
+        .Add(EmfRecord::SelectObject, {1})
+        .Add(EmfRecord::SelectObject, {2});
+    emf.Add(EmfRecord::Rectangle, {0, 0, 36, 29});
     const std::pair<const char*, ByteArray> files[] = {{"drawing.wmf", wmf.Bytes()},
                                                        {"drawing.EMF", emf.Bytes()}};
     for (const auto& [name, bytes] : files) {

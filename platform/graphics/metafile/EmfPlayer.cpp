@@ -7,14 +7,13 @@
 #include "MetafileDc.h"
 #include "MetafilePlayers.h"
 #include "MetafileRecords.h"
+#include "RecordTypes.h"
 #include "SysUtils.h"
 
 namespace metafile {
 
 namespace {
 
-constexpr uint32_t EmrHeader = 1;
-constexpr uint32_t EmrEof = 14;
 constexpr uint32_t Signature = 0x464D4520;
 
 uint32_t U32(const ByteArray& d, size_t at) {
@@ -38,7 +37,7 @@ template <class Visit> void ForEachRecord(const ByteArray& data, Visit visit) {
         if (size < 8 || size % 4 != 0 || size > data.size() - at)
             MetafileInvalid();
         visit(Record{type, data.data() + at, size});
-        if (type == EmrEof)
+        if (type == static_cast<uint32_t>(EmfRecord::Eof))
             return;
         at += size;
     }
@@ -86,47 +85,283 @@ void DrawBitmap(DeviceContext& dc, const QImage& image, const QRectF& target, do
     dc.DrawImage(target, image, QRectF(xSrc, image.height() - ySrc - cySrc, cxSrc, cySrc));
 }
 
-void Polys(DeviceContext& dc, RecordReader& r, uint32_t type) {
-    const bool small = type >= 85;
-    ReadBox(r);
-    const uint32_t count = r.U32();
-    QPolygonF points = ReadPoints(r, count, small);
+QPointF ReadPoint(RecordReader& r) {
+    const double x = r.I32();
+    return {x, static_cast<double>(r.I32())};
+}
+
+QSizeF ReadExtent(RecordReader& r) {
+    const double x = r.I32();
+    return {x, static_cast<double>(r.I32())};
+}
+
+bool IsSmall(EmfRecord type) {
+    return static_cast<uint32_t>(type) >= static_cast<uint32_t>(EmfRecord::PolyBezier16);
+}
+
+// Lines, curves and closed shapes; inside a path they add to it.
+void Shapes(DeviceContext& dc, RecordReader& r, EmfRecord type) {
     switch (type) {
-    case 3:
-    case 86:
-        dc.Polygon(points);
+    case EmfRecord::PolyBezier:
+    case EmfRecord::Polygon:
+    case EmfRecord::Polyline:
+    case EmfRecord::PolyBezierTo:
+    case EmfRecord::PolylineTo:
+    case EmfRecord::PolyBezier16:
+    case EmfRecord::Polygon16:
+    case EmfRecord::Polyline16:
+    case EmfRecord::PolyBezierTo16:
+    case EmfRecord::PolylineTo16: {
+        ReadBox(r);
+        const uint32_t count = r.U32();
+        const QPolygonF points = ReadPoints(r, count, IsSmall(type));
+        if (type == EmfRecord::Polygon || type == EmfRecord::Polygon16)
+            dc.Polygon(points);
+        else if (type == EmfRecord::Polyline || type == EmfRecord::Polyline16)
+            dc.Polyline(points);
+        else if (type == EmfRecord::PolylineTo || type == EmfRecord::PolylineTo16)
+            dc.PolylineTo(points);
+        else if (type == EmfRecord::PolyBezier || type == EmfRecord::PolyBezier16)
+            dc.PolyBezier(points);
+        else
+            dc.PolyBezierTo(points);
         break;
-    case 4:
-    case 87:
-        dc.Polyline(points);
+    }
+    case EmfRecord::PolyPolyline:
+    case EmfRecord::PolyPolygon:
+    case EmfRecord::PolyPolyline16:
+    case EmfRecord::PolyPolygon16: {
+        ReadBox(r);
+        const uint32_t polygons = r.U32();
+        r.U32();
+        std::vector<uint32_t> counts;
+        for (uint32_t i = 0; i < polygons; ++i)
+            counts.push_back(r.U32());
+        std::vector<QPolygonF> shapes;
+        for (uint32_t count : counts)
+            shapes.push_back(ReadPoints(r, count, IsSmall(type)));
+        if (type == EmfRecord::PolyPolygon || type == EmfRecord::PolyPolygon16) {
+            dc.PolyPolygon(shapes);
+            break;
+        }
+        for (const QPolygonF& shape : shapes)
+            dc.Polyline(shape);
         break;
-    case 6:
-    case 89:
-        for (const QPointF& p : points)
-            dc.LineTo(p.x(), p.y());
+    }
+    case EmfRecord::MoveToEx: {
+        const QPointF p = ReadPoint(r);
+        dc.MoveTo(p.x(), p.y());
         break;
-    default: // Bézier curves, drawn as their control polygon's curve
+    }
+    case EmfRecord::LineTo: {
+        const QPointF p = ReadPoint(r);
+        dc.LineTo(p.x(), p.y());
+        break;
+    }
+    case EmfRecord::Ellipse: {
+        const QRectF box = ReadBox(r);
+        dc.Ellipse(box.left(), box.top(), box.right(), box.bottom());
+        break;
+    }
+    case EmfRecord::Rectangle: {
+        const QRectF box = ReadBox(r);
+        dc.Rectangle(box.left(), box.top(), box.right(), box.bottom());
+        break;
+    }
+    case EmfRecord::RoundRect: {
+        const QRectF box = ReadBox(r);
+        const QSizeF corner = ReadExtent(r);
+        dc.RoundRect(box.left(), box.top(), box.right(), box.bottom(), corner.width(),
+                     corner.height());
+        break;
+    }
+    case EmfRecord::Arc:
+    case EmfRecord::Chord:
+    case EmfRecord::Pie: {
+        const QRectF box = ReadBox(r);
+        const QPointF start = ReadPoint(r), end = ReadPoint(r);
+        const auto kind = type == EmfRecord::Arc     ? DeviceContext::ArcKind::Arc
+                          : type == EmfRecord::Chord ? DeviceContext::ArcKind::Chord
+                                                     : DeviceContext::ArcKind::Pie;
+        dc.Arc(kind, box, start, end);
+        break;
+    }
+    default:
         break;
     }
 }
 
-void PolyPolys(DeviceContext& dc, RecordReader& r, uint32_t type) {
-    const bool small = type == 90 || type == 91;
-    ReadBox(r);
-    const uint32_t polygons = r.U32();
-    r.U32();
-    std::vector<uint32_t> counts;
-    for (uint32_t i = 0; i < polygons; ++i)
-        counts.push_back(r.U32());
-    std::vector<QPolygonF> shapes;
-    for (uint32_t count : counts)
-        shapes.push_back(ReadPoints(r, count, small));
-    if (type == 8 || type == 91) {
-        dc.PolyPolygon(shapes);
-        return;
+// The mapping from logical units to the reference device, and saving the whole state.
+void Mapping(DeviceContext& dc, RecordReader& r, EmfRecord type) {
+    switch (type) {
+    case EmfRecord::SetWindowExtEx: {
+        const QSizeF extent = ReadExtent(r);
+        dc.SetWindowExt(extent.width(), extent.height());
+        break;
     }
-    for (const QPolygonF& shape : shapes)
-        dc.Polyline(shape);
+    case EmfRecord::SetWindowOrgEx: {
+        const QPointF origin = ReadPoint(r);
+        dc.SetWindowOrg(origin.x(), origin.y());
+        break;
+    }
+    case EmfRecord::SetViewportExtEx: {
+        const QSizeF extent = ReadExtent(r);
+        dc.SetViewportExt(extent.width(), extent.height());
+        break;
+    }
+    case EmfRecord::SetViewportOrgEx: {
+        const QPointF origin = ReadPoint(r);
+        dc.SetViewportOrg(origin.x(), origin.y());
+        break;
+    }
+    case EmfRecord::SetMapMode:
+        dc.SetMapMode(static_cast<int>(r.U32()));
+        break;
+    case EmfRecord::SaveDC:
+        dc.SaveDC();
+        break;
+    case EmfRecord::RestoreDC:
+        dc.RestoreDC(r.I32());
+        break;
+    case EmfRecord::SetWorldTransform:
+        dc.SetWorldTransform(ReadXform(r));
+        break;
+    case EmfRecord::ModifyWorldTransform: {
+        const QTransform transform = ReadXform(r);
+        dc.ModifyWorldTransform(transform, static_cast<int>(r.U32()));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Colours and modes, and the clip.
+void Attributes(DeviceContext& dc, RecordReader& r, EmfRecord type) {
+    switch (type) {
+    case EmfRecord::SetBkMode:
+        dc.SetBkMode(static_cast<int>(r.U32()));
+        break;
+    case EmfRecord::SetPolyFillMode:
+        dc.SetPolyFillMode(static_cast<int>(r.U32()));
+        break;
+    case EmfRecord::SetTextAlign:
+        dc.SetTextAlign(static_cast<int>(r.U32()));
+        break;
+    case EmfRecord::SetTextColor:
+        dc.SetTextColor(r.U32());
+        break;
+    case EmfRecord::SetBkColor:
+        dc.SetBkColor(r.U32());
+        break;
+    case EmfRecord::IntersectClipRect: {
+        const QRectF clip = ReadBox(r);
+        dc.IntersectClipRect(clip.left(), clip.top(), clip.right(), clip.bottom());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Pens, brushes and fonts made, selected and deleted by handle.
+void Objects(DeviceContext& dc, RecordReader& r, EmfRecord type) {
+    switch (type) {
+    case EmfRecord::SelectObject:
+        dc.SelectObject(r.U32());
+        break;
+    case EmfRecord::DeleteObject:
+        dc.DeleteObject(r.U32());
+        break;
+    case EmfRecord::CreatePen: {
+        const uint32_t handle = r.U32();
+        PenObject pen;
+        pen.Style = static_cast<int>(r.U32() & 0x0F);
+        pen.Width = r.I32();
+        r.I32();
+        pen.Color = ColorRef(r.U32());
+        dc.CreateObject(handle, pen);
+        break;
+    }
+    case EmfRecord::ExtCreatePen: {
+        const uint32_t handle = r.U32();
+        r.Bytes(16);
+        PenObject pen;
+        pen.Style = static_cast<int>(r.U32() & 0x0F);
+        pen.Width = r.U32();
+        const uint32_t brushStyle = r.U32();
+        pen.Color = ColorRef(r.U32());
+        if (brushStyle == 1) // a hollow brush draws no line
+            pen.Style = 5;
+        dc.CreateObject(handle, pen);
+        break;
+    }
+    case EmfRecord::CreateBrushIndirect: {
+        const uint32_t handle = r.U32();
+        BrushObject brush;
+        brush.Style = static_cast<int>(r.U32());
+        brush.Color = ColorRef(r.U32());
+        brush.Hatch = static_cast<int>(r.U32());
+        dc.CreateObject(handle, brush);
+        break;
+    }
+    case EmfRecord::ExtCreateFontIndirectW: {
+        const uint32_t handle = r.U32();
+        FontObject font;
+        font.Height = r.I32();
+        r.I32();
+        font.Escapement = r.I32();
+        r.I32();
+        font.Weight = r.I32();
+        font.Italic = r.U8() != 0;
+        font.Underline = r.U8() != 0;
+        font.StrikeOut = r.U8() != 0;
+        r.Bytes(5);
+        for (int i = 0; i < 32 && r.Size() - r.Position() >= 2; ++i) {
+            const char16_t c = r.U16();
+            if (c == 0)
+                break;
+            font.Face += QChar(c);
+        }
+        dc.CreateObject(handle, font);
+        break;
+    }
+    case EmfRecord::CreatePalette:
+    case EmfRecord::CreateMonoBrush:
+    case EmfRecord::CreateDibPatternBrushPt:
+        dc.CreateObject(r.U32(), OtherObject{});
+        break;
+    default:
+        break;
+    }
+}
+
+void Paths(DeviceContext& dc, EmfRecord type) {
+    switch (type) {
+    case EmfRecord::BeginPath:
+        dc.BeginPath();
+        break;
+    case EmfRecord::EndPath:
+        dc.EndPath();
+        break;
+    case EmfRecord::CloseFigure:
+        dc.CloseFigure();
+        break;
+    case EmfRecord::FillPath:
+        dc.FillPath();
+        break;
+    case EmfRecord::StrokeAndFillPath:
+        dc.StrokeAndFillPath();
+        break;
+    case EmfRecord::StrokePath:
+        dc.StrokePath();
+        break;
+    case EmfRecord::AbortPath:
+        dc.AbortPath();
+        break;
+    default:
+        break;
+    }
 }
 
 void Text(DeviceContext& dc, const Record& record, RecordReader& r, bool wide) {
@@ -159,214 +394,12 @@ void Text(DeviceContext& dc, const Record& record, RecordReader& r, bool wide) {
     dc.TextOut(x, y, text, dx, (options & 0x0002) ? &rect : nullptr);
 }
 
-void Play(DeviceContext& dc, const Record& record) {
-    RecordReader r(record.Data, record.Size);
-    r.Seek(8);
-    const uint32_t type = record.Type;
+// Blits and device-independent bitmaps.
+void Bitmaps(DeviceContext& dc, const Record& record, RecordReader& r, EmfRecord type) {
+    ReadBox(r);
     switch (type) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 85:
-    case 86:
-    case 87:
-    case 88:
-    case 89:
-        Polys(dc, r, type);
-        break;
-    case 7:
-    case 8:
-    case 90:
-    case 91:
-        PolyPolys(dc, r, type);
-        break;
-    case 9: {
-        const double x = r.I32();
-        dc.SetWindowExt(x, r.I32());
-        break;
-    }
-    case 10: {
-        const double x = r.I32();
-        dc.SetWindowOrg(x, r.I32());
-        break;
-    }
-    case 11: {
-        const double x = r.I32();
-        dc.SetViewportExt(x, r.I32());
-        break;
-    }
-    case 12: {
-        const double x = r.I32();
-        dc.SetViewportOrg(x, r.I32());
-        break;
-    }
-    case 17:
-        dc.SetMapMode(static_cast<int>(r.U32()));
-        break;
-    case 18:
-        dc.SetBkMode(static_cast<int>(r.U32()));
-        break;
-    case 19:
-        dc.SetPolyFillMode(static_cast<int>(r.U32()));
-        break;
-    case 22:
-        dc.SetTextAlign(static_cast<int>(r.U32()));
-        break;
-    case 24:
-        dc.SetTextColor(r.U32());
-        break;
-    case 25:
-        dc.SetBkColor(r.U32());
-        break;
-    case 27: {
-        const double x = r.I32();
-        dc.MoveTo(x, r.I32());
-        break;
-    }
-    case 30: {
-        const QRectF clip = ReadBox(r);
-        dc.IntersectClipRect(clip.left(), clip.top(), clip.right(), clip.bottom());
-        break;
-    }
-    case 33:
-        dc.SaveDC();
-        break;
-    case 34:
-        dc.RestoreDC(r.I32());
-        break;
-    case 35:
-        dc.SetWorldTransform(ReadXform(r));
-        break;
-    case 36: {
-        const QTransform transform = ReadXform(r);
-        dc.ModifyWorldTransform(transform, static_cast<int>(r.U32()));
-        break;
-    }
-    case 37:
-        dc.SelectObject(r.U32());
-        break;
-    case 38: { // CreatePen
-        const uint32_t handle = r.U32();
-        PenObject pen;
-        pen.Style = static_cast<int>(r.U32() & 0x0F);
-        pen.Width = r.I32();
-        r.I32();
-        pen.Color = ColorRef(r.U32());
-        dc.CreateObject(handle, pen);
-        break;
-    }
-    case 95: { // ExtCreatePen
-        const uint32_t handle = r.U32();
-        r.Bytes(16);
-        PenObject pen;
-        pen.Style = static_cast<int>(r.U32() & 0x0F);
-        pen.Width = r.U32();
-        const uint32_t brushStyle = r.U32();
-        pen.Color = ColorRef(r.U32());
-        if (brushStyle == 1) // a hollow brush draws no line
-            pen.Style = 5;
-        dc.CreateObject(handle, pen);
-        break;
-    }
-    case 39: { // CreateBrushIndirect
-        const uint32_t handle = r.U32();
-        BrushObject brush;
-        brush.Style = static_cast<int>(r.U32());
-        brush.Color = ColorRef(r.U32());
-        brush.Hatch = static_cast<int>(r.U32());
-        dc.CreateObject(handle, brush);
-        break;
-    }
-    case 82: { // ExtCreateFontIndirectW
-        const uint32_t handle = r.U32();
-        FontObject font;
-        font.Height = r.I32();
-        r.I32();
-        font.Escapement = r.I32();
-        r.I32();
-        font.Weight = r.I32();
-        font.Italic = r.U8() != 0;
-        font.Underline = r.U8() != 0;
-        font.StrikeOut = r.U8() != 0;
-        r.Bytes(5);
-        for (int i = 0; i < 32 && r.Size() - r.Position() >= 2; ++i) {
-            const char16_t c = r.U16();
-            if (c == 0)
-                break;
-            font.Face += QChar(c);
-        }
-        dc.CreateObject(handle, font);
-        break;
-    }
-    case 49: // CreatePalette
-    case 93: // CreateMonoBrush
-    case 94: // CreateDibPatternBrushPt
-        dc.CreateObject(r.U32(), OtherObject{});
-        break;
-    case 40:
-        dc.DeleteObject(r.U32());
-        break;
-    case 42:
-    case 43: {
-        const QRectF box = ReadBox(r);
-        if (type == 42)
-            dc.Ellipse(box.left(), box.top(), box.right(), box.bottom());
-        else
-            dc.Rectangle(box.left(), box.top(), box.right(), box.bottom());
-        break;
-    }
-    case 44: {
-        const QRectF box = ReadBox(r);
-        const double width = r.I32();
-        dc.RoundRect(box.left(), box.top(), box.right(), box.bottom(), width, r.I32());
-        break;
-    }
-    case 45:
-    case 46:
-    case 47: {
-        const QRectF box = ReadBox(r);
-        const double xStart = r.I32(), yStart = r.I32(), xEnd = r.I32(), yEnd = r.I32();
-        const auto kind = type == 45   ? DeviceContext::ArcKind::Arc
-                          : type == 46 ? DeviceContext::ArcKind::Chord
-                                       : DeviceContext::ArcKind::Pie;
-        dc.Arc(kind, box, {xStart, yStart}, {xEnd, yEnd});
-        break;
-    }
-    case 54: {
-        const double x = r.I32();
-        dc.LineTo(x, r.I32());
-        break;
-    }
-    case 59:
-        dc.BeginPath();
-        break;
-    case 60:
-        dc.EndPath();
-        break;
-    case 61:
-        dc.CloseFigure();
-        break;
-    case 62:
-        dc.FillPath();
-        break;
-    case 63:
-        dc.StrokeAndFillPath();
-        break;
-    case 64:
-        dc.StrokePath();
-        break;
-    case 68:
-        dc.EndPath();
-        break;
-    case 83:
-    case 84:
-        Text(dc, record, r, type == 84);
-        break;
-    case 76:
-    case 77: { // BitBlt, StretchBlt
-        ReadBox(r);
+    case EmfRecord::BitBlt:
+    case EmfRecord::StretchBlt: {
         const double xDest = r.I32(), yDest = r.I32(), cxDest = r.I32(), cyDest = r.I32();
         const uint32_t rop = r.U32();
         const double xSrc = r.I32(), ySrc = r.I32();
@@ -375,7 +408,7 @@ void Play(DeviceContext& dc, const Record& record) {
         r.U32();
         const uint32_t offInfo = r.U32(), infoSize = r.U32(), offBits = r.U32(), bitsSize = r.U32();
         double cxSrc = cxDest, cySrc = cyDest;
-        if (type == 77) {
+        if (type == EmfRecord::StretchBlt) {
             cxSrc = r.I32();
             cySrc = r.I32();
         }
@@ -383,8 +416,7 @@ void Play(DeviceContext& dc, const Record& record) {
                    QRectF(xDest, yDest, cxDest, cyDest), xSrc, ySrc, cxSrc, cySrc, rop);
         break;
     }
-    case 81: { // StretchDIBits
-        ReadBox(r);
+    case EmfRecord::StretchDIBits: {
         const double xDest = r.I32(), yDest = r.I32(), xSrc = r.I32(), ySrc = r.I32();
         const double cxSrc = r.I32(), cySrc = r.I32();
         const uint32_t offInfo = r.U32(), infoSize = r.U32(), offBits = r.U32(), bitsSize = r.U32();
@@ -395,8 +427,7 @@ void Play(DeviceContext& dc, const Record& record) {
                    QRectF(xDest, yDest, cxDest, cyDest), xSrc, ySrc, cxSrc, cySrc, rop);
         break;
     }
-    case 80: { // SetDIBitsToDevice
-        ReadBox(r);
+    case EmfRecord::SetDIBitsToDevice: {
         const double xDest = r.I32(), yDest = r.I32(), xSrc = r.I32(), ySrc = r.I32();
         const double cxSrc = r.I32(), cySrc = r.I32();
         const uint32_t offInfo = r.U32(), infoSize = r.U32(), offBits = r.U32(), bitsSize = r.U32();
@@ -409,10 +440,105 @@ void Play(DeviceContext& dc, const Record& record) {
     }
 }
 
+void Play(DeviceContext& dc, const Record& record) {
+    RecordReader r(record.Data, record.Size);
+    r.Seek(8);
+    const auto type = static_cast<EmfRecord>(record.Type);
+    switch (type) {
+    case EmfRecord::PolyBezier:
+    case EmfRecord::Polygon:
+    case EmfRecord::Polyline:
+    case EmfRecord::PolyBezierTo:
+    case EmfRecord::PolylineTo:
+    case EmfRecord::PolyPolyline:
+    case EmfRecord::PolyPolygon:
+    case EmfRecord::MoveToEx:
+    case EmfRecord::LineTo:
+    case EmfRecord::Ellipse:
+    case EmfRecord::Rectangle:
+    case EmfRecord::RoundRect:
+    case EmfRecord::Arc:
+    case EmfRecord::Chord:
+    case EmfRecord::Pie:
+    case EmfRecord::PolyBezier16:
+    case EmfRecord::Polygon16:
+    case EmfRecord::Polyline16:
+    case EmfRecord::PolyBezierTo16:
+    case EmfRecord::PolylineTo16:
+    case EmfRecord::PolyPolyline16:
+    case EmfRecord::PolyPolygon16:
+        Shapes(dc, r, type);
+        break;
+    case EmfRecord::SetWindowExtEx:
+    case EmfRecord::SetWindowOrgEx:
+    case EmfRecord::SetViewportExtEx:
+    case EmfRecord::SetViewportOrgEx:
+    case EmfRecord::SetMapMode:
+    case EmfRecord::SaveDC:
+    case EmfRecord::RestoreDC:
+    case EmfRecord::SetWorldTransform:
+    case EmfRecord::ModifyWorldTransform:
+        Mapping(dc, r, type);
+        break;
+    case EmfRecord::SetBkMode:
+    case EmfRecord::SetPolyFillMode:
+    case EmfRecord::SetRop2:
+    case EmfRecord::SetTextAlign:
+    case EmfRecord::SetTextColor:
+    case EmfRecord::SetBkColor:
+    case EmfRecord::OffsetClipRgn:
+    case EmfRecord::ExcludeClipRect:
+    case EmfRecord::IntersectClipRect:
+    case EmfRecord::SelectClipPath:
+    case EmfRecord::ExtSelectClipRgn:
+        Attributes(dc, r, type);
+        break;
+    case EmfRecord::SelectObject:
+    case EmfRecord::CreatePen:
+    case EmfRecord::CreateBrushIndirect:
+    case EmfRecord::DeleteObject:
+    case EmfRecord::CreatePalette:
+    case EmfRecord::CreateMonoBrush:
+    case EmfRecord::CreateDibPatternBrushPt:
+    case EmfRecord::ExtCreatePen:
+    case EmfRecord::ExtCreateFontIndirectW:
+        Objects(dc, r, type);
+        break;
+    case EmfRecord::BeginPath:
+    case EmfRecord::EndPath:
+    case EmfRecord::CloseFigure:
+    case EmfRecord::FillPath:
+    case EmfRecord::StrokeAndFillPath:
+    case EmfRecord::StrokePath:
+    case EmfRecord::AbortPath:
+        Paths(dc, type);
+        break;
+    case EmfRecord::ExtTextOutA:
+    case EmfRecord::ExtTextOutW:
+        Text(dc, record, r, type == EmfRecord::ExtTextOutW);
+        break;
+    case EmfRecord::BitBlt:
+    case EmfRecord::StretchBlt:
+    case EmfRecord::SetDIBitsToDevice:
+    case EmfRecord::StretchDIBits:
+        Bitmaps(dc, record, r, type);
+        break;
+    case EmfRecord::Header:
+    case EmfRecord::Eof:
+    case EmfRecord::ArcTo:
+    case EmfRecord::FillRgn:
+    case EmfRecord::PaintRgn:
+    case EmfRecord::SmallTextOut:
+    case EmfRecord::GradientFill:
+        break;
+    }
+}
+
 } // namespace
 
 MetafileInfo ReadEmfStructure(const ByteArray& data) {
-    if (data.size() < 88 || U32(data, 0) != EmrHeader || U32(data, 40) != Signature)
+    if (data.size() < 88 || U32(data, 0) != static_cast<uint32_t>(EmfRecord::Header) ||
+        U32(data, 40) != Signature)
         MetafileInvalid();
     const uint32_t headerSize = U32(data, 4);
     if (headerSize < 88 || headerSize > data.size())

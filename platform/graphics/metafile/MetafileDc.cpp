@@ -282,17 +282,52 @@ void DeviceContext::MoveTo(double x, double y) {
         FPath.moveTo(x, y);
 }
 
-void DeviceContext::LineTo(double x, double y) {
-    if (FState.InPath) {
-        if (FPath.elementCount() == 0)
-            FPath.moveTo(FState.Position);
-        FPath.lineTo(x, y);
-    } else {
-        QPainterPath line(FState.Position);
-        line.lineTo(x, y);
-        Draw(line, false, true);
+QPainterPath& DeviceContext::FigureFromPosition(QPainterPath& line) {
+    if (!FState.InPath) {
+        line = QPainterPath(FState.Position);
+        return line;
     }
-    FState.Position = {x, y};
+    if (FPath.elementCount() == 0)
+        FPath.moveTo(FState.Position);
+    return FPath;
+}
+
+void DeviceContext::LineTo(double x, double y) {
+    PolylineTo(QPolygonF{QPointF(x, y)});
+}
+
+void DeviceContext::PolylineTo(const QPolygonF& points) {
+    if (points.isEmpty())
+        return;
+    QPainterPath line;
+    QPainterPath& figure = FigureFromPosition(line);
+    for (const QPointF& p : points)
+        figure.lineTo(p);
+    if (!FState.InPath)
+        Draw(line, false, true);
+    FState.Position = points.back();
+}
+
+void DeviceContext::PolyBezier(const QPolygonF& points) {
+    if (points.size() < 4)
+        return;
+    QPainterPath path(points[0]);
+    for (int i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(points[i], points[i + 1], points[i + 2]);
+    AddToPathOrDraw(path, false);
+}
+
+void DeviceContext::PolyBezierTo(const QPolygonF& points) {
+    if (points.size() < 3)
+        return;
+    QPainterPath line;
+    QPainterPath& figure = FigureFromPosition(line);
+    int i = 0;
+    for (; i + 2 < points.size(); i += 3)
+        figure.cubicTo(points[i], points[i + 1], points[i + 2]);
+    if (!FState.InPath)
+        Draw(line, false, true);
+    FState.Position = points[i - 1];
 }
 
 // Closed shapes cover left..right-1 and top..bottom-1 in device pixels, as the outline of a
@@ -461,6 +496,11 @@ void DeviceContext::FillPath() {
 void DeviceContext::StrokePath() {
     FState.InPath = false;
     Draw(FPath, false, true);
+    FPath = QPainterPath();
+}
+
+void DeviceContext::AbortPath() {
+    FState.InPath = false;
     FPath = QPainterPath();
 }
 

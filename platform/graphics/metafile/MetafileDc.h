@@ -103,6 +103,12 @@ public:
     void Arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end);
     void Polygon(const QPolygonF& points);
     void Polyline(const QPolygonF& points);
+    /// Lines on from the current position, which moves to the last point.
+    void PolylineTo(const QPolygonF& points);
+    /// Cubic curves: a start point, then two control points and an end point per curve.
+    void PolyBezier(const QPolygonF& points);
+    /// Cubic curves from the current position, which moves to the last end point.
+    void PolyBezierTo(const QPolygonF& points);
     void PolyPolygon(const std::vector<QPolygonF>& polygons);
     /// `dx`, when given, holds the advance of each character in logical units.
     void TextOut(double x, double y, const QString& text, const std::vector<double>& dx = {},
@@ -117,6 +123,8 @@ public:
     void FillPath();
     void StrokePath();
     void StrokeAndFillPath();
+    /// Drops the path being made or kept, drawing nothing.
+    void AbortPath();
 
 private:
     struct State {
@@ -145,6 +153,9 @@ private:
     QBrush CurrentBrush() const;
     void Draw(const QPainterPath& path, bool fill, bool stroke);
     void AddToPathOrDraw(const QPainterPath& path, bool closedShape);
+    /// The figure that lines and curves from the current position extend: the open path's,
+    /// or else `line`, started at the current position, which the caller strokes.
+    QPainterPath& FigureFromPosition(QPainterPath& line);
 
     QPainter& FPainter;
     QTransform FBase;

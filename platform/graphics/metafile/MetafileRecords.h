@@ -2,6 +2,8 @@
 // Reading the little-endian fields of one metafile record. A read past the record's end throws
 // RecordTooShort, which the players catch to skip a malformed record.
 
+#include "LittleEndian.h"
+
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -29,15 +31,9 @@ public:
         return p;
     }
     uint8_t U8() { return *Bytes(1); }
-    uint16_t U16() {
-        const uint8_t* p = Bytes(2);
-        return static_cast<uint16_t>(p[0] | (p[1] << 8));
-    }
+    uint16_t U16() { return ReadU16(Bytes(2)); }
     int16_t I16() { return static_cast<int16_t>(U16()); }
-    uint32_t U32() {
-        const uint8_t* p = Bytes(4);
-        return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    }
+    uint32_t U32() { return ReadU32(Bytes(4)); }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     float F32() {
         const uint32_t bits = U32();

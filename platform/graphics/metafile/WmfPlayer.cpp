@@ -7,6 +7,7 @@
 #include "MetafileDc.h"
 #include "MetafilePlayers.h"
 #include "MetafileRecords.h"
+#include "RecordTypes.h"
 #include "SysUtils.h"
 
 namespace metafile {
@@ -38,14 +39,27 @@ template <class Visit> void ForEachRecord(const ByteArray& data, size_t start, V
         const uint16_t function = U16(data, at + 4);
         if (words < 3 || words > (data.size() - at) / 2)
             MetafileInvalid();
-        if (function == 0)
+        if (function == static_cast<uint16_t>(WmfRecord::Eof))
             return;
         visit(Record{function, data.data() + at + 6, words * size_t{2} - 6});
         at += words * size_t{2};
     }
 }
 
+// A WMF record stores its parameters last-first: the call's final argument comes first in the
+// file, so a point reads y before x and a box reads bottom, right, top, left.
+QPointF ReadPoint(RecordReader& r) {
+    const double y = r.I16();
+    return {static_cast<double>(r.I16()), y};
+}
+
+QRectF ReadBox(RecordReader& r) {
+    const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 QPolygonF ReadPoints(RecordReader& r, size_t count) {
+    // Point arrays are the exception: each point is x then y, in drawing order.
     QPolygonF points;
     for (size_t i = 0; i < count; ++i) {
         const double x = r.I16();
@@ -70,18 +84,18 @@ QImage ReadDib(RecordReader& r) {
     const uint8_t* dib = r.Bytes(rest);
     if (rest < 12)
         return {};
-    const uint32_t headerSize = dib[0] | (dib[1] << 8) | (dib[2] << 16) | (dib[3] << 24);
+    const uint32_t headerSize = ReadU32(dib);
     size_t infoSize = headerSize;
     if (headerSize >= 40 && rest >= 40) {
-        const int bits = dib[14] | (dib[15] << 8);
-        const uint32_t compression = dib[16] | (dib[17] << 8) | (dib[18] << 16) | (dib[19] << 24);
-        uint32_t used = dib[32] | (dib[33] << 8) | (dib[34] << 16) | (dib[35] << 24);
+        const int bits = ReadU16(dib + 14);
+        const uint32_t compression = ReadU32(dib + 16);
+        const uint32_t used = ReadU32(dib + 32);
         if (bits <= 8)
             infoSize += 4 * (used == 0 || used > (1u << bits) ? (1u << bits) : used);
         else if (compression == 3)
             infoSize += 12;
     } else if (headerSize == 12 && rest >= 12) {
-        const int bits = dib[10] | (dib[11] << 8);
+        const int bits = ReadU16(dib + 10);
         if (bits <= 8)
             infoSize += 3 * (size_t{1} << bits);
     }
@@ -108,65 +122,86 @@ void Blit(DeviceContext& dc, uint32_t rop, const QRectF& target, const QImage& i
     }
 }
 
-void Play(DeviceContext& dc, const Record& record) {
-    RecordReader r(record.Params, record.ParamSize);
-    switch (record.Function) {
-    case 0x001E:
+// The window and viewport, and saving the whole state.
+void Mapping(DeviceContext& dc, RecordReader& r, WmfRecord function) {
+    switch (function) {
+    case WmfRecord::SaveDC:
         dc.SaveDC();
         break;
-    case 0x0127:
+    case WmfRecord::RestoreDC:
         dc.RestoreDC(r.I16());
         break;
-    case 0x0103:
+    case WmfRecord::SetMapMode:
         dc.SetMapMode(r.I16());
         break;
-    case 0x020B: {
-        const double y = r.I16();
-        dc.SetWindowOrg(r.I16(), y);
+    case WmfRecord::SetWindowOrg: {
+        const QPointF p = ReadPoint(r);
+        dc.SetWindowOrg(p.x(), p.y());
         break;
     }
-    case 0x020C: {
-        const double y = r.I16();
-        dc.SetWindowExt(r.I16(), y);
+    case WmfRecord::SetWindowExt: {
+        const QPointF p = ReadPoint(r);
+        dc.SetWindowExt(p.x(), p.y());
         break;
     }
-    case 0x020D: {
-        const double y = r.I16();
-        dc.SetViewportOrg(r.I16(), y);
+    case WmfRecord::SetViewportOrg: {
+        const QPointF p = ReadPoint(r);
+        dc.SetViewportOrg(p.x(), p.y());
         break;
     }
-    case 0x020E: {
-        const double y = r.I16();
-        dc.SetViewportExt(r.I16(), y);
+    case WmfRecord::SetViewportExt: {
+        const QPointF p = ReadPoint(r);
+        dc.SetViewportExt(p.x(), p.y());
         break;
     }
-    case 0x020F: {
-        const double y = r.I16();
-        dc.OffsetWindowOrg(r.I16(), y);
+    case WmfRecord::OffsetWindowOrg: {
+        const QPointF p = ReadPoint(r);
+        dc.OffsetWindowOrg(p.x(), p.y());
         break;
     }
-    case 0x0201:
+    default:
+        break;
+    }
+}
+
+// Colours and modes, and the clip.
+void Attributes(DeviceContext& dc, RecordReader& r, WmfRecord function) {
+    switch (function) {
+    case WmfRecord::SetBkColor:
         dc.SetBkColor(r.U32());
         break;
-    case 0x0102:
+    case WmfRecord::SetBkMode:
         dc.SetBkMode(r.I16());
         break;
-    case 0x0209:
+    case WmfRecord::SetTextColor:
         dc.SetTextColor(r.U32());
         break;
-    case 0x0106:
+    case WmfRecord::SetPolyFillMode:
         dc.SetPolyFillMode(r.I16());
         break;
-    case 0x012E:
+    case WmfRecord::SetTextAlign:
         dc.SetTextAlign(r.U16());
         break;
-    case 0x012D:
+    case WmfRecord::IntersectClipRect: {
+        const QRectF box = ReadBox(r);
+        dc.IntersectClipRect(box.left(), box.top(), box.right(), box.bottom());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Objects take the lowest free handle when made.
+void Objects(DeviceContext& dc, RecordReader& r, WmfRecord function) {
+    switch (function) {
+    case WmfRecord::SelectObject:
         dc.SelectObject(r.U16());
         break;
-    case 0x01F0:
+    case WmfRecord::DeleteObject:
         dc.DeleteObject(r.U16());
         break;
-    case 0x02FA: { // CreatePenIndirect
+    case WmfRecord::CreatePenIndirect: {
         PenObject pen;
         pen.Style = r.U16() & 0x0F;
         pen.Width = r.I16();
@@ -175,7 +210,7 @@ void Play(DeviceContext& dc, const Record& record) {
         dc.CreateObject(dc.FreeHandle(), pen);
         break;
     }
-    case 0x02FC: { // CreateBrushIndirect
+    case WmfRecord::CreateBrushIndirect: {
         BrushObject brush;
         brush.Style = r.U16();
         brush.Color = ColorRef(r.U32());
@@ -183,7 +218,7 @@ void Play(DeviceContext& dc, const Record& record) {
         dc.CreateObject(dc.FreeHandle(), brush);
         break;
     }
-    case 0x02FB: { // CreateFontIndirect
+    case WmfRecord::CreateFontIndirect: {
         FontObject font;
         font.Height = r.I16();
         r.I16();
@@ -202,59 +237,66 @@ void Play(DeviceContext& dc, const Record& record) {
         dc.CreateObject(dc.FreeHandle(), font);
         break;
     }
-    case 0x00F7: // CreatePalette
-    case 0x06FF: // CreateRegion
-    case 0x0142: // DibCreatePatternBrush
-    case 0x01F9: // CreatePatternBrush
+    case WmfRecord::CreatePalette:
+    case WmfRecord::CreateRegion:
+    case WmfRecord::DibCreatePatternBrush:
+    case WmfRecord::CreatePatternBrush:
         dc.CreateObject(dc.FreeHandle(), OtherObject{});
         break;
-    case 0x0214: {
-        const double y = r.I16();
-        dc.MoveTo(r.I16(), y);
+    default:
         break;
     }
-    case 0x0213: {
-        const double y = r.I16();
-        dc.LineTo(r.I16(), y);
+}
+
+void Shapes(DeviceContext& dc, RecordReader& r, WmfRecord function) {
+    switch (function) {
+    case WmfRecord::MoveTo: {
+        const QPointF p = ReadPoint(r);
+        dc.MoveTo(p.x(), p.y());
         break;
     }
-    case 0x041B:
-    case 0x0418: {
-        const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
-        if (record.Function == 0x041B)
-            dc.Rectangle(left, top, right, bottom);
-        else
-            dc.Ellipse(left, top, right, bottom);
+    case WmfRecord::LineTo: {
+        const QPointF p = ReadPoint(r);
+        dc.LineTo(p.x(), p.y());
         break;
     }
-    case 0x061C: {
-        const double height = r.I16(), width = r.I16();
-        const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
-        dc.RoundRect(left, top, right, bottom, width, height);
+    case WmfRecord::Rectangle: {
+        const QRectF box = ReadBox(r);
+        dc.Rectangle(box.left(), box.top(), box.right(), box.bottom());
         break;
     }
-    case 0x0817:
-    case 0x0830:
-    case 0x081A: {
-        const double yEnd = r.I16(), xEnd = r.I16(), yStart = r.I16(), xStart = r.I16();
-        const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
-        const auto kind = record.Function == 0x0817   ? DeviceContext::ArcKind::Arc
-                          : record.Function == 0x0830 ? DeviceContext::ArcKind::Chord
-                                                      : DeviceContext::ArcKind::Pie;
-        dc.Arc(kind, QRectF(QPointF(left, top), QPointF(right, bottom)), {xStart, yStart},
-               {xEnd, yEnd});
+    case WmfRecord::Ellipse: {
+        const QRectF box = ReadBox(r);
+        dc.Ellipse(box.left(), box.top(), box.right(), box.bottom());
         break;
     }
-    case 0x0324:
-    case 0x0325: {
+    case WmfRecord::RoundRect: {
+        const QPointF corner = ReadPoint(r); // height first, then width
+        const QRectF box = ReadBox(r);
+        dc.RoundRect(box.left(), box.top(), box.right(), box.bottom(), corner.x(), corner.y());
+        break;
+    }
+    case WmfRecord::Arc:
+    case WmfRecord::Chord:
+    case WmfRecord::Pie: {
+        const QPointF end = ReadPoint(r), start = ReadPoint(r);
+        const QRectF box = ReadBox(r);
+        const auto kind = function == WmfRecord::Arc     ? DeviceContext::ArcKind::Arc
+                          : function == WmfRecord::Chord ? DeviceContext::ArcKind::Chord
+                                                         : DeviceContext::ArcKind::Pie;
+        dc.Arc(kind, box, start, end);
+        break;
+    }
+    case WmfRecord::Polygon:
+    case WmfRecord::Polyline: {
         const QPolygonF points = ReadPoints(r, static_cast<uint16_t>(r.I16()));
-        if (record.Function == 0x0324)
+        if (function == WmfRecord::Polygon)
             dc.Polygon(points);
         else
             dc.Polyline(points);
         break;
     }
-    case 0x0538: {
+    case WmfRecord::PolyPolygon: {
         const size_t polygons = r.U16();
         std::vector<size_t> counts;
         for (size_t i = 0; i < polygons; ++i)
@@ -265,45 +307,49 @@ void Play(DeviceContext& dc, const Record& record) {
         dc.PolyPolygon(shapes);
         break;
     }
-    case 0x0521: {
+    default:
+        break;
+    }
+}
+
+void Text(DeviceContext& dc, RecordReader& r, WmfRecord function) {
+    if (function == WmfRecord::TextOut) {
         const size_t count = static_cast<uint16_t>(r.I16());
         const QString text = ReadText(r, count);
-        const double y = r.I16();
-        dc.TextOut(r.I16(), y, text);
-        break;
+        const QPointF p = ReadPoint(r);
+        dc.TextOut(p.x(), p.y(), text);
+        return;
     }
-    case 0x0A32: {
-        const double y = r.I16(), x = r.I16();
-        const size_t count = static_cast<uint16_t>(r.I16());
-        const uint16_t options = r.U16();
-        QRectF rect;
-        const bool hasRect = options & 0x0006;
-        if (hasRect) {
-            const double left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
-            rect = QRectF(QPointF(left, top), QPointF(right, bottom));
-        }
-        const QString text = ReadText(r, count);
-        std::vector<double> dx;
-        if (r.Size() - r.Position() >= 2 * count)
-            for (size_t i = 0; i < count; ++i)
-                dx.push_back(r.I16());
-        dc.TextOut(x, y, text, dx, hasRect && (options & 0x0002) ? &rect : nullptr);
-        break;
+    const QPointF p = ReadPoint(r);
+    const size_t count = static_cast<uint16_t>(r.I16());
+    const uint16_t options = r.U16();
+    QRectF rect;
+    const bool hasRect = options & 0x0006;
+    if (hasRect) {
+        // The one box stored first-to-last, as a RECT structure.
+        const double left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
+        rect = QRectF(QPointF(left, top), QPointF(right, bottom));
     }
-    case 0x0416: {
-        const double bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
-        dc.IntersectClipRect(left, top, right, bottom);
-        break;
-    }
-    case 0x061D: { // PatBlt
-        const uint32_t rop = r.U32();
+    const QString text = ReadText(r, count);
+    std::vector<double> dx;
+    if (r.Size() - r.Position() >= 2 * count)
+        for (size_t i = 0; i < count; ++i)
+            dx.push_back(r.I16());
+    dc.TextOut(p.x(), p.y(), text, dx, hasRect && (options & 0x0002) ? &rect : nullptr);
+}
+
+void Bitmaps(DeviceContext& dc, RecordReader& r, WmfRecord function) {
+    const uint32_t rop = r.U32();
+    switch (function) {
+    case WmfRecord::PatBlt: {
         const double height = r.I16(), width = r.I16(), y = r.I16(), x = r.I16();
         Blit(dc, rop, QRectF(x, y, width, height), {}, {});
         break;
     }
-    case 0x0F43: { // StretchDIB
-        const uint32_t rop = r.U32();
-        r.U16();
+    case WmfRecord::StretchDib:
+    case WmfRecord::DibStretchBlt: {
+        if (function == WmfRecord::StretchDib)
+            r.U16(); // colour usage
         const double srcH = r.I16(), srcW = r.I16(), ySrc = r.I16(), xSrc = r.I16();
         const double destH = r.I16(), destW = r.I16(), yDest = r.I16(), xDest = r.I16();
         const QImage image = ReadDib(r);
@@ -311,17 +357,7 @@ void Play(DeviceContext& dc, const Record& record) {
              SourceRect(image, xSrc, ySrc, srcW, srcH));
         break;
     }
-    case 0x0B41: { // DibStretchBlt
-        const uint32_t rop = r.U32();
-        const double srcH = r.I16(), srcW = r.I16(), ySrc = r.I16(), xSrc = r.I16();
-        const double destH = r.I16(), destW = r.I16(), yDest = r.I16(), xDest = r.I16();
-        const QImage image = ReadDib(r);
-        Blit(dc, rop, QRectF(xDest, yDest, destW, destH), image,
-             SourceRect(image, xSrc, ySrc, srcW, srcH));
-        break;
-    }
-    case 0x0940: { // DibBitBlt
-        const uint32_t rop = r.U32();
+    case WmfRecord::DibBitBlt: {
         const double ySrc = r.I16(), xSrc = r.I16(), height = r.I16(), width = r.I16();
         const double yDest = r.I16(), xDest = r.I16();
         const QImage image = ReadDib(r);
@@ -330,7 +366,76 @@ void Play(DeviceContext& dc, const Record& record) {
         break;
     }
     default:
-        break; // records that draw nothing we show, or that we do not know
+        break;
+    }
+}
+
+void Play(DeviceContext& dc, const Record& record) {
+    RecordReader r(record.Params, record.ParamSize);
+    const auto function = static_cast<WmfRecord>(record.Function);
+    switch (function) {
+    case WmfRecord::SaveDC:
+    case WmfRecord::RestoreDC:
+    case WmfRecord::SetMapMode:
+    case WmfRecord::SetWindowOrg:
+    case WmfRecord::SetWindowExt:
+    case WmfRecord::SetViewportOrg:
+    case WmfRecord::SetViewportExt:
+    case WmfRecord::OffsetWindowOrg:
+        Mapping(dc, r, function);
+        break;
+    case WmfRecord::SetBkMode:
+    case WmfRecord::SetRop2:
+    case WmfRecord::SetPolyFillMode:
+    case WmfRecord::SetTextAlign:
+    case WmfRecord::SetBkColor:
+    case WmfRecord::SetTextColor:
+    case WmfRecord::SelectClipRegion:
+    case WmfRecord::OffsetClipRgn:
+    case WmfRecord::ExcludeClipRect:
+    case WmfRecord::IntersectClipRect:
+        Attributes(dc, r, function);
+        break;
+    case WmfRecord::CreatePalette:
+    case WmfRecord::SelectObject:
+    case WmfRecord::DibCreatePatternBrush:
+    case WmfRecord::DeleteObject:
+    case WmfRecord::CreatePatternBrush:
+    case WmfRecord::CreatePenIndirect:
+    case WmfRecord::CreateFontIndirect:
+    case WmfRecord::CreateBrushIndirect:
+    case WmfRecord::CreateRegion:
+        Objects(dc, r, function);
+        break;
+    case WmfRecord::LineTo:
+    case WmfRecord::MoveTo:
+    case WmfRecord::Polygon:
+    case WmfRecord::Polyline:
+    case WmfRecord::Ellipse:
+    case WmfRecord::Rectangle:
+    case WmfRecord::PolyPolygon:
+    case WmfRecord::RoundRect:
+    case WmfRecord::Arc:
+    case WmfRecord::Pie:
+    case WmfRecord::Chord:
+        Shapes(dc, r, function);
+        break;
+    case WmfRecord::TextOut:
+    case WmfRecord::ExtTextOut:
+        Text(dc, r, function);
+        break;
+    case WmfRecord::PatBlt:
+    case WmfRecord::BitBlt:
+    case WmfRecord::DibBitBlt:
+    case WmfRecord::StretchBlt:
+    case WmfRecord::DibStretchBlt:
+    case WmfRecord::StretchDib:
+        Bitmaps(dc, r, function);
+        break;
+    case WmfRecord::Eof:
+    case WmfRecord::PaintRegion:
+    case WmfRecord::FillRegion:
+        break; // records that draw nothing we show
     }
 }
 
@@ -374,9 +479,10 @@ MetafileInfo ReadWmfStructure(const ByteArray& data) {
         RecordReader r(record.Params, record.ParamSize);
         const double y = r.I16();
         const double x = r.I16();
-        if (record.Function == 0x020B && extent.isEmpty())
+        if (record.Function == static_cast<uint16_t>(WmfRecord::SetWindowOrg) && extent.isEmpty())
             origin = {x, y};
-        else if (record.Function == 0x020C && extent.isEmpty())
+        else if (record.Function == static_cast<uint16_t>(WmfRecord::SetWindowExt) &&
+                 extent.isEmpty())
             extent = QSizeF(x, y);
     });
     if (!placeable) {

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <random>
 
+using metafile::EmfRecord;
+using metafile::WmfRecord;
+
 namespace {
 
 constexpr uint32_t Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Black = 0, White = 0xFFFFFF;
@@ -40,7 +43,7 @@ std::string LoadError(const ByteArray& bytes) {
 WmfWriter RectangleWmf() {
     WmfWriter w(40, 30);
     w.Pen(0, 1, Black).Brush(0, Red).Select(0).Select(1);
-    w.Add(0x041B, {20, 20, 10, 10});
+    w.Add(WmfRecord::Rectangle, {20, 20, 10, 10});
     return w;
 }
 
@@ -76,7 +79,7 @@ TEST(Wmf, SizeComesFromThePlaceableHeader) {
 
     // A plain header: the window the records set is the picture's box.
     WmfWriter plain(0, 0);
-    plain.Add(0x020B, {0, 0}).Add(0x020C, {25, 50});
+    plain.Add(WmfRecord::SetWindowOrg, {0, 0}).Add(WmfRecord::SetWindowExt, {25, 50});
     metafile.LoadFromStream(plain.Bytes(false));
     EXPECT_EQ(metafile.Width(), 50);
     EXPECT_EQ(metafile.Height(), 25);
@@ -98,9 +101,10 @@ TEST(Wmf, RectangleOutlineAndFill) {
 TEST(Wmf, EllipsesRoundRectsAndPies) {
     WmfWriter w(60, 60);
     w.Pen(5, 0, Black).Brush(0, Blue).Select(0).Select(1);
-    w.Add(0x0418, {20, 20, 0, 0});                   // ellipse in 0..20
-    w.Add(0x061C, {10, 10, 20, 60, 0, 40});          // round rect 40..60 x 0..20, corners 10
-    w.Add(0x081A, {40, 50, 50, 60, 60, 60, 40, 40}); // pie of 40..60 x 40..60, east to north
+    w.Add(WmfRecord::Ellipse, {20, 20, 0, 0});            // ellipse in 0..20
+    w.Add(WmfRecord::RoundRect, {10, 10, 20, 60, 0, 40}); // round rect 40..60 x 0..20, corners 10
+    w.Add(WmfRecord::Pie,
+          {40, 50, 50, 60, 60, 60, 40, 40}); // pie of 40..60 x 40..60, east to north
     const QImage image = Play(w.Bytes());
     EXPECT_EQ(image.pixel(10, 10), BluePixel);
     EXPECT_TRUE(Clear(image, 1, 1)); // outside the ellipse, inside its box
@@ -117,17 +121,18 @@ TEST(Wmf, PolygonsFollowTheFillMode) {
     for (int mode : {1, 2}) {
         WmfWriter w(60, 60);
         w.Pen(5, 0, Black).Brush(0, Green).Select(0).Select(1);
-        w.Add(0x0106, {mode});
-        w.Add(0x0324, star);
+        w.Add(WmfRecord::SetPolyFillMode, {mode});
+        w.Add(WmfRecord::Polygon, star);
         const QImage image = Play(w.Bytes());
         EXPECT_EQ(image.pixel(30, 5), GreenPixel) << mode;
         EXPECT_EQ(Clear(image, 30, 32), mode == 1) << mode;
     }
     WmfWriter poly(60, 60);
     poly.Pen(5, 0, Black).Brush(0, Red).Select(0).Select(1);
-    poly.Add(0x0538, {2, 4, 4, 0, 0, 10, 0, 10, 10, 0, 10, 20, 20, 30, 20, 30, 30, 20, 30});
+    poly.Add(WmfRecord::PolyPolygon,
+             {2, 4, 4, 0, 0, 10, 0, 10, 10, 0, 10, 20, 20, 30, 20, 30, 30, 20, 30});
     poly.Pen(0, 1, Blue).Select(2);
-    poly.Add(0x0325, {3, 40, 50, 59, 50, 59, 59});
+    poly.Add(WmfRecord::Polyline, {3, 40, 50, 59, 50, 59, 59});
     const QImage image = Play(poly.Bytes());
     EXPECT_EQ(image.pixel(5, 5), RedPixel);
     EXPECT_EQ(image.pixel(25, 25), RedPixel);
@@ -140,11 +145,11 @@ TEST(Wmf, PolygonsFollowTheFillMode) {
 TEST(Wmf, HatchedAndNullBrushes) {
     WmfWriter w(40, 40);
     w.Pen(5, 0, Black).Brush(2, Blue, 0).Brush(1, Red).Select(0).Select(1);
-    w.Add(0x0201, {static_cast<int>(White & 0xFFFF), static_cast<int>(White >> 16)});
-    w.Add(0x0102, {2}); // opaque: the hatch's gaps take the background colour
-    w.Add(0x041B, {20, 20, 0, 0});
+    w.Add(WmfRecord::SetBkColor, {static_cast<int>(White & 0xFFFF), static_cast<int>(White >> 16)});
+    w.Add(WmfRecord::SetBkMode, {2}); // opaque: the hatch's gaps take the background colour
+    w.Add(WmfRecord::Rectangle, {20, 20, 0, 0});
     w.Select(2);
-    w.Add(0x041B, {40, 40, 20, 20});
+    w.Add(WmfRecord::Rectangle, {40, 40, 20, 20});
     const QImage image = Play(w.Bytes());
     int blue = 0, white = 0;
     for (int y = 1; y < 18; ++y) {
@@ -162,12 +167,13 @@ TEST(Wmf, TextWithItsColoursAndBackground) {
     ByteArray text = {1, 0, 'H', 0, 10, 0, 10, 0}; // count 1, "H", y 10, x 10
     for (int opaque : {1, 2}) {
         WmfWriter w(60, 40);
-        w.Add(0x02FB, {-20, 0, 0, 0, 700, 0, 0, 0, 0, 0, 'A' | ('r' << 8), 'i' | ('a' << 8), 'l'});
+        w.Add(WmfRecord::CreateFontIndirect,
+              {-20, 0, 0, 0, 700, 0, 0, 0, 0, 0, 'A' | ('r' << 8), 'i' | ('a' << 8), 'l'});
         w.Select(0);
-        w.Add(0x0209, {static_cast<int>(Red), 0});
-        w.Add(0x0201, {static_cast<int>(Green), 0});
-        w.Add(0x0102, {opaque});
-        w.AddBytes(0x0521, text);
+        w.Add(WmfRecord::SetTextColor, {static_cast<int>(Red), 0});
+        w.Add(WmfRecord::SetBkColor, {static_cast<int>(Green), 0});
+        w.Add(WmfRecord::SetBkMode, {opaque});
+        w.AddBytes(WmfRecord::TextOut, text);
         const QImage image = Play(w.Bytes());
         int red = 0, green = 0;
         for (int y = 0; y < 40; ++y)
@@ -184,13 +190,13 @@ TEST(Wmf, TextWithItsColoursAndBackground) {
 TEST(Wmf, ClippingSavingAndMapping) {
     WmfWriter w(40, 40);
     w.Pen(5, 0, Black).Brush(0, Red).Brush(0, Blue).Select(0).Select(1);
-    w.Add(0x001E, {}); // save: red brush, no clip
+    w.Add(WmfRecord::SaveDC, {}); // save: red brush, no clip
     w.Select(2);
-    w.Add(0x0416, {20, 20, 0, 0}); // clip to 0..20
-    w.Add(0x041B, {40, 40, 0, 0}); // blue, clipped
-    w.Add(0x0127, {0xFFFF});       // restore -1: red, no clip
-    w.Add(0x020C, {4, 4});         // window extent 4 x 4 units on 40 x 40 pixels
-    w.Add(0x041B, {4, 4, 3, 3});   // the bottom right 10 x 10 pixels
+    w.Add(WmfRecord::IntersectClipRect, {20, 20, 0, 0}); // clip to 0..20
+    w.Add(WmfRecord::Rectangle, {40, 40, 0, 0});         // blue, clipped
+    w.Add(WmfRecord::RestoreDC, {0xFFFF});               // restore -1: red, no clip
+    w.Add(WmfRecord::SetWindowExt, {4, 4});    // window extent 4 x 4 units on 40 x 40 pixels
+    w.Add(WmfRecord::Rectangle, {4, 4, 3, 3}); // the bottom right 10 x 10 pixels
     const QImage image = Play(w.Bytes());
     EXPECT_EQ(image.pixel(10, 10), BluePixel);
     EXPECT_TRUE(Clear(image, 25, 25));
@@ -206,7 +212,7 @@ TEST(Wmf, EmbeddedBitmapsAreStretched) {
     const ByteArray dib = Dib2x2();
     params.insert(params.end(), dib.begin(), dib.end());
     WmfWriter w(40, 40);
-    w.AddBytes(0x0F43, params);
+    w.AddBytes(WmfRecord::StretchDib, params);
     const QImage image = Play(w.Bytes());
     EXPECT_EQ(image.pixel(12, 12), RedPixel);
     EXPECT_EQ(image.pixel(27, 12), WhitePixel);
@@ -217,10 +223,13 @@ TEST(Wmf, EmbeddedBitmapsAreStretched) {
 
 TEST(Emf, SizeFromTheFrameAndShapes) {
     EmfWriter e(48, 48);
-    e.Add(38, {1, 0, 1, 0, Black}).Add(39, {2, 0, Green, 0}).Add(37, {1}).Add(37, {2});
-    e.Add(43, {4, 4, 20, 20});
-    e.Add(42, {24, 24, 44, 44});
-    e.AddBytes(86, [] {
+    e.Add(EmfRecord::CreatePen, {1, 0, 1, 0, Black})
+        .Add(EmfRecord::CreateBrushIndirect, {2, 0, Green, 0})
+        .Add(EmfRecord::SelectObject, {1})
+        .Add(EmfRecord::SelectObject, {2});
+    e.Add(EmfRecord::Rectangle, {4, 4, 20, 20});
+    e.Add(EmfRecord::Ellipse, {24, 24, 44, 44});
+    e.AddBytes(EmfRecord::Polygon16, [] {
         ByteArray b;
         for (int v : {0, 0, 0, 0, 3})
             PutLe(b, static_cast<uint32_t>(v), 4);
@@ -243,11 +252,17 @@ TEST(Emf, SizeFromTheFrameAndShapes) {
 
 TEST(Emf, PathsAndTheWorldTransform) {
     EmfWriter e(48, 48);
-    e.Add(38, {1, 5, 0, 0, Black}).Add(39, {2, 0, Red, 0}).Add(37, {1}).Add(37, {2});
-    e.Add(59, {});
-    e.Add(27, {2, 2}).Add(54, {22, 2}).Add(54, {2, 22}).Add(61, {});
-    e.Add(60, {});
-    e.Add(62, {0, 0, 48, 48});
+    e.Add(EmfRecord::CreatePen, {1, 5, 0, 0, Black})
+        .Add(EmfRecord::CreateBrushIndirect, {2, 0, Red, 0})
+        .Add(EmfRecord::SelectObject, {1})
+        .Add(EmfRecord::SelectObject, {2});
+    e.Add(EmfRecord::BeginPath, {});
+    e.Add(EmfRecord::MoveToEx, {2, 2})
+        .Add(EmfRecord::LineTo, {22, 2})
+        .Add(EmfRecord::LineTo, {2, 22})
+        .Add(EmfRecord::CloseFigure, {});
+    e.Add(EmfRecord::EndPath, {});
+    e.Add(EmfRecord::FillPath, {0, 0, 48, 48});
     float m[6] = {1, 0, 0, 1, 26, 26};
     ByteArray transform;
     for (float f : m) {
@@ -255,8 +270,8 @@ TEST(Emf, PathsAndTheWorldTransform) {
         std::memcpy(&bits, &f, 4);
         PutLe(transform, bits, 4);
     }
-    e.AddBytes(35, transform);
-    e.Add(43, {0, 0, 10, 10});
+    e.AddBytes(EmfRecord::SetWorldTransform, transform);
+    e.Add(EmfRecord::Rectangle, {0, 0, 10, 10});
     const QImage image = Play(e.Bytes());
     EXPECT_EQ(image.pixel(5, 5), RedPixel);
     EXPECT_TRUE(Clear(image, 18, 18)); // beyond the triangle's hypotenuse
@@ -266,11 +281,14 @@ TEST(Emf, PathsAndTheWorldTransform) {
 
 TEST(Emf, MappingModesScaleTheDrawing) {
     EmfWriter e(48, 48);
-    e.Add(38, {1, 5, 0, 0, Black}).Add(39, {2, 0, Blue, 0}).Add(37, {1}).Add(37, {2});
-    e.Add(17, {8});       // MM_ANISOTROPIC
-    e.Add(9, {480, 480}); // window extent
-    e.Add(11, {48, 48});  // viewport extent
-    e.Add(43, {240, 240, 480, 480});
+    e.Add(EmfRecord::CreatePen, {1, 5, 0, 0, Black})
+        .Add(EmfRecord::CreateBrushIndirect, {2, 0, Blue, 0})
+        .Add(EmfRecord::SelectObject, {1})
+        .Add(EmfRecord::SelectObject, {2});
+    e.Add(EmfRecord::SetMapMode, {8});            // MM_ANISOTROPIC
+    e.Add(EmfRecord::SetWindowExtEx, {480, 480}); // window extent
+    e.Add(EmfRecord::SetViewportExtEx, {48, 48}); // viewport extent
+    e.Add(EmfRecord::Rectangle, {240, 240, 480, 480});
     const QImage image = Play(e.Bytes());
     EXPECT_EQ(image.pixel(40, 40), BluePixel);
     EXPECT_TRUE(Clear(image, 20, 20));
@@ -283,7 +301,7 @@ TEST(Metafile, BrokenFilesFailCleanly) {
     overrun[22 + 18] = 0xFF; // the first record's size runs past the end
     EXPECT_EQ(LoadError(overrun), "Metafile is not valid");
     EmfWriter e(48, 48);
-    e.Add(43, {1, 1, 5, 5});
+    e.Add(EmfRecord::Rectangle, {1, 1, 5, 5});
     ByteArray emf = e.Bytes();
     emf[88 + 4] = 0x40; // the rectangle claims 64 bytes
     EXPECT_EQ(LoadError(e.Bytes()), "(loaded)");
@@ -340,19 +358,22 @@ TEST(Emf, StretchedBitmapsAndText) {
     PutLe(dibits, 20, 4);
     const ByteArray dib = Dib2x2();
     dibits.insert(dibits.end(), dib.begin(), dib.end());
-    e.AddBytes(81, dibits);
+    e.AddBytes(EmfRecord::StretchDIBits, dibits);
 
     ByteArray font;
     for (int v : {1, -16, 0, 0, 0, 700})
         PutLe(font, static_cast<uint32_t>(v), 4);
     for (int k = 0; k < 8 + 64; ++k)
         font.push_back(0);
-    e.AddBytes(82, font).Add(37, {1}).Add(24, {Blue}).Add(18, {1});
+    e.AddBytes(EmfRecord::ExtCreateFontIndirectW, font)
+        .Add(EmfRecord::SelectObject, {1})
+        .Add(EmfRecord::SetTextColor, {Blue})
+        .Add(EmfRecord::SetBkMode, {1});
     ByteArray text;
     for (int v : {0, 0, 47, 47, 1, 0, 0, 4, 30, 1, 76, 0, 0, 0, 0, 0, 0})
         PutLe(text, static_cast<uint32_t>(v), 4);
     PutLe(text, 'W', 2);
-    e.AddBytes(84, text);
+    e.AddBytes(EmfRecord::ExtTextOutW, text);
 
     const QImage image = Play(e.Bytes());
     EXPECT_EQ(image.pixel(6, 6), RedPixel);
