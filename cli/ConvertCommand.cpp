@@ -3,7 +3,7 @@
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
 #include "ConversionRun.h"
-#include "JpegImage.h"
+#include "FileConversion.h"
 #include "Picture.h"
 
 namespace {
@@ -15,16 +15,16 @@ constexpr int BitmapFilterIndex = 2;
 } // namespace
 
 void RunConvertCommand(const ConvertOptions& options) {
-    TPicture picture;
+    ConversionResult result;
     if (options.Picture.empty()) {
+        TPicture picture;
         auto builtin = std::make_unique<TBitmap>();
         builtin->LoadFromStream(BuiltinPictureBytes());
         picture.SetGraphic(std::move(builtin));
+        result = RunConversion(picture, BitmapFilterIndex);
     } else {
-        picture.LoadFromFile(options.Picture);
+        // Straight from the file, so that JPEG files convert while they decode.
+        result = ConvertPictureFile(options.Picture);
     }
-    const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
-    const ConversionResult result =
-        RunConversion(picture, jpeg ? JpegFilterIndex : BitmapFilterIndex);
     WriteOutput(options.OutputPath, EncodeLines(result.Lines, options.Encoding));
 }

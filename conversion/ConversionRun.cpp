@@ -22,10 +22,14 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex) {
         workBitmap.Assign(*graphic);
     }
 
-    ConversionResult result;
-    result.Height = workBitmap.Height();
-    result.Width = workBitmap.Width();
     TBitmapRowSource rows(workBitmap);
+    return RunConversion(rows);
+}
+
+ConversionResult RunConversion(TRowSource& rows) {
+    ConversionResult result;
+    result.Width = rows.Width();
+    result.Height = rows.Height();
     result.Lines = ConvertRows(rows, ConversionContrast);
     return result;
 }

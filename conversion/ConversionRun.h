@@ -4,6 +4,7 @@
 #include "Strings.h"
 
 class TPicture;
+class TRowSource;
 
 /// The filter index that selects the JPEG path; every other value takes the bitmap path.
 constexpr int JpegFilterIndex = 1;
@@ -22,3 +23,6 @@ struct ConversionResult {
 /// with the decoder's error, "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path
 /// cannot take, or "Scan line index out of range" for a picture of fewer than two rows.
 ConversionResult RunConversion(const TPicture& picture, int filterIndex);
+
+/// The same conversion of rows from a source, such as a decoder streaming a file.
+ConversionResult RunConversion(TRowSource& rows);

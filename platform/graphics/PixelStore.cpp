@@ -27,12 +27,21 @@ size_t DibStride(int width, int bitsPerPixel) {
     return ((static_cast<size_t>(width) * static_cast<size_t>(bitsPerPixel) + 31) / 32) * 4;
 }
 
-TPixelStore::TPixelStore(int width, int height, TPixelFormat format, bool topDown)
+TPixelStore::TPixelStore(int width, int height, TPixelFormat format, bool topDown, TPixelFill fill)
     : Width(width), Height(height), Format(format), TopDown(topDown) {
     if (width < 0 || height < 0 || !PictureSizeAllowed(width, height))
         PictureTooLarge("Picture", width, height);
     Stride = DibStride(width, BitsPerPixel(format));
-    Bits.assign(Stride * static_cast<size_t>(height), 0);
+    const size_t size = Stride * static_cast<size_t>(height);
+    if (fill == TPixelFill::Zeroed) {
+        Bits.assign(size, 0);
+    } else {
+        // Saved files and copies see the padding, so it never holds stale memory.
+        Bits.resize(size);
+        const size_t used = (static_cast<size_t>(width) * BitsPerPixel(format) + 7) / 8;
+        for (size_t row = 0; used < Stride && row < static_cast<size_t>(height); ++row)
+            std::memset(Bits.data() + row * Stride + used, 0, Stride - used);
+    }
     if (BitsPerPixel(format) <= 8)
         Palette.resize(size_t{1} << BitsPerPixel(format));
 }

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 enum TPixelFormat { pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
@@ -18,6 +20,21 @@ struct TRGBQuad {
 
 int BitsPerPixel(TPixelFormat format);
 
+/// An allocator whose resize leaves new bytes as they come, for pixel memory that is about to
+/// be overwritten anyway: clearing 72 MB only to write it again costs a pass over memory.
+template <class T> struct TUninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = TUninitialisedAllocator<U>; };
+    TUninitialisedAllocator() = default;
+    template <class U> TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+/// Whether new pixel memory is cleared, or left for a writer that fills every pixel.
+enum class TPixelFill { Zeroed, Unset };
+
 /// The pixel memory of a bitmap. Rows are `Stride` bytes apart, padded to 4 bytes.
 struct TPixelStore {
     int Width = 0;
@@ -25,11 +42,13 @@ struct TPixelStore {
     TPixelFormat Format = pf24bit;
     bool TopDown = false;
     size_t Stride = 0;
-    std::vector<uint8_t> Bits;
+    std::vector<uint8_t, TUninitialisedAllocator<uint8_t>> Bits;
     std::vector<TRGBQuad> Palette; // 2^bits entries for the palette formats, else empty
 
-    /// Allocates zeroed pixels; fails for sizes beyond the picture limit.
-    TPixelStore(int width, int height, TPixelFormat format, bool topDown = false);
+    /// Allocates the pixels, zeroed or not; the padding at the end of each row is zeroed
+    /// either way. Fails for sizes beyond the picture limit.
+    TPixelStore(int width, int height, TPixelFormat format, bool topDown = false,
+                TPixelFill fill = TPixelFill::Zeroed);
     TPixelStore() = default;
 
     uint8_t* Row(int row) {

@@ -5,6 +5,7 @@
 #include "Contrast.h"
 #include "ConversionRun.h"
 #include "Exception.h"
+#include "FileConversion.h"
 #include "JpegImage.h"
 #include "Picture.h"
 #include "TestPictures.h"
@@ -99,6 +100,37 @@ TEST(RowPipeline, MatchesTheWholeBitmapPathOnEveryFixture) {
         ++compared;
     }
     EXPECT_GT(compared, 20);
+}
+
+// The command line's conversion straight from the file (JPEG decoded as it is converted) gives
+// the text, size and error of loading the file whole and converting it the old way.
+TEST(RowPipeline, FilesConvertAsTheyDecodeAsIfLoadedWhole) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestData(""))) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string path = entry.path().string();
+        std::string expected;
+        try {
+            TPicture picture;
+            picture.LoadFromFile(path);
+            const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
+            expected = WholeBitmapText(picture, jpeg ? JpegFilterIndex : BitmapPath);
+            if (expected.rfind("error: ", 0) != 0)
+                expected +=
+                    std::to_string(picture.Width()) + "x" + std::to_string(picture.Height());
+        } catch (const Exception& error) {
+            expected = "error: " + error.Message();
+        }
+        std::string streamed;
+        try {
+            const ConversionResult result = ConvertPictureFile(path);
+            streamed = result.Lines.Text() + std::to_string(result.Width) + "x" +
+                       std::to_string(result.Height);
+        } catch (const Exception& error) {
+            streamed = "error: " + error.Message();
+        }
+        EXPECT_EQ(streamed, expected) << path;
+    }
 }
 
 TEST(RowPipeline, MatchesTheWholeBitmapPathOnEveryPixelFormatAndSize) {
