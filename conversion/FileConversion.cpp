@@ -1,9 +1,12 @@
 #include "FileConversion.h"
 
+#include "BandQueue.h"
 #include "Files.h"
 #include "JpegDecoder.h"
 #include "JpegImage.h"
 #include "Picture.h"
+
+#include <thread>
 
 namespace {
 
@@ -18,7 +21,11 @@ ConversionResult ConvertPictureFile(const std::string& fileName) {
     // An empty JPEG file is an empty picture, which the loaded path refuses in its own words.
     if (jpeg && !data.empty()) {
         TJpegRowSource rows(data.data(), data.size(), false);
-        return RunConversion(rows);
+        if (std::thread::hardware_concurrency() < 2)
+            return RunConversion(rows);
+        // libjpeg decodes the next bands while this thread converts the last ones.
+        TOverlappedRowSource overlapped(rows);
+        return RunConversion(overlapped);
     }
     graphic->LoadFromStream(data);
     TPicture picture;

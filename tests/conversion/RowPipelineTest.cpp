@@ -1,4 +1,5 @@
 #include "RowPipeline.h"
+#include "BandQueue.h"
 #include "BitmapRows.h"
 #include "BitmapToText.h"
 #include "BuiltinPicture.h"
@@ -229,4 +230,33 @@ TEST(RowPipeline, ReadsEveryRowAndPassesTheSourcesErrorOn) {
         }
         EXPECT_EQ(source.Delivered, c.FailAt >= 0 ? c.FailAt : c.Height);
     }
+}
+
+TEST(OverlappedRowSource, HandsOverTheSameBandsAndTheErrorWhereItHappened) {
+    const TBitmap bitmap = Gradient(50, 75, pf24bit);
+    TBitmapRowSource direct(bitmap), inner(bitmap);
+    TOverlappedRowSource overlapped(inner, 2);
+    EXPECT_EQ(ConvertRows(overlapped, ConversionContrast).Text(),
+              ConvertRows(direct, ConversionContrast).Text());
+
+    for (int failAt : {0, 13, 14, 60}) {
+        TCountingSource failing(15, 70, failAt);
+        TOverlappedRowSource ahead(failing, 3);
+        try {
+            ConvertRows(ahead, ConversionContrast);
+            ADD_FAILURE() << failAt;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), "row " + std::to_string(failAt) + " is damaged");
+        }
+    }
+}
+
+TEST(OverlappedRowSource, StopsReadingWhenTheConsumerGivesUp) {
+    TCountingSource source(15, 14 * 40);
+    {
+        TOverlappedRowSource ahead(source, 2);
+        TRowBand band;
+        ahead.ReadRows(TRowBand::MaxRows, band);
+    } // joins a thread that waits for room in the queue
+    EXPECT_LE(source.Delivered, 14 * 4);
 }
