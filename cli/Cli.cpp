@@ -39,8 +39,8 @@ int Convert(const QStringList& arguments) {
     parser.setApplicationDescription("Prints the text art of a picture.");
     const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
     const QCommandLineOption version("version", "Show the version and exit.");
-    const QCommandLineOption output({"o", "output"}, "Write the text to FILE, replacing it.",
-                                    "FILE");
+    const QCommandLineOption output({"o", "output"},
+                                    "Write the text to FILE ('-': standard output).", "FILE");
     const QCommandLineOption encoding("encoding",
                                       "utf-8 (default; LF line ends) or windows-1252 (the bytes "
                                       "the window program saves; CR LF line ends).",

@@ -2,7 +2,8 @@
 
 #include "Cp1252.h"
 #include "Exception.h"
-#include "Files.h"
+#include "FileSaving.h"
+#include "SysUtils.h"
 
 #include <QString>
 #include <cstdio>
@@ -32,8 +33,16 @@ std::string EncodeLines(const TStrings& lines, TextEncoding encoding) {
 }
 
 void WriteOutput(const std::string& path, const std::string& bytes) {
-    if (!path.empty()) {
-        WriteFileAtomically(path, bytes.data(), bytes.size());
+    if (!path.empty() && path != "-") {
+        try {
+            WriteFileSafely(path, bytes.data(), bytes.size());
+        } catch (const EFileWriteError& error) {
+            // The window's error box keeps the short text; a script's log needs to know which
+            // file and why.
+            throw EWriteError(Format("Stream write error in file \"%s\". %s",
+                                     error.FullPath.c_str(),
+                                     SystemErrorText(error.SystemError).c_str()));
+        }
         return;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||

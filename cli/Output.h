@@ -14,6 +14,7 @@ bool ParseEncoding(const std::string& name, TextEncoding& encoding);
 /// characters in UTF-8 with LF after every line.
 std::string EncodeLines(const TStrings& lines, TextEncoding encoding);
 
-/// Writes to standard output when `path` is empty, else replaces the file atomically. Fails
-/// with "Stream write error" or the file's error.
+/// Writes to standard output when `path` is empty or "-", else saves the file as
+/// WriteFileSafely does. Fails with "Stream write error" (for a file, with its name and the
+/// system's reason) or the file's error.
 void WriteOutput(const std::string& path, const std::string& bytes);

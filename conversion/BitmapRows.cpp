@@ -1,7 +1,6 @@
 #include "BitmapRows.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -28,26 +27,17 @@ TBitmapRowSource::TBitmapRowSource(const TBitmap& bitmap)
     const std::vector<TRGBQuad>& palette = bitmap.Palette();
     std::copy_n(palette.begin(), std::min(palette.size(), FPalette.size()), FPalette.begin());
     const TPixelFormat format = bitmap.PixelFormat();
-    if (format != pf32bit && FFormat == TRowFormat::Bgrx32) {
-        FRow.Width = bitmap.Width();
-        FRow.Height = 1;
-        FRow.Format = format;
-        FRow.TopDown = true;
-        FRow.Stride = DibStride(bitmap.Width(), BitsPerPixel(format));
-        FRow.Bits.resize(FRow.Stride);
-        FRow.Palette = palette;
-    }
+    if (format != pf32bit && FFormat == TRowFormat::Bgrx32)
+        FExpand = RowExpanderFor(format);
 }
 
 void TBitmapRowSource::ReadRows(int count, TRowBand& band) {
-    const bool expand = !FRow.Bits.empty();
     const size_t rowBytes = 4 * static_cast<size_t>(FBitmap.Width());
     for (int r = 0; r < count; ++r, ++FNext) {
         const uint8_t* row = FBitmap.ConstScanLine(FNext);
-        if (expand) {
-            std::memcpy(FRow.Bits.data(), row, FRow.Stride);
+        if (FExpand != nullptr) {
             uint8_t* out = band.StorageRow(r, rowBytes);
-            ExpandRowTo32(FRow, 0, out);
+            FExpand(row, FBitmap.Width(), FPalette.data(), out);
             row = out;
         }
         band.Rows[r] = row;

@@ -22,6 +22,6 @@ private:
     TBitmap FBitmap;
     TRowFormat FFormat;
     std::array<TRGBQuad, 256> FPalette{};
-    TPixelStore FRow; // one row of a format the kernels do not read, for ExpandRowTo32
+    TRowExpander FExpand = nullptr; // for formats the kernels do not read
     int FNext = 0;
 };

@@ -38,7 +38,7 @@ void AddRowGreys(const uint8_t* pixels, int columns, uint32_t* cellSums) {
     }
 }
 
-void BitmapToText(TBitmap* bitmap, TStrings& target) {
+void BitmapToText(TBitmap* bitmap, TStrings& target, const uint8_t* ramp) {
     target.Clear();
     if (bitmap == nullptr)
         return;
@@ -57,7 +57,7 @@ void BitmapToText(TBitmap* bitmap, TStrings& target) {
             AddRowGreys(row0 + y * pitch, columns, sums.data());
         line.resize(static_cast<size_t>(columns));
         for (int j = 0; j < columns; ++j)
-            line[static_cast<size_t>(j)] = static_cast<char>(CellCharacter(sums[j]));
+            line[static_cast<size_t>(j)] = static_cast<char>(CellCharacter(sums[j], ramp));
         lines.Add(line);
     }
     target.Assign(lines);

@@ -17,13 +17,13 @@ extern const uint8_t CharRamp[256];
 /// cell: `columns` cells of CellWidth pixels each.
 void AddRowGreys(const uint8_t* pixels, int columns, uint32_t* cellSums);
 
-/// The character of a cell whose greys sum to `sum`.
-inline uint8_t CellCharacter(uint32_t sum) {
-    return CharRamp[(sum / CellWidth) / CellHeight];
+/// The character of a cell whose greys sum to `sum`, looked up in a 256-entry ramp.
+inline uint8_t CellCharacter(uint32_t sum, const uint8_t* ramp = CharRamp) {
+    return ramp[(sum / CellWidth) / CellHeight];
 }
 
 /// Replaces the target's lines with the bitmap's text: height / 14 lines of width / 7
 /// characters. Makes the bitmap 32 bits per pixel, never changes a pixel. With no bitmap the
 /// target ends up empty. Fails with "Scan line index out of range" for a bitmap of fewer than
-/// two rows, after the target has been cleared.
-void BitmapToText(TBitmap* bitmap, TStrings& target);
+/// two rows, after the target has been cleared. `ramp` is a 256-entry table like CharRamp.
+void BitmapToText(TBitmap* bitmap, TStrings& target, const uint8_t* ramp = CharRamp);

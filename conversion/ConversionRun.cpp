@@ -2,11 +2,16 @@
 
 #include "Bitmap.h"
 #include "BitmapRows.h"
+#include "BitmapToText.h"
+#include "CellColours.h"
+#include "Contrast.h"
 #include "JpegImage.h"
 #include "Picture.h"
+#include "Resample.h"
 #include "RowPipeline.h"
 
-ConversionResult RunConversion(const TPicture& picture, int filterIndex) {
+ConversionResult RunConversion(const TPicture& picture, int filterIndex,
+                               const ConversionOptions& options) {
     // Declared in this order so the working bitmap goes before the holder. Both share the
     // picture's pixels where they can: a bitmap, or a JPEG decoded for the screen, is read in
     // place.
@@ -21,15 +26,32 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex) {
     } else if (graphic != nullptr) {
         workBitmap.Assign(*graphic);
     }
+    if (options.Width <= 0 && !options.Colours) {
+        TBitmapRowSource rows(workBitmap);
+        return RunConversion(rows, options);
+    }
 
-    TBitmapRowSource rows(workBitmap);
-    return RunConversion(rows);
+    // Scaling and cell colours work on a whole working copy.
+    if (options.Width > 0)
+        workBitmap =
+            ResampleBitmap(workBitmap, options.Width,
+                           ScaledHeight(workBitmap.Width(), workBitmap.Height(), options.Width));
+    ConversionResult result;
+    // The colours are the picture's own; the stretch only spreads the cells over the ramp.
+    if (options.Colours)
+        result.Colours = CellColours(workBitmap);
+    AdjustContrast(workBitmap, ConversionContrast);
+
+    result.Height = workBitmap.Height();
+    result.Width = workBitmap.Width();
+    BitmapToText(&workBitmap, result.Lines, options.Ramp.data());
+    return result;
 }
 
-ConversionResult RunConversion(TRowSource& rows) {
+ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options) {
     ConversionResult result;
     result.Width = rows.Width();
     result.Height = rows.Height();
-    result.Lines = ConvertRows(rows, ConversionContrast);
+    result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data());
     return result;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The whole conversion of a picture to text, as the text page shows it.
 
+#include "CharacterRamp.h"
 #include "Strings.h"
+
+#include <cstdint>
+#include <vector>
 
 class TPicture;
 class TRowSource;
@@ -11,18 +15,31 @@ constexpr int JpegFilterIndex = 1;
 /// The strength of the contrast stretch in front of the cell sampling.
 constexpr int ConversionContrast = 40;
 
+/// What the command line may change; the defaults are the window program's conversion.
+struct ConversionOptions {
+    int Width = 0; // scale the picture to this many pixels, aspect kept, first; 0: as it is
+    CharacterRamp Ramp = CourierRamp();
+    bool Colours = false; // also give every cell's mean colour
+};
+
 struct ConversionResult {
     int Width = 0; // the picture's size in pixels, which the text control takes
     int Height = 0;
     TStringList Lines;
+    /// With ConversionOptions::Colours: each cell's mean colour before the contrast stretch, as
+    /// 0xRRGGBB, line by line.
+    std::vector<uint32_t> Colours;
 };
 
 /// Reads the picture's pixels (through a JPEG holder on the JPEG path) row by row, stretches
 /// their contrast and samples the cells. The picture itself is never changed nor copied:
-/// bitmaps and decoded JPEGs are read in place, other kinds are drawn into a bitmap first. Fails
-/// with the decoder's error, "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path
-/// cannot take, or "Scan line index out of range" for a picture of fewer than two rows.
-ConversionResult RunConversion(const TPicture& picture, int filterIndex);
+/// bitmaps and decoded JPEGs are read in place, other kinds are drawn into a bitmap first;
+/// only a scaling width or cell colours make a working copy. Fails with the decoder's error,
+/// "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path cannot take, or "Scan line
+/// index out of range" for a picture of fewer than two rows.
+ConversionResult RunConversion(const TPicture& picture, int filterIndex,
+                               const ConversionOptions& options = {});
 
-/// The same conversion of rows from a source, such as a decoder streaming a file.
-ConversionResult RunConversion(TRowSource& rows);
+/// The same conversion of rows from a source, such as a decoder streaming a file, with the
+/// options' ramp; scaling and colours need the whole picture and are not done here.
+ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options = {});

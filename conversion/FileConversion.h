@@ -8,5 +8,7 @@
 
 /// The text of a picture file, exactly what RunConversion gives for the picture loaded from
 /// it by that path. JPEG files are converted while they decode, so the picture never exists
-/// whole in memory; other kinds are loaded first. Fails as loading and converting would.
-ConversionResult ConvertPictureFile(const std::string& fileName);
+/// whole in memory (unless the options scale or colour it); other kinds are loaded first.
+/// Fails as loading and converting would.
+ConversionResult ConvertPictureFile(const std::string& fileName,
+                                    const ConversionOptions& options = {});

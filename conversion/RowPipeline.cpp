@@ -13,20 +13,21 @@ static_assert(TRowBand::MaxRows == CellHeight, "a band is one line of cells");
 
 namespace {
 
-void CellLine(const std::vector<uint16_t>& columnSums, int columns, std::string& line) {
+void CellLine(const std::vector<uint16_t>& columnSums, int columns, const uint8_t* ramp,
+              std::string& line) {
     line.resize(static_cast<size_t>(columns));
     const uint16_t* sums = columnSums.data();
     for (int j = 0; j < columns; ++j, sums += CellWidth) {
         uint32_t cell = 0;
         for (int k = 0; k < CellWidth; ++k)
             cell += sums[k];
-        line[static_cast<size_t>(j)] = static_cast<char>(CellCharacter(cell));
+        line[static_cast<size_t>(j)] = static_cast<char>(CellCharacter(cell, ramp));
     }
 }
 
 } // namespace
 
-TStringList ConvertRows(TRowSource& source, int strength) {
+TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp) {
     const int height = source.Height();
     const int columns = source.Width() / CellWidth;
     const int lines = height / CellHeight;
@@ -50,7 +51,7 @@ TStringList ConvertRows(TRowSource& source, int strength) {
             std::fill(columnSums.begin(), columnSums.end(), uint16_t{0});
             for (int r = 0; r < count; ++r)
                 kernel.AddGreys(band.Rows[r], format, usedWidth, columnSums.data());
-            CellLine(columnSums, columns, line);
+            CellLine(columnSums, columns, ramp, line);
             text.Add(line);
         }
         y += count;

@@ -1,32 +1,49 @@
-# Shared by scripts/run and scripts/test: installs what the build needs (Debian packages,
-# as root) and builds Tessaro into build/. Source it; it changes no option of the caller.
+# Shared by scripts/run and scripts/test: installs the Debian packages that are missing (as
+# root, or through sudo) and builds Tessaro. Source it; it changes no option of the caller.
+# Everything it prints goes to stderr, so the caller's stdout stays the programs' own.
 
 TESSARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TESSARO_PACKAGES=(
+# What building and running both programs needs.
+TESSARO_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libjpeg62-turbo-dev libgif-dev libgtest-dev libx11-dev
+    qt6-base-dev qt6-svg-dev libjpeg62-turbo-dev libgif-dev
     fonts-liberation2 fonts-dejavu-core
-    libjpeg-turbo-progs imagemagick xvfb xauth x11-utils clang-format
+)
+# What the tests, benchmarks, fuzzing and the package checks need besides.
+TESSARO_TEST_PACKAGES=(
+    libgtest-dev libx11-dev clang clang-format
+    libjpeg-turbo-progs imagemagick xvfb xauth x11-utils
+    desktop-file-utils appstream groff-base bash-completion dpkg-dev file
 )
 
+# tessaro_install PACKAGE...: installs those of the packages that are not installed.
 tessaro_install() {
-    local missing=()
-    for package in "${TESSARO_PACKAGES[@]}"; do
-        dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$' ||
+            missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "These Debian packages are missing: ${missing[*]}" >&2
+            echo "Install them as root (apt-get install ...), or install sudo." >&2
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}" >&2
+    "${sudo[@]}" apt-get update -qq >&2
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# tessaro_build DIR [cmake options...]
+# tessaro_build DIR [cmake options...]: configures and builds into DIR; its progress goes to
+# stderr.
 tessaro_build() {
     local dir="$1"
     shift
     cmake -S "$TESSARO_ROOT" -B "$TESSARO_ROOT/$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$TESSARO_ROOT/$dir" -j "$(nproc)"
+    cmake --build "$TESSARO_ROOT/$dir" -j "$(nproc)" >&2
 }

@@ -3,14 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-
 // A rounded dark tile with a bright disc built from rows of "characters": short bars whose
 // width follows the disc, the way the program sets a picture in text.
-QPixmap Draw(int size) {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+void PaintMainIcon(QPainter& painter, int size) {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
     QPainterPath tile;
@@ -30,6 +25,16 @@ QPixmap Draw(int size) {
     }
     painter.setPen(QPen(QColor(12, 14, 24), std::max(1.0, s / 24)));
     painter.drawPath(tile);
+}
+
+namespace {
+
+QPixmap Draw(int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    PaintMainIcon(painter, size);
+    painter.end();
     return QPixmap::fromImage(image);
 }
 

@@ -3,7 +3,7 @@
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
 #include "ConversionRun.h"
-#include "Files.h"
+#include "FileSaving.h"
 #include "Fonts.h"
 
 TfrmConverte* frmConverte = nullptr;
@@ -73,7 +73,8 @@ void TfrmConverte::tsTextoShow() {
 void TfrmConverte::Image1Click() {
     if (!OpenPictureDialog1->Execute())
         return;
-    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString());
+    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString(),
+                                   ScreenDecodeOptions());
     SaveDialog1->FileName = ProposedTextName(OpenPictureDialog1->FileName);
 }
 
@@ -81,7 +82,7 @@ void TfrmConverte::Salvarcomo1Click() {
     if (!SaveDialog1->Execute())
         return;
     const std::string text = Memo1->Text();
-    WriteFileAtomically(SaveDialog1->FileName.toStdString(), text.data(), text.size());
+    WriteFileSafely(SaveDialog1->FileName.toStdString(), text.data(), text.size());
 }
 
 QString TfrmConverte::ProposedTextName(const QString& pictureFileName) {

@@ -49,14 +49,15 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     if (format != pf24bit && format != pf32bit)
         throw EInvalidOperation("Bitmap pixel format is not supported");
     TPixelStore converted(old.Width, old.Height, format, old.TopDown);
+    const TRowExpander expand = RowExpanderFor(old.Format);
     std::vector<uint8_t> row(4 * static_cast<size_t>(old.Width));
     for (int y = 0; y < old.Height; ++y) {
         uint8_t* out = converted.Row(y);
         if (format == pf32bit) {
-            ExpandRowTo32(old, y, out);
+            expand(old.Row(y), old.Width, old.Palette.data(), out);
             continue;
         }
-        ExpandRowTo32(old, y, row.data());
+        expand(old.Row(y), old.Width, old.Palette.data(), row.data());
         for (int x = 0; x < old.Width; ++x)
             std::memcpy(out + 3 * x, row.data() + 4 * x, 3);
     }
@@ -88,9 +89,10 @@ QImage TBitmap::ToImage() const {
     QImage image(store.Width, store.Height, QImage::Format_RGB32);
     if (image.isNull())
         return image;
+    const TRowExpander expand = RowExpanderFor(store.Format);
     for (int y = 0; y < store.Height; ++y) {
         uint8_t* out = image.scanLine(y);
-        ExpandRowTo32(store, y, out);
+        expand(store.Row(y), store.Width, store.Palette.data(), out);
         for (int x = 0; x < store.Width; ++x)
             out[4 * x + 3] = 0xFF;
     }

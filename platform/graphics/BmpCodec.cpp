@@ -14,16 +14,6 @@ enum : uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBit
 
 constexpr size_t FileHeaderSize = 14;
 
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-int32_t I32(const uint8_t* p) {
-    return static_cast<int32_t>(U32(p));
-}
-
 [[noreturn]] void Invalid(const char* reason) {
     throw EInvalidGraphic(Format("Bitmap image is not valid: %s", reason));
 }
@@ -39,47 +29,48 @@ struct Header {
     uint32_t ColoursUsed = 0;
     uint32_t Masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
     bool Core = false;
-    size_t PaletteOffset = 0;
+    uint32_t Size = 0;
+    size_t PaletteOffset = 0; // from the start of the info header
 };
 
-Header ReadHeader(const uint8_t* data, size_t size) {
-    if (size < FileHeaderSize + 4)
+// `info` points at the info header, `size` bytes before the data ends.
+Header ReadHeader(const uint8_t* info, size_t size) {
+    if (size < 4)
         ReadError();
     Header h;
-    const uint32_t headerSize = U32(data + 14);
-    if (headerSize > size - FileHeaderSize)
+    h.Size = ReadU32(info);
+    if (h.Size > size)
         ReadError();
-    const uint8_t* info = data + FileHeaderSize;
-    if (headerSize == 12) {
+    if (h.Size == 12) {
         h.Core = true;
-        h.Width = U16(info + 4);
-        h.Height = static_cast<int16_t>(U16(info + 6));
-        h.BitCount = U16(info + 10);
-    } else if (headerSize >= 16 && headerSize <= 124) {
-        h.Width = I32(info + 4);
-        h.Height = I32(info + 8);
-        h.BitCount = U16(info + 14);
-        if (headerSize >= 20)
-            h.Compression = U32(info + 16);
-        if (headerSize >= 36)
-            h.ColoursUsed = U32(info + 32);
-        if (headerSize == 64 && (h.Compression == 3 || h.Compression == 4))
+        h.Width = ReadU16(info + 4);
+        h.Height = static_cast<int16_t>(ReadU16(info + 6));
+        h.BitCount = ReadU16(info + 10);
+    } else if (h.Size >= 16 && h.Size <= 124) {
+        h.Width = ReadI32(info + 4);
+        h.Height = ReadI32(info + 8);
+        h.BitCount = ReadU16(info + 14);
+        if (h.Size >= 20)
+            h.Compression = ReadU32(info + 16);
+        if (h.Size >= 36)
+            h.ColoursUsed = ReadU32(info + 32);
+        if (h.Size == 64 && (h.Compression == 3 || h.Compression == 4))
             Invalid("OS/2 Huffman and RLE24 compression are not supported");
-        if (headerSize >= 52)
-            for (int k = 0; k < (headerSize >= 56 ? 4 : 3); ++k)
-                h.Masks[k] = U32(info + 40 + 4 * k);
+        if (h.Size >= 52)
+            for (int k = 0; k < (h.Size >= 56 ? 4 : 3); ++k)
+                h.Masks[k] = ReadU32(info + 40 + 4 * k);
     } else {
         Invalid("unknown header size");
     }
-    h.PaletteOffset = FileHeaderSize + headerSize;
+    h.PaletteOffset = h.Size;
     const bool bitfields = h.Compression == BiBitfields || h.Compression == BiAlphaBitfields;
-    if (bitfields && headerSize < 52) {
+    if (bitfields && h.Size < 52) {
         // The masks follow a short header.
         const int count = h.Compression == BiAlphaBitfields ? 4 : 3;
         if (h.PaletteOffset + 4u * count > size)
             ReadError();
         for (int k = 0; k < count; ++k)
-            h.Masks[k] = U32(data + h.PaletteOffset + 4 * k);
+            h.Masks[k] = ReadU32(info + h.PaletteOffset + 4 * k);
         h.PaletteOffset += 4u * count;
     }
     return h;
@@ -119,34 +110,20 @@ void CheckHeader(const Header& h) {
         Invalid("compressed rows cannot be top-down");
 }
 
-void ReadPalette(const Header& h, const uint8_t* data, size_t size, TPixelStore& store) {
-    if (h.BitCount > 8)
-        return;
-    const size_t capacity = store.Palette.size();
-    size_t count = h.ColoursUsed == 0 || h.ColoursUsed > capacity ? capacity : h.ColoursUsed;
+size_t PaletteBytes(const Header& h) {
+    return DibPaletteSize(h.BitCount, h.ColoursUsed) * (h.Core ? 3 : 4);
+}
+
+void ReadPalette(const Header& h, const uint8_t* info, size_t size, TPixelStore& store) {
+    size_t count = DibPaletteSize(h.BitCount, h.ColoursUsed);
     const size_t entrySize = h.Core ? 3 : 4;
     const size_t available = h.PaletteOffset < size ? (size - h.PaletteOffset) / entrySize : 0;
     if (count > available)
         count = available;
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = data + h.PaletteOffset + i * entrySize;
+        const uint8_t* p = info + h.PaletteOffset + i * entrySize;
         store.Palette[i] = TRGBQuad{p[0], p[1], p[2], 0};
     }
-}
-
-size_t PixelOffset(const Header& h, const uint8_t* data, size_t size) {
-    const size_t offBits = U32(data + 10);
-    if (offBits >= h.PaletteOffset && offBits < size)
-        return offBits;
-    // Some writers leave the offset 0; the pixels then follow the colour table.
-    size_t paletteBytes = 0;
-    if (h.BitCount <= 8) {
-        const size_t capacity = size_t{1} << h.BitCount;
-        const size_t count =
-            h.ColoursUsed == 0 || h.ColoursUsed > capacity ? capacity : h.ColoursUsed;
-        paletteBytes = count * (h.Core ? 3 : 4);
-    }
-    return h.PaletteOffset + paletteBytes;
 }
 
 struct MaskChannel {
@@ -172,21 +149,11 @@ MaskChannel Analyse(uint32_t mask) {
 uint8_t Extract(uint32_t value, MaskChannel c) {
     if (c.Bits == 0)
         return 0;
-    uint32_t v = (value >> c.Shift) & ((c.Bits >= 32 ? 0 : (1u << c.Bits)) - 1u);
-    if (c.Bits >= 8)
-        return static_cast<uint8_t>(v >> (c.Bits - 8));
-    // Repeat the bits so that the channel's maximum becomes 255.
-    uint32_t result = 0;
-    int filled = 0;
-    while (filled < 8) {
-        result = (result << c.Bits) | v;
-        filled += c.Bits;
-    }
-    return static_cast<uint8_t>(result >> (filled - 8));
+    return ChannelTo8Bits((value >> c.Shift) & ((c.Bits >= 32 ? 0 : (1u << c.Bits)) - 1u), c.Bits);
 }
 
-void ReadUncompressed(const Header& h, const uint8_t* pixels, TPixelStore& store,
-                      size_t fileStride) {
+void ReadUncompressed(const Header& h, const uint8_t* pixels, TPixelStore& store) {
+    const size_t fileStride = DibStride(store.Width, h.BitCount);
     const size_t rowBytes = (static_cast<size_t>(store.Width) * h.BitCount + 7) / 8;
     for (int fileRow = 0; fileRow < store.Height; ++fileRow) {
         const uint8_t* in = pixels + fileStride * static_cast<size_t>(fileRow);
@@ -195,8 +162,8 @@ void ReadUncompressed(const Header& h, const uint8_t* pixels, TPixelStore& store
     }
 }
 
-void ReadMasked(const Header& h, const uint8_t* pixels, TPixelStore& store) {
-    const size_t fileStride = DibStride(store.Width, h.BitCount);
+template <int Bits> void ReadMasked(const Header& h, const uint8_t* pixels, TPixelStore& store) {
+    const size_t fileStride = DibStride(store.Width, Bits);
     const MaskChannel red = Analyse(h.Masks[0]);
     const MaskChannel green = Analyse(h.Masks[1]);
     const MaskChannel blue = Analyse(h.Masks[2]);
@@ -205,7 +172,11 @@ void ReadMasked(const Header& h, const uint8_t* pixels, TPixelStore& store) {
         const uint8_t* in = pixels + fileStride * static_cast<size_t>(fileRow);
         uint8_t* out = store.Bits.data() + store.Stride * static_cast<size_t>(fileRow);
         for (int x = 0; x < store.Width; ++x) {
-            const uint32_t v = h.BitCount == 16 ? U16(in + 2 * x) : U32(in + 4 * x);
+            uint32_t v;
+            if constexpr (Bits == 16)
+                v = ReadU16(in + 2 * x);
+            else
+                v = ReadU32(in + 4 * x);
             out[4 * x] = Extract(v, blue);
             out[4 * x + 1] = Extract(v, green);
             out[4 * x + 2] = Extract(v, red);
@@ -214,19 +185,19 @@ void ReadMasked(const Header& h, const uint8_t* pixels, TPixelStore& store) {
     }
 }
 
-// Run-length data. Pixels a run skips keep palette entry 0. A run that passes the end of its
-// row, a jump out of the picture and data that stops before the end-of-bitmap mark are
-// refused: such a file was damaged or cut, and drawing what is left would pass garbage off as
-// the picture.
-void ReadRle(const Header& h, const uint8_t* p, const uint8_t* end, TPixelStore& store) {
-    const bool four = h.Compression == BiRle4;
+// Run-length data of 4 or 8 bits per pixel. Pixels a run skips keep palette entry 0. A run
+// that passes the end of its row, a jump out of the picture and data that stops before the
+// end-of-bitmap mark are refused: such a file was damaged or cut, and drawing what is left
+// would pass garbage off as the picture.
+template <int Bits> void ReadRle(const uint8_t* p, const uint8_t* end, TPixelStore& store) {
+    constexpr bool Four = Bits == 4;
     int x = 0;
     int fileRow = 0; // counts from the bottom, as the rows are stored
     auto put = [&](int index) {
         if (x >= store.Width || fileRow >= store.Height)
             Invalid("a run passes the end of its row");
         uint8_t* row = store.Bits.data() + store.Stride * static_cast<size_t>(fileRow);
-        if (four) {
+        if constexpr (Four) {
             uint8_t& b = row[x >> 1];
             b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | index)
                         : static_cast<uint8_t>((b & 0x0F) | (index << 4));
@@ -243,7 +214,7 @@ void ReadRle(const Header& h, const uint8_t* p, const uint8_t* end, TPixelStore&
         p += 2;
         if (count > 0) {
             for (int k = 0; k < count; ++k)
-                put(four ? ((k & 1) ? value & 0x0F : value >> 4) : value);
+                put(Four ? ((k & 1) ? value & 0x0F : value >> 4) : value);
             continue;
         }
         if (value == 0) { // end of line
@@ -260,12 +231,12 @@ void ReadRle(const Header& h, const uint8_t* p, const uint8_t* end, TPixelStore&
             if (x > store.Width || fileRow > store.Height)
                 Invalid("a jump leaves the picture");
         } else { // absolute run of `value` pixels, padded to a 16-bit boundary
-            const size_t bytes = four ? (static_cast<size_t>(value) + 1) / 2 : value;
+            const size_t bytes = Four ? (static_cast<size_t>(value) + 1) / 2 : value;
             const size_t padded = (bytes + 1) & ~size_t{1};
             if (static_cast<size_t>(end - p) < bytes)
                 Invalid("the file ends inside its pixels");
             for (int k = 0; k < value; ++k)
-                put(four ? ((k & 1) ? p[k >> 1] & 0x0F : p[k >> 1] >> 4) : p[k]);
+                put(Four ? ((k & 1) ? p[k >> 1] & 0x0F : p[k >> 1] >> 4) : p[k]);
             p += std::min(padded, static_cast<size_t>(end - p));
         }
         // Rows past the top are allowed only for the end-of-bitmap mark that follows.
@@ -292,20 +263,14 @@ bool StandardMasks(const Header& h, TPixelFormat& format) {
     return false;
 }
 
-} // namespace
+bool RunLength(const Header& h) {
+    return h.Compression == BiRle8 || h.Compression == BiRle4;
+}
 
-void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store) {
-    if (size == 0) {
-        store = TPixelStore();
-        return;
-    }
-    if (size < FileHeaderSize)
-        ReadError();
-    if (data[0] != 'B' || data[1] != 'M')
-        throw EInvalidGraphic("Bitmap image is not valid");
-    const Header h = ReadHeader(data, size);
-    CheckHeader(h);
-
+// Decodes the pixels at `offset` bytes from the info header; `size` bytes follow the header's
+// start. Returns the bytes the uncompressed rows take (0 for run-length data).
+size_t ReadPixels(const Header& h, const uint8_t* info, size_t size, size_t offset,
+                  TPixelStore& store) {
     const bool bitfields = h.Compression == BiBitfields || h.Compression == BiAlphaBitfields;
     TPixelFormat format;
     bool masked = false;
@@ -334,14 +299,14 @@ void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store) {
         break;
     }
 
-    const size_t offset = PixelOffset(h, data, size);
     const size_t available = offset < size ? size - offset : 0;
     const int width = static_cast<int>(h.Width);
     const int height = static_cast<int>(h.Height < 0 ? -h.Height : h.Height);
     // The rows must all be in the file; check before reserving memory for them.
-    if (h.Compression != BiRle8 && h.Compression != BiRle4) {
-        const size_t needed = DibStride(width, h.BitCount) * (static_cast<size_t>(height) - 1) +
-                              (static_cast<size_t>(width) * h.BitCount + 7) / 8;
+    size_t needed = 0;
+    if (!RunLength(h)) {
+        needed = DibStride(width, h.BitCount) * (static_cast<size_t>(height) - 1) +
+                 (static_cast<size_t>(width) * h.BitCount + 7) / 8;
         if (available < needed)
             throw EInvalidGraphic(Format("Bitmap image is not valid: the file ends inside its "
                                          "pixels (%zu of %zu bytes)",
@@ -351,15 +316,54 @@ void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store) {
     }
 
     TPixelStore result(width, height, format, h.Height < 0);
-    ReadPalette(h, data, size, result);
-    const uint8_t* pixels = data + offset;
-    if (h.Compression == BiRle8 || h.Compression == BiRle4)
-        ReadRle(h, pixels, data + size, result);
+    ReadPalette(h, info, size, result);
+    const uint8_t* pixels = info + offset;
+    if (h.Compression == BiRle8)
+        ReadRle<8>(pixels, info + size, result);
+    else if (h.Compression == BiRle4)
+        ReadRle<4>(pixels, info + size, result);
+    else if (masked && h.BitCount == 16)
+        ReadMasked<16>(h, pixels, result);
     else if (masked)
-        ReadMasked(h, pixels, result);
+        ReadMasked<32>(h, pixels, result);
     else
-        ReadUncompressed(h, pixels, result, DibStride(width, h.BitCount));
+        ReadUncompressed(h, pixels, result);
     store = std::move(result);
+    return RunLength(h) ? 0 : DibStride(width, h.BitCount) * static_cast<size_t>(height);
+}
+
+} // namespace
+
+void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store) {
+    if (size == 0) {
+        store = TPixelStore();
+        return;
+    }
+    if (size < FileHeaderSize)
+        ReadError();
+    if (data[0] != 'B' || data[1] != 'M')
+        throw EInvalidGraphic("Bitmap image is not valid");
+    const uint8_t* info = data + FileHeaderSize;
+    const size_t infoSize = size - FileHeaderSize;
+    const Header h = ReadHeader(info, infoSize);
+    CheckHeader(h);
+    size_t offset = ReadU32(data + 10);
+    if (offset >= FileHeaderSize + h.PaletteOffset && offset < size)
+        offset -= FileHeaderSize;
+    else // some writers leave the offset 0; the pixels then follow the colour table
+        offset = h.PaletteOffset + PaletteBytes(h);
+    ReadPixels(h, info, infoSize, offset, store);
+}
+
+TPackedDib ReadPackedDib(const uint8_t* data, size_t size, TPixelStore& store,
+                         bool heightCountsMask) {
+    Header h = ReadHeader(data, size);
+    if (heightCountsMask)
+        h.Height /= 2;
+    CheckHeader(h);
+    const size_t offset = h.PaletteOffset + PaletteBytes(h);
+    const size_t pixelBytes = ReadPixels(h, data, size, offset, store);
+    return TPackedDib{h.Size, h.BitCount, h.Compression, offset + pixelBytes};
 }
 
 namespace {

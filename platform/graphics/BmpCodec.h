@@ -12,5 +12,21 @@
 /// one, and a size message for one beyond the picture limit; sizes are checked before allocating.
 void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store);
 
+/// What a packed DIB's header says, for callers with rules of their own, and where its
+/// uncompressed pixels end (0 for run-length data).
+struct TPackedDib {
+    uint32_t HeaderSize = 0;
+    int BitCount = 0;
+    uint32_t Compression = 0;
+    size_t PixelsEnd = 0;
+};
+
+/// Decodes a packed DIB: info header, colour table and pixels one after another, as icon
+/// entries store them. Takes the formats and fails as ReadBmp does. With `heightCountsMask` the
+/// header's height counts a mask's rows after the pixels too, as in an icon, and half of it are
+/// pixel rows.
+TPackedDib ReadPackedDib(const uint8_t* data, size_t size, TPixelStore& store,
+                         bool heightCountsMask = false);
+
 /// A BMP file of the store: BITMAPINFOHEADER, bottom-up rows, 16-bit pictures as bit fields.
 ByteArray WriteBmp(const TPixelStore& store);

@@ -20,6 +20,7 @@ void TJPEGImage::Assign(const TGraphic& source) {
         return;
     if (auto* jpeg = dynamic_cast<const TJPEGImage*>(&source)) {
         FData = jpeg->FData;
+        QuantizeColour = jpeg->QuantizeColour;
         FWidth = jpeg->FWidth;
         FHeight = jpeg->FHeight;
         FBitmap = jpeg->FBitmap ? std::make_shared<TBitmap>(*jpeg->FBitmap) : nullptr;

@@ -28,15 +28,14 @@ public:
     /// The decoded picture, decoded now if it was not yet.
     const TBitmap& Bitmap() const;
 
-    /// Whether colour files are quantised to 236 colours, as for a screen of 8 bits per pixel
-    /// or fewer. Set once at program start.
-    static void SetQuantizeColour(bool quantize) { QuantizeColour = quantize; }
+    /// Whether colour files decode to 236 colours, as for a screen of 8 bits per pixel or
+    /// fewer. Read when the pixels are decoded, so set it before the picture is first drawn or
+    /// converted; Assign copies it.
+    bool QuantizeColour = false;
 
 private:
     std::shared_ptr<const ByteArray> FData;
     int FWidth = 0;
     int FHeight = 0;
     mutable std::shared_ptr<TBitmap> FBitmap; // the decoded form, or the bitmap assigned
-
-    static inline bool QuantizeColour = false;
 };

@@ -69,8 +69,10 @@ std::unique_ptr<TGraphic> TPicture::CreateGraphicFor(const std::string& fileName
     throw EInvalidGraphic(Format("Unknown picture file extension (.%s)", extension.c_str()));
 }
 
-void TPicture::LoadFromFile(const std::string& fileName) {
+void TPicture::LoadFromFile(const std::string& fileName, const TDecodeOptions& options) {
     std::unique_ptr<TGraphic> graphic = CreateGraphicFor(fileName);
+    if (auto* jpeg = dynamic_cast<TJPEGImage*>(graphic.get()))
+        jpeg->QuantizeColour = options.QuantizeColour;
     graphic->LoadFromFile(fileName);
     SetGraphic(std::move(graphic));
 }

@@ -27,6 +27,13 @@ size_t DibStride(int width, int bitsPerPixel) {
     return ((static_cast<size_t>(width) * static_cast<size_t>(bitsPerPixel) + 31) / 32) * 4;
 }
 
+size_t DibPaletteSize(int bitsPerPixel, uint32_t coloursUsed) {
+    if (bitsPerPixel > 8)
+        return 0;
+    const size_t capacity = size_t{1} << bitsPerPixel;
+    return coloursUsed == 0 || coloursUsed > capacity ? capacity : coloursUsed;
+}
+
 TPixelStore::TPixelStore(int width, int height, TPixelFormat format, bool topDown, TPixelFill fill)
     : Width(width), Height(height), Format(format), TopDown(topDown) {
     if (width < 0 || height < 0 || !PictureSizeAllowed(width, height))
@@ -42,18 +49,10 @@ TPixelStore::TPixelStore(int width, int height, TPixelFormat format, bool topDow
         for (size_t row = 0; used < Stride && row < static_cast<size_t>(height); ++row)
             std::memset(Bits.data() + row * Stride + used, 0, Stride - used);
     }
-    if (BitsPerPixel(format) <= 8)
-        Palette.resize(size_t{1} << BitsPerPixel(format));
+    Palette.resize(DibPaletteSize(BitsPerPixel(format)));
 }
 
 namespace {
-
-inline uint8_t Widen5(unsigned v) {
-    return static_cast<uint8_t>((v << 3) | (v >> 2));
-}
-inline uint8_t Widen6(unsigned v) {
-    return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
 
 void PutPalette(const TRGBQuad& c, uint8_t* out) {
     out[0] = c.Blue;
@@ -62,52 +61,64 @@ void PutPalette(const TRGBQuad& c, uint8_t* out) {
     out[3] = 0;
 }
 
+void Expand1(const uint8_t* in, int width, const TRGBQuad* palette, uint8_t* out) {
+    for (int x = 0; x < width; ++x)
+        PutPalette(palette[(in[x >> 3] >> (7 - (x & 7))) & 1], out + 4 * x);
+}
+
+void Expand4(const uint8_t* in, int width, const TRGBQuad* palette, uint8_t* out) {
+    for (int x = 0; x < width; ++x)
+        PutPalette(palette[(in[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F], out + 4 * x);
+}
+
+void Expand8(const uint8_t* in, int width, const TRGBQuad* palette, uint8_t* out) {
+    for (int x = 0; x < width; ++x)
+        PutPalette(palette[in[x]], out + 4 * x);
+}
+
+// 16-bit pixels: blue in the low bits, then green, then red (5-5-5 or 5-6-5).
+template <int GreenBits>
+void Expand16(const uint8_t* in, int width, const TRGBQuad*, uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const unsigned v = in[2 * x] | (in[2 * x + 1] << 8);
+        out[4 * x] = ChannelTo8Bits(v & 0x1F, 5);
+        out[4 * x + 1] = ChannelTo8Bits((v >> 5) & ((1u << GreenBits) - 1), GreenBits);
+        out[4 * x + 2] = ChannelTo8Bits((v >> (5 + GreenBits)) & 0x1F, 5);
+        out[4 * x + 3] = 0;
+    }
+}
+
+void Expand24(const uint8_t* in, int width, const TRGBQuad*, uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        out[4 * x] = in[3 * x];
+        out[4 * x + 1] = in[3 * x + 1];
+        out[4 * x + 2] = in[3 * x + 2];
+        out[4 * x + 3] = 0;
+    }
+}
+
+void Copy32(const uint8_t* in, int width, const TRGBQuad*, uint8_t* out) {
+    std::memcpy(out, in, 4 * static_cast<size_t>(width));
+}
+
 } // namespace
 
-void ExpandRowTo32(const TPixelStore& store, int row, uint8_t* out) {
-    const uint8_t* in = store.Row(row);
-    const int width = store.Width;
-    switch (store.Format) {
+TRowExpander RowExpanderFor(TPixelFormat format) {
+    switch (format) {
     case pf1bit:
-        for (int x = 0; x < width; ++x)
-            PutPalette(store.Palette[(in[x >> 3] >> (7 - (x & 7))) & 1], out + 4 * x);
-        return;
+        return Expand1;
     case pf4bit:
-        for (int x = 0; x < width; ++x)
-            PutPalette(store.Palette[(in[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F], out + 4 * x);
-        return;
+        return Expand4;
     case pf8bit:
-        for (int x = 0; x < width; ++x)
-            PutPalette(store.Palette[in[x]], out + 4 * x);
-        return;
+        return Expand8;
     case pf15bit:
-        for (int x = 0; x < width; ++x) {
-            const unsigned v = in[2 * x] | (in[2 * x + 1] << 8);
-            out[4 * x] = Widen5(v & 0x1F);
-            out[4 * x + 1] = Widen5((v >> 5) & 0x1F);
-            out[4 * x + 2] = Widen5((v >> 10) & 0x1F);
-            out[4 * x + 3] = 0;
-        }
-        return;
+        return Expand16<5>;
     case pf16bit:
-        for (int x = 0; x < width; ++x) {
-            const unsigned v = in[2 * x] | (in[2 * x + 1] << 8);
-            out[4 * x] = Widen5(v & 0x1F);
-            out[4 * x + 1] = Widen6((v >> 5) & 0x3F);
-            out[4 * x + 2] = Widen5((v >> 11) & 0x1F);
-            out[4 * x + 3] = 0;
-        }
-        return;
+        return Expand16<6>;
     case pf24bit:
-        for (int x = 0; x < width; ++x) {
-            out[4 * x] = in[3 * x];
-            out[4 * x + 1] = in[3 * x + 1];
-            out[4 * x + 2] = in[3 * x + 2];
-            out[4 * x + 3] = 0;
-        }
-        return;
+        return Expand24;
     case pf32bit:
-        std::memcpy(out, in, 4 * static_cast<size_t>(width));
-        return;
+        return Copy32;
     }
+    return Copy32;
 }

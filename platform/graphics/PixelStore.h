@@ -62,7 +62,28 @@ struct TPixelStore {
 /// Row stride in bytes for a width and bit depth, as a DIB pads it.
 size_t DibStride(int width, int bitsPerPixel);
 
-/// Writes row `row` of `store` as 32-bit pixels (blue, green, red, fourth byte) into `out`,
-/// `store.Width` pixels. A 32-bit store is copied as it is, its fourth bytes included; other
-/// formats get a fourth byte of 0.
-void ExpandRowTo32(const TPixelStore& store, int row, uint8_t* out);
+/// Entries in a DIB colour table: the header's count of colours used, or all 2^bits when it
+/// says 0 or more than the depth can index; none above 8 bits per pixel.
+size_t DibPaletteSize(int bitsPerPixel, uint32_t coloursUsed = 0);
+
+/// A channel of `bits` bits (1 to 32) as 8 bits. Narrow channels repeat their bits, so that
+/// their maximum becomes 255 and 0 stays 0; wide ones keep their top 8 bits.
+constexpr uint8_t ChannelTo8Bits(uint32_t value, int bits) {
+    if (bits >= 8)
+        return static_cast<uint8_t>(value >> (bits - 8));
+    uint32_t result = 0;
+    int filled = 0;
+    while (filled < 8) {
+        result = (result << bits) | value;
+        filled += bits;
+    }
+    return static_cast<uint8_t>(result >> (filled - 8));
+}
+
+/// Writes `width` pixels of a row as 32-bit pixels (blue, green, red, fourth byte) into `out`.
+/// A 32-bit row is copied as it is, its fourth bytes included; other formats get a fourth byte
+/// of 0. `palette` is read by the palette formats only.
+using TRowExpander = void (*)(const uint8_t* in, int width, const TRGBQuad* palette, uint8_t* out);
+
+/// The row routine for a format. Choose it once, before the loop over the rows.
+TRowExpander RowExpanderFor(TPixelFormat format);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class Exception : public std::runtime_error {
 public:
@@ -38,6 +39,16 @@ class EReadError : public Exception {
 /// A write that fell short.
 class EWriteError : public Exception {
     using Exception::Exception;
+};
+/// A write to a named file that fell short; the message stays "Stream write error", and the
+/// file and the system's reason are kept for callers that show more.
+class EFileWriteError : public EWriteError {
+public:
+    EFileWriteError(std::string fullPath, int systemError)
+        : EWriteError("Stream write error"), FullPath(std::move(fullPath)),
+          SystemError(systemError) {}
+    std::string FullPath;
+    int SystemError;
 };
 /// A file that cannot be opened for reading.
 class EFOpenError : public Exception {

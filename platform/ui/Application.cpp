@@ -3,11 +3,8 @@
 #include "Exception.h"
 #include "Form.h"
 
-#include "JpegImage.h"
-
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QScreen>
 #include <new>
 
 TApplication* Application = nullptr;
@@ -43,8 +40,6 @@ TApplication::TApplication(int& argc, char** argv) : ErrorBox(ShowErrorBox), FQt
     QApplication::setApplicationName(FTitle);
     // The main form's close ends the program, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        TJPEGImage::SetQuantizeColour(screen->depth() <= 8);
     Application = this;
 }
 

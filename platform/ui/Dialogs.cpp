@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Image.h"
 #include "Picture.h"
 
 #include <QFileDialog>
@@ -91,7 +92,7 @@ void TOpenPictureDialog::Prepare(QFileDialog& dialog) {
             // A preview never reports an error: a file it cannot show just shows nothing.
             try {
                 TPicture picture;
-                picture.LoadFromFile(path.toStdString());
+                picture.LoadFromFile(path.toStdString(), ScreenDecodeOptions());
                 const TGraphic* graphic = picture.Graphic();
                 if (graphic == nullptr || graphic->Empty())
                     return;

@@ -2,8 +2,17 @@
 
 #include "Application.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+
+TDecodeOptions ScreenDecodeOptions() {
+    TDecodeOptions options;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        options.QuantizeColour = screen->depth() <= 8;
+    return options;
+}
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     FPicture.OnChange = [this] { PictureChanged(); };

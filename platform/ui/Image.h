@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <functional>
 
+/// Decoding as the primary screen wants it: on a screen of 8 bits per pixel or fewer, colour
+/// JPEGs decode to 236 colours.
+TDecodeOptions ScreenDecodeOptions();
+
 class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent);

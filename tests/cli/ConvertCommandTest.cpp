@@ -1,10 +1,13 @@
 #include "Bitmap.h"
 #include "Cp1252.h"
+#include "SpecialFiles.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,4 +98,116 @@ TEST(ConvertCommand, AFullStandardOutputIsAnError) {
         RunCommand(ShellQuote(TESSARO_CLI) + " convert 2>&1 >/dev/full", code);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(output, "tessaro-cli: Stream write error\n");
+}
+
+namespace {
+
+struct stat LinkStat(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+} // namespace
+
+TEST(ConvertCommand, SavingKeepsWhatThePathNames) {
+    const std::string folder = TempFolder();
+    int code = -1;
+    const std::string art = Cli("convert </dev/null", code);
+    ASSERT_EQ(code, 0);
+    const auto save = [&](const std::string& name) {
+        return Cli("convert -o " + ShellQuote(folder + "/" + name) + " </dev/null", code);
+    };
+
+    // One link: replaced, keeping mode, owner and group.
+    WriteBytes(folder + "/owned.txt", std::string("old"));
+    ::chmod((folder + "/owned.txt").c_str(), 0604);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((folder + "/owned.txt").c_str(), ForeignUid, ForeignGid), 0);
+    }
+    EXPECT_EQ(save("owned.txt"), "");
+    EXPECT_EQ(ReadText(folder + "/owned.txt"), art);
+    const struct stat owned = LinkStat(folder + "/owned.txt");
+    EXPECT_EQ(owned.st_mode & 07777, 0604u);
+    if (root) {
+        EXPECT_EQ(owned.st_uid, ForeignUid);
+        EXPECT_EQ(owned.st_gid, ForeignGid);
+    }
+
+    // A link stays a link; hard links stay shared.
+    std::filesystem::create_symlink("owned.txt", folder + "/link.txt");
+    WriteBytes(folder + "/owned.txt", std::string("old"));
+    EXPECT_EQ(save("link.txt"), "");
+    EXPECT_TRUE(S_ISLNK(LinkStat(folder + "/link.txt").st_mode));
+    EXPECT_EQ(ReadText(folder + "/owned.txt"), art);
+    std::filesystem::create_hard_link(folder + "/owned.txt", folder + "/twin.txt");
+    WriteBytes(folder + "/owned.txt", std::string("old"));
+    EXPECT_EQ(save("twin.txt"), "");
+    EXPECT_EQ(ReadText(folder + "/owned.txt"), art);
+    EXPECT_EQ(LinkStat(folder + "/owned.txt").st_nlink, 2u);
+
+    // A FIFO's reader gets the text.
+    {
+        FifoReader reader(folder + "/fifo");
+        EXPECT_EQ(save("fifo"), "");
+        EXPECT_EQ(reader.Take(), art);
+    }
+    EXPECT_TRUE(S_ISFIFO(LinkStat(folder + "/fifo").st_mode));
+
+    // "-" is standard output, not a file of that name.
+    EXPECT_EQ(Cli("convert -o - </dev/null", code), art);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(RunCommand("cd " + ShellQuote(folder) + " && " + ShellQuote(TESSARO_CLI) +
+                             " convert -o - </dev/null",
+                         code),
+              art);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/-"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              4);
+}
+
+TEST(ConvertCommand, SavingToDevicesWritesThemInPlace) {
+    const std::string folder = TempFolder();
+    if (!MakeCharDevice(folder + "/null", 1, 3) || !MakeCharDevice(folder + "/full", 1, 7))
+        GTEST_SKIP() << "only the administrator may make device nodes";
+    int code = -1;
+    EXPECT_EQ(Cli("convert -o " + ShellQuote(folder + "/null") + " </dev/null", code), "");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(IsCharDevice(folder + "/null", 1, 3));
+    EXPECT_EQ(Cli("convert -o " + ShellQuote(folder + "/full") + " </dev/null", code),
+              "tessaro-cli: Stream write error in file \"" + folder +
+                  "/full\". No space left on device\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(IsCharDevice(folder + "/full", 1, 7));
+}
+
+TEST(ConvertCommand, AWritableFileInAFolderThatTakesNoNewFiles) {
+    std::string asUser;
+    if (::geteuid() == 0) {
+        if (!CommandAvailable("setpriv"))
+            GTEST_SKIP() << "no setpriv to drop the administrator's rights";
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::string folder = TempFolder();
+    std::filesystem::permissions(std::filesystem::path(folder).parent_path(),
+                                 std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string path = folder + "/open.txt";
+    WriteBytes(path, std::string("old"));
+    ::chmod(path.c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    int code = -1;
+    EXPECT_EQ(RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert -o " + ShellQuote(path) +
+                             " </dev/null 2>&1",
+                         code),
+              "");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Utf8ToCp1252(ReadText(path)).size(), 43u * 63);
+    EXPECT_EQ(RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert -o " +
+                             ShellQuote(folder + "/new.txt") + " </dev/null 2>&1",
+                         code),
+              "tessaro-cli: Cannot create file \"" + folder + "/new.txt\". Permission denied\n");
+    EXPECT_EQ(code, 1);
 }

@@ -1,4 +1,5 @@
 #include "ConversionRun.h"
+#include "CellColours.h"
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
 #include "Exception.h"
@@ -166,4 +167,41 @@ TEST(ConversionRun, JpegTextMatchesDjpeg) {
         EXPECT_EQ(ours, RunText(ReadNetpbm(decoded)));
         EXPECT_EQ(ours.size(), 6u * (17 + 2));
     }
+}
+
+TEST(ConversionRun, OptionsScaleInvertAndColour) {
+    // Left half black, right half red, 140 x 70: at 10 columns the picture is 70 x 35, two
+    // lines of five black and five red cells.
+    TBitmap bitmap = UniformBitmap(140, 70, 255, 0, 0);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 70; ++x)
+            SetPixel(bitmap, x, y, 0, 0, 0);
+    TPicture picture;
+    Hold(picture, bitmap);
+    ConversionOptions options;
+    options.Width = 70;
+    options.Colours = true;
+    ConversionResult result = RunConversion(picture, BitmapPath, options);
+    EXPECT_EQ(result.Width, 70);
+    EXPECT_EQ(result.Height, 35);
+    EXPECT_EQ(result.Lines.Text(), "\xD1\xD1\xD1\xD1\xD1\xFE\xFE\xFE\xFE\xFE\r\n"
+                                   "\xD1\xD1\xD1\xD1\xD1\xFE\xFE\xFE\xFE\xFE\r\n");
+    ASSERT_EQ(result.Colours.size(), 20u);
+    EXPECT_EQ(result.Colours[0], 0x000000u); // the picture's colours, not the stretched ones
+    EXPECT_EQ(result.Colours[9], 0xFF0000u);
+
+    options.Ramp = Inverted(CourierRamp());
+    options.Colours = false;
+    result = RunConversion(picture, BitmapPath, options);
+    // Black takes the lightest character, red (grey 85) that of level 255 - 85.
+    EXPECT_EQ(result.Lines.Get(0), "     !!!!!");
+    EXPECT_TRUE(result.Colours.empty());
+}
+
+TEST(CellColours, EachCellsMeanRoundedToNearest) {
+    TBitmap bitmap = UniformBitmap(15, 14, 10, 20, 30, pf32bit);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 7; x < 14; ++x)
+            SetPixel(bitmap, x, y, 11, 21, 32); // the second cell: 10.5, 20.5, 31
+    EXPECT_EQ(CellColours(bitmap), (std::vector<uint32_t>{0x0A141E, 0x0B151F}));
 }

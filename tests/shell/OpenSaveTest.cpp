@@ -2,6 +2,7 @@
 #include "Bitmap.h"
 #include "JpegImage.h"
 #include "MetafileWriters.h"
+#include "SpecialFiles.h"
 #include "TestPictures.h"
 #include "UiTestSupport.h"
 #include "converte.h"
@@ -18,7 +19,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using metafile::EmfRecord;
 using metafile::WmfRecord;
@@ -280,6 +283,88 @@ TEST_F(OpenSave, AReadOnlyTargetIsNotWritten) {
               "Cannot create file \"" + Path("locked.txt") + "\". Permission denied.");
     EXPECT_EQ(ReadText(target), "keep me");
     EXPECT_EQ(Form->SaveDialog1->FileName, Path("locked.txt"));
+}
+
+TEST_F(OpenSave, SavingKeepsWhatTheNameNames) {
+    Form->Memo1->SetText("saved\r\n");
+    const std::string owned = Path("owned.txt").toStdString();
+    WriteBytes(owned, std::string("old"));
+    ::chmod(owned.c_str(), 0604);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(owned.c_str(), ForeignUid, ForeignGid), 0);
+    }
+    Save(Path("owned.txt"));
+    EXPECT_EQ(ReadText(owned), "saved\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(owned.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, ForeignUid);
+        EXPECT_EQ(info.st_gid, ForeignGid);
+    }
+
+    std::filesystem::create_symlink("owned.txt", Path("link.txt").toStdString());
+    std::filesystem::create_hard_link(owned, Path("twin.txt").toStdString());
+    Form->Memo1->SetText("through the link\r\n");
+    Save(Path("link.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.txt").toStdString()));
+    EXPECT_EQ(ReadText(Path("twin.txt").toStdString()), "through the link\r\n");
+    Form->Memo1->SetText("through the twin\r\n");
+    Save(Path("twin.txt"));
+    EXPECT_EQ(ReadText(owned), "through the twin\r\n");
+
+    {
+        // Names without an extension get ".txt", as they do in every save.
+        FifoReader reader(Path("fifo.txt").toStdString());
+        Save(Path("fifo.txt"));
+        EXPECT_EQ(reader.Take(), "through the twin\r\n");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder),
+                            std::filesystem::directory_iterator()),
+              4);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
+TEST_F(OpenSave, SavingToDevicesWritesThemInPlace) {
+    const std::string null = Path("null.txt").toStdString();
+    const std::string full = Path("full.txt").toStdString();
+    if (!MakeCharDevice(null, 1, 3) || !MakeCharDevice(full, 1, 7))
+        GTEST_SKIP() << "only the administrator may make device nodes";
+    Form->Memo1->SetText("gone\r\n");
+    Save(Path("null.txt"));
+    EXPECT_TRUE(IsCharDevice(null, 1, 3));
+    Driver.Name = Path("full.txt");
+    Dispatch(&TfrmConverte::Salvarcomo1Click);
+    const auto errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text, "Stream write error.");
+    EXPECT_TRUE(IsCharDevice(full, 1, 7));
+}
+
+TEST_F(OpenSave, AWritableFileInAFolderThatTakesNoNewFiles) {
+    const std::string target = Path("open.txt").toStdString();
+    WriteBytes(target, std::string("old"));
+    // The administrator may create files in any folder unless the folder is immutable.
+    int code = 0;
+    if (::geteuid() == 0)
+        RunCommand("chattr +i " + ShellQuote(Folder) + " 2>/dev/null", code);
+    else
+        ::chmod(Folder.c_str(), 0555);
+    if (code != 0)
+        GTEST_SKIP() << "this file system cannot make a folder immutable";
+    Form->Memo1->SetText("in place\r\n");
+    Save(Path("open.txt"));
+    const std::string saved = ReadText(target);
+    Driver.Name = Path("new.txt");
+    Dispatch(&TfrmConverte::Salvarcomo1Click);
+    const auto errors = TakeErrors();
+    if (::geteuid() == 0)
+        RunCommand("chattr -i " + ShellQuote(Folder), code);
+    EXPECT_EQ(saved, "in place\r\n");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text.left(20), "Cannot create file \"");
+    EXPECT_FALSE(std::filesystem::exists(Path("new.txt").toStdString()));
 }
 
 TEST_F(OpenSave, GifAndIconFilesTypedByNameLoadAndConvert) {

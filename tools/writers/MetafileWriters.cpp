@@ -80,6 +80,14 @@ EmfWriter& EmfWriter::Add(EmfRecord type, std::initializer_list<int64_t> fields)
     return AddBytes(type, bytes);
 }
 
+EmfWriter& EmfWriter::Device(int pixelsX, int pixelsY, int mmX, int mmY) {
+    FDevice[0] = pixelsX;
+    FDevice[1] = pixelsY;
+    FDevice[2] = mmX;
+    FDevice[3] = mmY;
+    return *this;
+}
+
 EmfWriter& EmfWriter::AddBytes(EmfRecord type, ByteArray bytes) {
     while (bytes.size() % 4)
         bytes.push_back(0);
@@ -106,7 +114,7 @@ ByteArray EmfWriter::Bytes() const {
     PutLe(out, 0, 4);
     PutLe(out, 0, 4);
     PutLe(out, 0, 4);
-    for (int v : {960, 960, 254, 254}) // a device of 96 pixels per inch
+    for (int v : FDevice)
         PutLe(out, static_cast<uint32_t>(v), 4);
     out.insert(out.end(), FRecords.begin(), FRecords.end());
     PutLe(out, static_cast<uint32_t>(EmfRecord::Eof), 4);

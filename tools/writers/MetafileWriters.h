@@ -38,11 +38,15 @@ public:
     EmfWriter(int width, int height) : FWidth(width), FHeight(height) {}
 
     EmfWriter& Add(metafile::EmfRecord type, std::initializer_list<int64_t> fields);
+    /// The reference device the header names: its size in pixels and in millimetres
+    /// (96 pixels per inch unless set).
+    EmfWriter& Device(int pixelsX, int pixelsY, int mmX, int mmY);
     EmfWriter& AddBytes(metafile::EmfRecord type, ByteArray bytes);
 
     ByteArray Bytes() const;
 
 private:
     int FWidth, FHeight;
+    int FDevice[4] = {960, 960, 254, 254};
     ByteArray FRecords;
 };

@@ -15,6 +15,10 @@ namespace metafile {
 namespace {
 
 constexpr uint32_t Signature = 0x464D4520;
+constexpr uint32_t BsSolid = 0, BsNull = 1, BsHatched = 2;
+constexpr int PsNull = 5;
+constexpr uint32_t EtoOpaque = 0x0002, EtoNoRect = 0x0100, EtoSmallChars = 0x0200;
+constexpr uint32_t GradientRectV = 1, GradientTriangle = 2;
 
 uint32_t U32(const ByteArray& d, size_t at) {
     return ReadU32(d.data() + at);
@@ -77,12 +81,25 @@ QImage RecordBitmap(const Record& record, uint32_t offInfo, uint32_t infoSize, u
 
 void DrawBitmap(DeviceContext& dc, const QImage& image, const QRectF& target, double xSrc,
                 double ySrc, double cxSrc, double cySrc, uint32_t rop) {
-    if (image.isNull()) {
-        if (rop == 0x00F00021 || rop == 0x00000042 || rop == 0x00FF0062)
-            dc.FillRectWithBrush(target);
-        return;
+    // Source rows count from the bottom of a bottom-up DIB; ours come out top-down.
+    const QRectF source =
+        image.isNull() ? QRectF() : QRectF(xSrc, image.height() - ySrc - cySrc, cxSrc, cySrc);
+    dc.Blit(target, image, source, rop);
+}
+
+// Region data: a 32-byte header with the count of rectangles, then the rectangles.
+QPainterPath ReadRegion(RecordReader& r, uint32_t size) {
+    const size_t end = r.Position() + size;
+    r.U32();
+    r.U32();
+    const uint32_t count = r.U32();
+    r.Bytes(20);
+    QPainterPath shape;
+    for (uint32_t i = 0; i < count && r.Position() + 16 <= end; ++i) {
+        const QRectF box = ReadBox(r);
+        shape.addRect(box.normalized());
     }
-    dc.DrawImage(target, image, QRectF(xSrc, image.height() - ySrc - cySrc, cxSrc, cySrc));
+    return shape;
 }
 
 QPointF ReadPoint(RecordReader& r) {
@@ -186,6 +203,12 @@ void Shapes(DeviceContext& dc, RecordReader& r, EmfRecord type) {
         dc.Arc(kind, box, start, end);
         break;
     }
+    case EmfRecord::ArcTo: {
+        const QRectF box = ReadBox(r);
+        const QPointF start = ReadPoint(r), end = ReadPoint(r);
+        dc.ArcTo(box, start, end);
+        break;
+    }
     default:
         break;
     }
@@ -254,18 +277,55 @@ void Attributes(DeviceContext& dc, RecordReader& r, EmfRecord type) {
     case EmfRecord::SetBkColor:
         dc.SetBkColor(r.U32());
         break;
+    case EmfRecord::SetRop2:
+        dc.SetRop2(static_cast<int>(r.U32()));
+        break;
     case EmfRecord::IntersectClipRect: {
         const QRectF clip = ReadBox(r);
         dc.IntersectClipRect(clip.left(), clip.top(), clip.right(), clip.bottom());
         break;
     }
+    case EmfRecord::ExcludeClipRect: {
+        const QRectF clip = ReadBox(r);
+        dc.ExcludeClipRect(clip.left(), clip.top(), clip.right(), clip.bottom());
+        break;
+    }
+    case EmfRecord::OffsetClipRgn: {
+        const QPointF offset = ReadPoint(r);
+        dc.OffsetClipRgn(offset.x(), offset.y());
+        break;
+    }
+    case EmfRecord::ExtSelectClipRgn: {
+        const uint32_t size = r.U32();
+        const int mode = static_cast<int>(r.U32());
+        if (size < 32)
+            dc.ExtSelectClipRgn(std::nullopt, mode);
+        else
+            dc.ExtSelectClipRgn(ReadRegion(r, size), mode);
+        break;
+    }
+    case EmfRecord::SelectClipPath:
+        dc.SelectClipPath(static_cast<int>(r.U32()));
+        break;
     default:
         break;
     }
 }
 
+// Regions filled with a brush of their own or the current one.
+void Regions(DeviceContext& dc, RecordReader& r, EmfRecord type) {
+    ReadBox(r);
+    const uint32_t size = r.U32();
+    if (type == EmfRecord::FillRgn) {
+        const uint32_t brush = r.U32();
+        dc.FillRegion(ReadRegion(r, size), brush);
+    } else {
+        dc.FillRegion(ReadRegion(r, size));
+    }
+}
+
 // Pens, brushes and fonts made, selected and deleted by handle.
-void Objects(DeviceContext& dc, RecordReader& r, EmfRecord type) {
+void Objects(DeviceContext& dc, const Record& record, RecordReader& r, EmfRecord type) {
     switch (type) {
     case EmfRecord::SelectObject:
         dc.SelectObject(r.U32());
@@ -276,7 +336,7 @@ void Objects(DeviceContext& dc, RecordReader& r, EmfRecord type) {
     case EmfRecord::CreatePen: {
         const uint32_t handle = r.U32();
         PenObject pen;
-        pen.Style = static_cast<int>(r.U32() & 0x0F);
+        pen.Style = static_cast<int>(r.U32());
         pen.Width = r.I32();
         r.I32();
         pen.Color = ColorRef(r.U32());
@@ -285,14 +345,25 @@ void Objects(DeviceContext& dc, RecordReader& r, EmfRecord type) {
     }
     case EmfRecord::ExtCreatePen: {
         const uint32_t handle = r.U32();
-        r.Bytes(16);
+        const uint32_t offInfo = r.U32(), infoSize = r.U32(), offBits = r.U32(), bitsSize = r.U32();
         PenObject pen;
-        pen.Style = static_cast<int>(r.U32() & 0x0F);
+        pen.Style = static_cast<int>(r.U32());
         pen.Width = r.U32();
         const uint32_t brushStyle = r.U32();
-        pen.Color = ColorRef(r.U32());
-        if (brushStyle == 1) // a hollow brush draws no line
-            pen.Style = 5;
+        const uint32_t colour = r.U32();
+        const uint32_t hatch = r.U32();
+        pen.Color = ColorRef(colour);
+        if (brushStyle == BsNull) {
+            pen.Style = PsNull; // a hollow brush draws no line
+        } else if (brushStyle == BsHatched) {
+            pen.Brush = BrushObject{BsHatched, pen.Color, static_cast<int>(hatch), {}, false};
+        } else if (brushStyle != BsSolid) {
+            BrushObject brush;
+            brush.Pattern = RecordBitmap(record, offInfo, infoSize, offBits, bitsSize);
+            pen.Color = Qt::black;
+            if (!brush.Pattern.isNull())
+                pen.Brush = brush;
+        }
         dc.CreateObject(handle, pen);
         break;
     }
@@ -326,9 +397,21 @@ void Objects(DeviceContext& dc, RecordReader& r, EmfRecord type) {
         dc.CreateObject(handle, font);
         break;
     }
-    case EmfRecord::CreatePalette:
     case EmfRecord::CreateMonoBrush:
-    case EmfRecord::CreateDibPatternBrushPt:
+    case EmfRecord::CreateDibPatternBrushPt: {
+        const uint32_t handle = r.U32();
+        r.U32(); // colour usage
+        const uint32_t offInfo = r.U32(), infoSize = r.U32(), offBits = r.U32(), bitsSize = r.U32();
+        BrushObject brush;
+        brush.Pattern = RecordBitmap(record, offInfo, infoSize, offBits, bitsSize);
+        brush.Mono = type == EmfRecord::CreateMonoBrush;
+        if (brush.Pattern.isNull())
+            dc.CreateObject(handle, OtherObject{});
+        else
+            dc.CreateObject(handle, brush);
+        break;
+    }
+    case EmfRecord::CreatePalette:
         dc.CreateObject(r.U32(), OtherObject{});
         break;
     default:
@@ -364,6 +447,20 @@ void Paths(DeviceContext& dc, EmfRecord type) {
     }
 }
 
+QString ReadString(const Record& record, size_t offset, uint32_t count, bool wide) {
+    const size_t bytes = static_cast<size_t>(count) * (wide ? 2 : 1);
+    if (offset > record.Size || bytes > record.Size - offset)
+        throw RecordTooShort();
+    QString text;
+    const uint8_t* p = record.Data + offset;
+    if (wide)
+        for (uint32_t i = 0; i < count; ++i)
+            text += QChar(static_cast<char16_t>(ReadU16(p + 2 * i)));
+    else
+        text = QString::fromLatin1(reinterpret_cast<const char*>(p), static_cast<int>(count));
+    return text;
+}
+
 void Text(DeviceContext& dc, const Record& record, RecordReader& r, bool wide) {
     ReadBox(r);
     r.U32();
@@ -375,23 +472,73 @@ void Text(DeviceContext& dc, const Record& record, RecordReader& r, bool wide) {
     const uint32_t options = r.U32();
     const QRectF rect = ReadBox(r);
     const uint32_t offDx = r.U32();
-    const size_t bytes = static_cast<size_t>(count) * (wide ? 2 : 1);
-    if (offString > record.Size || bytes > record.Size - offString)
-        throw RecordTooShort();
-    QString text;
-    const uint8_t* p = record.Data + offString;
-    if (wide)
-        for (uint32_t i = 0; i < count; ++i)
-            text += QChar(static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
-    else
-        text = QString::fromLatin1(reinterpret_cast<const char*>(p), static_cast<int>(count));
+    const QString text = ReadString(record, offString, count, wide);
     std::vector<double> dx;
     if (offDx != 0 && offDx <= record.Size && count <= (record.Size - offDx) / 4) {
         RecordReader advances(record.Data + offDx, record.Size - offDx);
         for (uint32_t i = 0; i < count; ++i)
             dx.push_back(advances.I32());
     }
-    dc.TextOut(x, y, text, dx, (options & 0x0002) ? &rect : nullptr);
+    dc.TextOut(x, y, text, dx, (options & EtoOpaque) ? &rect : nullptr);
+}
+
+// Text without advances; the clip box is left out when ETO_NO_RECT is set, and the
+// characters are bytes when ETO_SMALL_CHARS is.
+void SmallText(DeviceContext& dc, const Record& record, RecordReader& r) {
+    const QPointF p = ReadPoint(r);
+    const uint32_t count = r.U32();
+    const uint32_t options = r.U32();
+    r.U32();
+    r.F32();
+    r.F32();
+    QRectF rect;
+    if (!(options & EtoNoRect))
+        rect = ReadBox(r);
+    const QString text = ReadString(record, r.Position(), count, !(options & EtoSmallChars));
+    dc.TextOut(p.x(), p.y(), text, {},
+               !(options & EtoNoRect) && (options & EtoOpaque) ? &rect : nullptr);
+}
+
+QColor VertexColour(RecordReader& r) {
+    const int red = r.U16() >> 8, green = r.U16() >> 8, blue = r.U16() >> 8;
+    r.U16();
+    return QColor(red, green, blue);
+}
+
+// Rectangles shaded from one corner's colour to the other's, across or down, or triangles
+// shaded between their corners' colours.
+void Gradient(DeviceContext& dc, RecordReader& r) {
+    ReadBox(r);
+    const uint32_t vertices = r.U32(), shapes = r.U32(), mode = r.U32();
+    if (vertices > r.Size() / 16)
+        throw RecordTooShort();
+    std::vector<std::pair<QPointF, QColor>> corners;
+    for (uint32_t i = 0; i < vertices; ++i) {
+        const QPointF p = ReadPoint(r);
+        corners.emplace_back(p, VertexColour(r));
+    }
+    const auto corner = [&](uint32_t index) {
+        if (index >= corners.size())
+            throw RecordTooShort();
+        return corners[index];
+    };
+    for (uint32_t i = 0; i < shapes; ++i) {
+        if (mode == GradientTriangle) {
+            const auto a = corner(r.U32()), b = corner(r.U32()), c = corner(r.U32());
+            dc.ShadeTriangle({a.first, b.first, c.first}, {a.second, b.second, c.second});
+            continue;
+        }
+        const auto from = corner(r.U32()), to = corner(r.U32());
+        const QRectF box = QRectF(from.first, to.first).normalized();
+        QLinearGradient gradient(from.first, mode == GradientRectV
+                                                 ? QPointF(from.first.x(), to.first.y())
+                                                 : QPointF(to.first.x(), from.first.y()));
+        gradient.setColorAt(0, from.second);
+        gradient.setColorAt(1, to.second);
+        QPainterPath path;
+        path.addRect(box);
+        dc.FillWith(path, gradient);
+    }
 }
 
 // Blits and device-independent bitmaps.
@@ -432,7 +579,7 @@ void Bitmaps(DeviceContext& dc, const Record& record, RecordReader& r, EmfRecord
         const double cxSrc = r.I32(), cySrc = r.I32();
         const uint32_t offInfo = r.U32(), infoSize = r.U32(), offBits = r.U32(), bitsSize = r.U32();
         DrawBitmap(dc, RecordBitmap(record, offInfo, infoSize, offBits, bitsSize),
-                   QRectF(xDest, yDest, cxSrc, cySrc), xSrc, ySrc, cxSrc, cySrc, 0x00CC0020);
+                   QRectF(xDest, yDest, cxSrc, cySrc), xSrc, ySrc, cxSrc, cySrc, SrcCopy);
         break;
     }
     default:
@@ -467,6 +614,7 @@ void Play(DeviceContext& dc, const Record& record) {
     case EmfRecord::PolylineTo16:
     case EmfRecord::PolyPolyline16:
     case EmfRecord::PolyPolygon16:
+    case EmfRecord::ArcTo:
         Shapes(dc, r, type);
         break;
     case EmfRecord::SetWindowExtEx:
@@ -489,7 +637,6 @@ void Play(DeviceContext& dc, const Record& record) {
     case EmfRecord::OffsetClipRgn:
     case EmfRecord::ExcludeClipRect:
     case EmfRecord::IntersectClipRect:
-    case EmfRecord::SelectClipPath:
     case EmfRecord::ExtSelectClipRgn:
         Attributes(dc, r, type);
         break;
@@ -502,7 +649,7 @@ void Play(DeviceContext& dc, const Record& record) {
     case EmfRecord::CreateDibPatternBrushPt:
     case EmfRecord::ExtCreatePen:
     case EmfRecord::ExtCreateFontIndirectW:
-        Objects(dc, r, type);
+        Objects(dc, record, r, type);
         break;
     case EmfRecord::BeginPath:
     case EmfRecord::EndPath:
@@ -523,13 +670,21 @@ void Play(DeviceContext& dc, const Record& record) {
     case EmfRecord::StretchDIBits:
         Bitmaps(dc, record, r, type);
         break;
-    case EmfRecord::Header:
-    case EmfRecord::Eof:
-    case EmfRecord::ArcTo:
+    case EmfRecord::SmallTextOut:
+        SmallText(dc, record, r);
+        break;
     case EmfRecord::FillRgn:
     case EmfRecord::PaintRgn:
-    case EmfRecord::SmallTextOut:
+        Regions(dc, r, type);
+        break;
     case EmfRecord::GradientFill:
+        Gradient(dc, r);
+        break;
+    case EmfRecord::SelectClipPath:
+        Attributes(dc, r, type);
+        break;
+    case EmfRecord::Header:
+    case EmfRecord::Eof:
         break;
     }
 }
@@ -558,6 +713,7 @@ MetafileInfo ReadEmfStructure(const ByteArray& data) {
         devicePixelsX > 0 && deviceMmX > 0 ? devicePixelsX / (deviceMmX * 100) : 96.0 / 2540;
     const double perY =
         devicePixelsY > 0 && deviceMmY > 0 ? devicePixelsY / (deviceMmY * 100) : 96.0 / 2540;
+    info.PixelsPerMm = QSizeF(perX * 100, perY * 100);
     if (frame.width() > 0 && frame.height() > 0) {
         info.Size = QSize(static_cast<int>(std::lround(std::min(frame.width() * 96 / 2540, 1e9))),
                           static_cast<int>(std::lround(std::min(frame.height() * 96 / 2540, 1e9))));
@@ -584,7 +740,7 @@ QImage PlayEmf(const ByteArray& data, const MetafileInfo& info) {
     const QTransform base =
         QTransform::fromTranslate(-box.left(), -box.top()) *
         QTransform::fromScale(info.Size.width() / box.width(), info.Size.height() / box.height());
-    DeviceContext dc(painter, base);
+    DeviceContext dc(painter, base, info.PixelsPerMm);
     ForEachRecord(data, [&](const Record& record) {
         try {
             Play(dc, record);

@@ -12,19 +12,19 @@ constexpr int PS_NULL = 5;
 constexpr int BS_NULL = 1;
 constexpr int BS_HATCHED = 2;
 constexpr double Pi = 3.14159265358979323846;
-// Pixels of the 96-pixel-per-inch reference device per logical unit of the fixed map modes.
-double UnitsPerPixel(int mode) {
+// Millimetres per logical unit of the fixed map modes.
+double MmPerUnit(int mode) {
     switch (mode) {
     case MM_LOMETRIC:
-        return 254.0 / 96;
+        return 0.1;
     case MM_HIMETRIC:
-        return 2540.0 / 96;
+        return 0.01;
     case MM_LOENGLISH:
-        return 100.0 / 96;
+        return 0.254;
     case MM_HIENGLISH:
-        return 1000.0 / 96;
+        return 0.0254;
     case MM_TWIPS:
-        return 1440.0 / 96;
+        return 25.4 / 1440;
     default:
         return 1;
     }
@@ -46,10 +46,11 @@ QColor ColorRef(uint32_t value) {
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
-DeviceContext::DeviceContext(QPainter& painter, const QTransform& base)
-    : FPainter(painter), FBase(base) {
+DeviceContext::DeviceContext(QPainter& painter, const QTransform& base, QSizeF pixelsPerMm)
+    : FPainter(painter), FTarget(*static_cast<QImage*>(painter.device())), FBase(base),
+      FPixelsPerMm(pixelsPerMm) {
     FState.Pen = PenObject{};
-    FState.Brush = BrushObject{0, Qt::white, 0};
+    FState.Brush = BrushObject{};
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     ApplyTransform();
 }
@@ -74,8 +75,8 @@ QTransform DeviceContext::PageTransform() const {
     case MM_TEXT:
         break;
     default:
-        sx = 1 / UnitsPerPixel(s.MapMode);
-        sy = -sx;
+        sx = MmPerUnit(s.MapMode) * FPixelsPerMm.width();
+        sy = -MmPerUnit(s.MapMode) * FPixelsPerMm.height();
         break;
     }
     return QTransform(sx, 0, 0, sy, s.ViewportOrg.x() - s.WindowOrg.x() * sx,
@@ -149,7 +150,6 @@ void DeviceContext::SaveDC() {
     if (FSaved.size() >= 1000)
         return;
     FSaved.push_back(FState);
-    FPainter.save();
 }
 
 void DeviceContext::RestoreDC(int level) {
@@ -157,13 +157,10 @@ void DeviceContext::RestoreDC(int level) {
     const int target = level < 0 ? depth + level : level - 1;
     if (target < 0 || target >= depth)
         return;
-    while (static_cast<int>(FSaved.size()) > target + 1) {
-        FSaved.pop_back();
-        FPainter.restore();
-    }
+    FSaved.resize(static_cast<size_t>(target) + 1);
     FState = FSaved.back();
     FSaved.pop_back();
-    FPainter.restore();
+    ApplyClip();
     ApplyTransform();
 }
 
@@ -202,29 +199,28 @@ void DeviceContext::DeleteObject(uint32_t handle) {
 void DeviceContext::SelectStockObject(int index) {
     const int greys[] = {255, 192, 128, 64, 0};
     if (index >= 0 && index <= 4)
-        FState.Brush = BrushObject{0, QColor(greys[index], greys[index], greys[index]), 0};
+        FState.Brush =
+            BrushObject{0, QColor(greys[index], greys[index], greys[index]), 0, {}, false};
     else if (index == 5)
-        FState.Brush = BrushObject{BS_NULL, Qt::white, 0};
+        FState.Brush = BrushObject{BS_NULL, Qt::white, 0, {}, false};
     else if (index == 6)
-        FState.Pen = PenObject{0, 0, Qt::white};
+        FState.Pen = PenObject{0, 0, Qt::white, {}};
     else if (index == 7)
-        FState.Pen = PenObject{0, 0, Qt::black};
+        FState.Pen = PenObject{0, 0, Qt::black, {}};
     else if (index == 8)
-        FState.Pen = PenObject{PS_NULL, 0, Qt::black};
+        FState.Pen = PenObject{PS_NULL, 0, Qt::black, {}};
     else if (index >= 10 && index <= 17)
         FState.Font = FontObject{};
 }
 
-void DeviceContext::IntersectClipRect(double left, double top, double right, double bottom) {
-    FPainter.setClipRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized(),
-                         Qt::IntersectClip);
-}
-
 QPen DeviceContext::CurrentPen() const {
     const PenObject& p = FState.Pen;
-    if (p.Style == PS_NULL)
+    const int style = p.Style & 0x0F;
+    if (style == PS_NULL)
         return Qt::NoPen;
     QPen pen(p.Color);
+    if (p.Brush)
+        pen.setBrush(BrushOf(*p.Brush));
     pen.setWidthF(std::clamp(p.Width, 0.0, MaxPenWidth));
     // Width 0 or 1 is the thinnest line the device draws, whatever the mapping.
     pen.setCosmetic(p.Width <= 1);
@@ -232,40 +228,69 @@ QPen DeviceContext::CurrentPen() const {
         pen.setWidth(1);
     const Qt::PenStyle styles[] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
                                    Qt::DashDotDotLine, Qt::NoPen,    Qt::SolidLine};
-    pen.setStyle(p.Style >= 0 && p.Style <= 6 ? styles[p.Style] : Qt::SolidLine);
-    pen.setJoinStyle(Qt::MiterJoin);
-    pen.setCapStyle(Qt::FlatCap);
+    pen.setStyle(style <= 6 ? styles[style] : Qt::SolidLine);
+    // A pen made without end cap and join bits has round ends and round joins.
+    const int cap = p.Style & 0x0F00, join = p.Style & 0xF000;
+    pen.setCapStyle(cap == 0x0100 ? Qt::SquareCap : cap == 0x0200 ? Qt::FlatCap : Qt::RoundCap);
+    pen.setJoinStyle(join == 0x1000   ? Qt::BevelJoin
+                     : join == 0x2000 ? Qt::MiterJoin
+                                      : Qt::RoundJoin);
     return pen;
 }
 
 QBrush DeviceContext::CurrentBrush() const {
-    const BrushObject& b = FState.Brush;
+    return BrushOf(FState.Brush);
+}
+
+QBrush DeviceContext::BrushOf(const BrushObject& b) const {
     if (b.Style == BS_NULL)
         return Qt::NoBrush;
+    if (!b.Pattern.isNull()) {
+        QImage pattern = b.Pattern;
+        if (b.Mono) {
+            pattern = pattern.convertToFormat(QImage::Format_Mono);
+            pattern.setColorTable({FState.TextColor.rgb(), FState.BkColor.rgb()});
+        }
+        // Patterns are laid in target pixels from the target's origin, whatever the mapping.
+        QBrush brush(pattern.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        brush.setTransform(FPainter.transform().inverted());
+        return brush;
+    }
     if (b.Style == BS_HATCHED) {
         const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                           Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
         return QBrush(b.Color, b.Hatch >= 0 && b.Hatch <= 5 ? hatches[b.Hatch] : Qt::HorPattern);
     }
     if (b.Style != 0)
-        return Qt::NoBrush; // pattern brushes are not drawn
+        return Qt::NoBrush; // a pattern that could not be read
     return QBrush(b.Color);
 }
 
 void DeviceContext::Draw(const QPainterPath& path, bool fill, bool stroke) {
     QPainterPath shape = path;
     shape.setFillRule(FState.Winding ? Qt::WindingFill : Qt::OddEvenFill);
-    if (fill) {
-        const QBrush brush = CurrentBrush();
-        if (brush.style() != Qt::NoBrush && brush.style() != Qt::SolidPattern && FState.BkOpaque)
-            FPainter.fillPath(shape, FState.BkColor);
-        FPainter.fillPath(shape, brush);
-    }
-    if (stroke) {
-        const QPen pen = CurrentPen();
+    const QBrush brush = fill ? CurrentBrush() : QBrush(Qt::NoBrush);
+    const QPen pen = stroke ? CurrentPen() : QPen(Qt::NoPen);
+    const auto paint = [&](QPainter& painter) {
+        if (brush.style() != Qt::NoBrush) {
+            if (brush.style() >= Qt::HorPattern && brush.style() <= Qt::DiagCrossPattern &&
+                FState.BkOpaque)
+                painter.fillPath(shape, FState.BkColor);
+            painter.fillPath(shape, brush);
+        }
         if (pen.style() != Qt::NoPen)
-            FPainter.strokePath(shape, pen);
+            painter.strokePath(shape, pen);
+    };
+    if (brush.style() == Qt::NoBrush && pen.style() == Qt::NoPen)
+        return;
+    if (FState.Rop2 == CopyPen) {
+        paint(FPainter);
+        return;
     }
+    const double margin = pen.style() == Qt::NoPen ? 1 : pen.widthF() + 2;
+    CombineLayer(
+        FPainter.transform().map(shape).boundingRect().adjusted(-margin, -margin, margin, margin),
+        DrawingRop(), paint);
 }
 
 void DeviceContext::AddToPathOrDraw(const QPainterPath& path, bool closedShape) {
@@ -360,10 +385,10 @@ void DeviceContext::Ellipse(double left, double top, double right, double bottom
     AddToPathOrDraw(path, true);
 }
 
-void DeviceContext::Arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end) {
-    const QRectF r = Box(box.left(), box.top(), box.right(), box.bottom());
-    if (r.isEmpty())
-        return;
+// The start angle and span of an arc drawn counter-clockwise, as GDI draws them, from `start`
+// to `end` round `r`'s centre.
+std::pair<double, double> DeviceContext::ArcAngles(const QRectF& r, QPointF start,
+                                                   QPointF end) const {
     const QPointF centre = r.center();
     const double from = Angle(centre, start);
     double span = Angle(centre, end) - from;
@@ -371,15 +396,36 @@ void DeviceContext::Arc(ArcKind kind, const QRectF& box, QPointF start, QPointF 
         span += 360;
     if (FPainter.transform().determinant() < 0)
         span -= 360; // a mirrored mapping turns the other way on screen
+    return {from, span};
+}
+
+void DeviceContext::Arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end) {
+    const QRectF r = Box(box.left(), box.top(), box.right(), box.bottom());
+    if (r.isEmpty())
+        return;
+    const auto [from, span] = ArcAngles(r, start, end);
     QPainterPath path;
     if (kind == ArcKind::Pie)
-        path.moveTo(centre);
+        path.moveTo(r.center());
     else
         path.arcMoveTo(r, from);
     path.arcTo(r, from, span);
     if (kind != ArcKind::Arc)
         path.closeSubpath();
     AddToPathOrDraw(path, kind != ArcKind::Arc);
+}
+
+void DeviceContext::ArcTo(const QRectF& box, QPointF start, QPointF end) {
+    const QRectF r = Box(box.left(), box.top(), box.right(), box.bottom());
+    if (r.isEmpty())
+        return;
+    const auto [from, span] = ArcAngles(r, start, end);
+    QPainterPath line;
+    QPainterPath& figure = FigureFromPosition(line);
+    figure.arcTo(r, from, span);
+    if (!FState.InPath)
+        Draw(line, false, true);
+    FState.Position = figure.currentPosition();
 }
 
 void DeviceContext::Polygon(const QPolygonF& points) {
@@ -408,77 +454,6 @@ void DeviceContext::PolyPolygon(const std::vector<QPolygonF>& polygons) {
         path.closeSubpath();
     }
     AddToPathOrDraw(path, true);
-}
-
-void DeviceContext::TextOut(double x, double y, const QString& text, const std::vector<double>& dx,
-                            const QRectF* opaqueRect) {
-    const FontObject& f = FState.Font;
-    QFont font(f.Face.isEmpty() ? QString("Liberation Sans") : f.Face);
-    // A positive height is the cell height; the character height is about 0.8 of it.
-    const double size = f.Height < 0 ? -f.Height : (f.Height == 0 ? 12 : f.Height * 0.8);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::min(size, 2000.0)))));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(f.Weight / 10 * 10, 100, 900)));
-    font.setItalic(f.Italic);
-    font.setUnderline(f.Underline);
-    font.setStrikeOut(f.StrikeOut);
-    const QFontMetricsF metrics(font);
-
-    double width = 0;
-    if (!dx.empty())
-        for (double d : dx)
-            width += d;
-    else
-        width = metrics.horizontalAdvance(text);
-
-    const bool updateCp = FState.TextAlign & TA_UPDATECP;
-    QPointF origin = updateCp ? FState.Position : QPointF(x, y);
-    const int horizontal = FState.TextAlign & TA_CENTER;
-    double left = origin.x();
-    if (horizontal == TA_CENTER)
-        left -= width / 2;
-    else if (horizontal == TA_RIGHT)
-        left -= width;
-    double top = origin.y();
-    const int vertical = FState.TextAlign & TA_BASELINE;
-    if (vertical == TA_BASELINE)
-        top -= metrics.ascent();
-    else if (vertical == TA_BOTTOM)
-        top -= metrics.height();
-
-    FPainter.save();
-    if (f.Escapement != 0) {
-        FPainter.translate(origin);
-        FPainter.rotate(-f.Escapement / 10);
-        FPainter.translate(-origin);
-    }
-    if (opaqueRect != nullptr)
-        FPainter.fillRect(opaqueRect->normalized(), FState.BkColor);
-    else if (FState.BkOpaque)
-        FPainter.fillRect(QRectF(left, top, width, metrics.height()), FState.BkColor);
-    FPainter.setFont(font);
-    FPainter.setPen(FState.TextColor);
-    if (dx.empty() || dx.size() < static_cast<size_t>(text.size())) {
-        FPainter.drawText(QPointF(left, top + metrics.ascent()), text);
-    } else {
-        double pen = left;
-        for (int i = 0; i < text.size(); ++i) {
-            FPainter.drawText(QPointF(pen, top + metrics.ascent()), QString(text[i]));
-            pen += dx[static_cast<size_t>(i)];
-        }
-    }
-    FPainter.restore();
-    if (updateCp)
-        FState.Position.rx() += horizontal == TA_RIGHT ? -width : width;
-}
-
-void DeviceContext::DrawImage(const QRectF& target, const QImage& image, const QRectF& source) {
-    if (image.isNull() || target.isEmpty())
-        return;
-    FPainter.drawImage(target.normalized(), image, source);
-}
-
-void DeviceContext::FillRectWithBrush(const QRectF& rect) {
-    FPainter.fillRect(rect.normalized(), CurrentBrush());
 }
 
 void DeviceContext::BeginPath() {

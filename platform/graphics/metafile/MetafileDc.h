@@ -10,7 +10,10 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QTransform>
+#include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,15 +34,18 @@ enum MapMode {
 /// A colour as metafiles store it: 0x00BBGGRR.
 QColor ColorRef(uint32_t value);
 
-struct PenObject {
-    int Style = 0; // PS_SOLID, PS_DASH, ... PS_NULL
-    double Width = 0;
-    QColor Color = Qt::black;
-};
 struct BrushObject {
-    int Style = 0; // BS_SOLID, BS_NULL, BS_HATCHED
+    int Style = 0; // BS_SOLID, BS_NULL, BS_HATCHED, or a pattern when Pattern is set
     QColor Color = Qt::white;
     int Hatch = 0;
+    QImage Pattern;    // in target pixels
+    bool Mono = false; // a monochrome pattern: 0 bits take the text colour, 1 bits the background
+};
+struct PenObject {
+    int Style = 0; // PS_SOLID, PS_DASH, ... PS_NULL, with the PS_ENDCAP_* and PS_JOIN_* bits
+    double Width = 0;
+    QColor Color = Qt::black;
+    std::optional<BrushObject> Brush; // a geometric pen that paints with a hatch or pattern
 };
 struct FontObject {
     double Height = -12; // negative: character height; positive: cell height
@@ -50,17 +56,31 @@ struct FontObject {
     double Escapement = 0; // tenths of a degree
     QString Face;
 };
-/// Palettes, regions and pattern brushes: they take a handle but draw nothing here.
+/// A region, in the logical units it was made in.
+struct RegionObject {
+    QPainterPath Shape;
+};
+/// Palettes and brushes that cannot be read: they take a handle but draw nothing here.
 struct OtherObject {};
-using GdiObject = std::variant<PenObject, BrushObject, FontObject, OtherObject>;
+using GdiObject = std::variant<PenObject, BrushObject, FontObject, RegionObject, OtherObject>;
+
+/// How a new clip combines with the current one (RGN_AND ... RGN_COPY).
+enum RegionMode { RGN_AND = 1, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY };
+
+/// Raster operations that copy: SRCCOPY for blits, R2_COPYPEN for drawing.
+constexpr uint32_t SrcCopy = 0x00CC0020;
+constexpr int CopyPen = 13;
 
 /// Where text stands relative to its reference point.
 enum TextAlign { TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24 };
 
 class DeviceContext {
 public:
-    /// Draws on `painter`; `base` maps the reference device's pixels onto the target.
-    DeviceContext(QPainter& painter, const QTransform& base);
+    /// Draws on `painter`, whose device must be a QImage; `base` maps the reference device's
+    /// pixels onto it. `pixelsPerMm` is the reference device's resolution, which the fixed map
+    /// modes (MM_LOMETRIC ... MM_TWIPS) measure by.
+    DeviceContext(QPainter& painter, const QTransform& base,
+                  QSizeF pixelsPerMm = QSizeF(96 / 25.4, 96 / 25.4));
 
     // Mapping.
     void SetMapMode(int mode);
@@ -86,11 +106,25 @@ public:
 
     // Attributes.
     void SetTextColor(uint32_t color) { FState.TextColor = ColorRef(color); }
+    QColor TextColor() const { return FState.TextColor; }
+    QColor BkColor() const { return FState.BkColor; }
     void SetBkColor(uint32_t color) { FState.BkColor = ColorRef(color); }
     void SetBkMode(int mode) { FState.BkOpaque = mode == 2; }
     void SetPolyFillMode(int mode) { FState.Winding = mode == 2; }
     void SetTextAlign(int align) { FState.TextAlign = align; }
+    /// R2_BLACK (1) ... R2_WHITE (16): how lines and fills combine with what is there.
+    void SetRop2(int mode);
+
+    // Clipping. The clip is kept in target pixels: a change of mapping does not move it.
     void IntersectClipRect(double left, double top, double right, double bottom);
+    void ExcludeClipRect(double left, double top, double right, double bottom);
+    void OffsetClipRgn(double dx, double dy);
+    /// Combines `shape`, in reference-device pixels, with the clip; no shape with RGN_COPY
+    /// removes the clip.
+    void ExtSelectClipRgn(const std::optional<QPainterPath>& shape, int mode);
+    /// The region object `handle` becomes the clip; a handle of no region removes it.
+    void SelectClipRegion(uint32_t handle);
+    void SelectClipPath(int mode);
 
     // Drawing, in logical coordinates.
     void MoveTo(double x, double y);
@@ -113,13 +147,25 @@ public:
     /// `dx`, when given, holds the advance of each character in logical units.
     void TextOut(double x, double y, const QString& text, const std::vector<double>& dx = {},
                  const QRectF* opaqueRect = nullptr);
-    void DrawImage(const QRectF& target, const QImage& image, const QRectF& source);
-    void FillRectWithBrush(const QRectF& rect);
+    /// Lines from the current position to the arc's start, then the arc; the current position
+    /// moves to the arc's end.
+    void ArcTo(const QRectF& box, QPointF start, QPointF end);
+    /// A blit: `rop` combines the brush, `image` (may be null for operations without a source)
+    /// and what is there. A negative width or height of `target` mirrors the image.
+    void Blit(const QRectF& target, const QImage& image, const QRectF& source, uint32_t rop);
+    /// Fills a region (logical units) with the brush of `brush`, or the current one.
+    void FillRegion(const QPainterPath& shape, std::optional<uint32_t> brush = std::nullopt);
+    void FillRegionObject(uint32_t region, std::optional<uint32_t> brush = std::nullopt);
+    /// Shades a triangle (logical units) between the colours of its corners.
+    void ShadeTriangle(const std::array<QPointF, 3>& corners, const std::array<QColor, 3>& colours);
+    /// Fills `shape` (logical units) with `brush`, whatever is selected.
+    void FillWith(const QPainterPath& shape, const QBrush& brush);
 
     // Paths (EMF).
     void BeginPath();
     void EndPath() { FState.InPath = false; }
     void CloseFigure() { FPath.closeSubpath(); }
+    const QPainterPath& CurrentPath() const { return FPath; }
     void FillPath();
     void StrokePath();
     void StrokeAndFillPath();
@@ -144,21 +190,36 @@ private:
         int TextAlign = 0;
         QPointF Position{0, 0};
         bool InPath = false;
+        int Rop2 = CopyPen;
+        std::optional<QPainterPath> Clip; // in target pixels
     };
 
     QTransform PageTransform() const;
     QRectF Box(double left, double top, double right, double bottom) const;
+    std::pair<double, double> ArcAngles(const QRectF& r, QPointF start, QPointF end) const;
     void ApplyTransform();
     QPen CurrentPen() const;
     QBrush CurrentBrush() const;
+    QBrush BrushOf(const BrushObject& b) const;
     void Draw(const QPainterPath& path, bool fill, bool stroke);
+    void ApplyClip();
+    void CombineClip(const QPainterPath& shape, int mode);
+    QRectF TargetRect() const;
+    /// Draws `paint` into a layer and combines the layer with the target by `rop` (a ROP3
+    /// code), pixel by pixel: the layer is the source, the brush the pattern.
+    void CombineLayer(const QRectF& bounds, uint32_t rop,
+                      const std::function<void(QPainter&)>& paint);
+    /// The ROP3 code that draws the pen or brush by the current ROP2 mode.
+    uint32_t DrawingRop() const;
     void AddToPathOrDraw(const QPainterPath& path, bool closedShape);
     /// The figure that lines and curves from the current position extend: the open path's,
     /// or else `line`, started at the current position, which the caller strokes.
     QPainterPath& FigureFromPosition(QPainterPath& line);
 
     QPainter& FPainter;
+    QImage& FTarget;
     QTransform FBase;
+    QSizeF FPixelsPerMm;
     State FState;
     std::vector<State> FSaved;
     std::map<uint32_t, GdiObject> FObjects;

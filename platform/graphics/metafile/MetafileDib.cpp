@@ -1,6 +1,8 @@
 #include "Bitmap.h"
 #include "BmpCodec.h"
 #include "Exception.h"
+#include "JpegImage.h"
+#include "LittleEndian.h"
 #include "MetafilePlayers.h"
 
 namespace metafile {
@@ -9,9 +11,44 @@ void MetafileInvalid() {
     throw EInvalidGraphic("Metafile is not valid");
 }
 
+namespace {
+
+constexpr uint32_t BiJpeg = 4, BiPng = 5;
+
+// A DIB whose pixels are a whole JPEG or PNG file.
+QImage ReadCompressedDib(uint32_t compression, const uint8_t* bits, size_t bitsSize) {
+    if (compression == BiPng)
+        return QImage::fromData(bits, static_cast<int>(bitsSize), "PNG");
+    try {
+        TJPEGImage jpeg;
+        jpeg.LoadFromStream(ByteArray(bits, bits + bitsSize));
+        return jpeg.ToImage();
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
 QImage ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
     if (infoSize < 12 || infoSize > (size_t{1} << 30) || bitsSize > (size_t{1} << 30))
         return {};
+    const uint32_t headerSize = ReadU32(info);
+    ByteArray header(info, info + infoSize);
+    if (headerSize >= 40 && infoSize >= 40) {
+        const uint32_t compression = ReadU32(info + 16);
+        if (compression == BiJpeg || compression == BiPng)
+            return ReadCompressedDib(compression, bits, bitsSize);
+        // A colour table shorter than the header implies is filled up with black.
+        const int depth = ReadU16(info + 14);
+        const uint32_t used = ReadU32(info + 32);
+        if (depth <= 8) {
+            const size_t implied = used != 0 && used < (1u << depth) ? used : (1u << depth);
+            header.resize(std::max(header.size(), headerSize + 4 * implied), 0);
+        }
+    }
+    info = header.data();
+    infoSize = header.size();
     // A record keeps the colour table with the header; a BMP file puts both behind a file
     // header, with the pixels after them.
     ByteArray file(14);

@@ -16,6 +16,7 @@ struct MetafileInfo {
     QSize Size;          // at 96 pixels per inch
     QRectF ReferenceBox; // WMF: the logical box of the picture; EMF: the frame in reference pixels
     size_t FirstRecord = 0;
+    QSizeF PixelsPerMm{96 / 25.4, 96 / 25.4}; // of the reference device
 };
 
 /// Throws EInvalidGraphic("Metafile is not valid").

@@ -10,6 +10,8 @@
 #include "RecordTypes.h"
 #include "SysUtils.h"
 
+#include <cstring>
+
 namespace metafile {
 
 namespace {
@@ -94,6 +96,14 @@ QImage ReadDib(RecordReader& r) {
             infoSize += 4 * (used == 0 || used > (1u << bits) ? (1u << bits) : used);
         else if (compression == 3)
             infoSize += 12;
+        // A colour table shorter than the header implies shows in pixels that end the record.
+        const int64_t width = static_cast<int32_t>(ReadU32(dib + 4));
+        const int64_t height =
+            std::abs(static_cast<int64_t>(static_cast<int32_t>(ReadU32(dib + 8))));
+        const uint64_t pixels = static_cast<uint64_t>((width * bits + 31) / 32 * 4 * height);
+        if (compression == 0 && bits <= 8 && width > 0 &&
+            rest - std::min(rest, infoSize) < pixels && rest >= headerSize + pixels)
+            infoSize = rest - pixels;
     } else if (headerSize == 12 && rest >= 12) {
         const int bits = ReadU16(dib + 10);
         if (bits <= 8)
@@ -104,22 +114,67 @@ QImage ReadDib(RecordReader& r) {
     return ReadRecordDib(dib, infoSize, dib + infoSize, rest - infoSize);
 }
 
+// An old device-dependent bitmap (Bitmap16): a 10-byte header, then `skip` bytes, then rows
+// from the top, each `WidthBytes` long. A monochrome one comes out black on white.
+QImage ReadBitmap16(RecordReader& r, size_t skip = 0) {
+    r.I16();
+    const int width = r.I16(), height = r.I16(), widthBytes = r.I16();
+    const int planes = r.U8(), bits = r.U8();
+    r.Bytes(skip);
+    if (width <= 0 || height <= 0 || planes != 1 || !PictureSizeAllowed(width, height) ||
+        widthBytes < (static_cast<int64_t>(width) * bits + 7) / 8)
+        return {};
+    const QImage::Format format = bits == 1    ? QImage::Format_Mono
+                                  : bits == 24 ? QImage::Format_BGR888
+                                  : bits == 32 ? QImage::Format_RGB32
+                                               : QImage::Format_Invalid;
+    if (format == QImage::Format_Invalid)
+        return {};
+    const uint8_t* data = r.Bytes(static_cast<size_t>(widthBytes) * static_cast<size_t>(height));
+    QImage image(width, height, format);
+    if (image.isNull())
+        return {};
+    if (bits == 1)
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const size_t row = (static_cast<size_t>(width) * bits + 7) / 8;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), data + static_cast<size_t>(y) * widthBytes, row);
+    return image;
+}
+
+// A monochrome source blitted onto colour draws its black with the text colour and its white
+// with the background colour.
+QImage InDcColours(const DeviceContext& dc, QImage image) {
+    if (image.format() == QImage::Format_Mono)
+        image.setColorTable({dc.TextColor().rgb(), dc.BkColor().rgb()});
+    return image;
+}
+
 QRectF SourceRect(const QImage& image, double x, double y, double width, double height) {
     // Blit sources count rows from the bottom of a bottom-up DIB; ours come out top-down.
     return QRectF(x, image.height() - y - height, width, height);
 }
 
-void Blit(DeviceContext& dc, uint32_t rop, const QRectF& target, const QImage& image,
-          const QRectF& source) {
-    if (rop == 0x00000042) { // BLACKNESS
-        QImage black(1, 1, QImage::Format_RGB32);
-        black.fill(Qt::black);
-        dc.DrawImage(target, black, QRectF(0, 0, 1, 1));
-    } else if (image.isNull()) {
-        dc.FillRectWithBrush(target);
-    } else {
-        dc.DrawImage(target, image, source);
+// A WMF region: a header with the count of scans, then scans of bands of x pairs.
+QPainterPath ReadRegion(RecordReader& r) {
+    r.U16();
+    r.I16();
+    r.U32();
+    r.I16();
+    const int scans = r.I16();
+    r.I16();
+    r.Bytes(8);
+    QPainterPath shape;
+    for (int i = 0; i < scans; ++i) {
+        const int count = r.U16();
+        const double top = r.I16(), bottom = r.I16();
+        for (int k = 0; k + 1 < count; k += 2) {
+            const double left = r.I16(), right = r.I16();
+            shape.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
+        }
+        r.U16();
     }
+    return shape;
 }
 
 // The window and viewport, and saving the whole state.
@@ -144,16 +199,11 @@ void Mapping(DeviceContext& dc, RecordReader& r, WmfRecord function) {
         dc.SetWindowExt(p.x(), p.y());
         break;
     }
-    case WmfRecord::SetViewportOrg: {
-        const QPointF p = ReadPoint(r);
-        dc.SetViewportOrg(p.x(), p.y());
+    case WmfRecord::SetViewportOrg:
+    case WmfRecord::SetViewportExt:
+        // The viewport is the picture's own box on the target; a file's viewport speaks of
+        // a device it was made for, and would move the drawing off the picture.
         break;
-    }
-    case WmfRecord::SetViewportExt: {
-        const QPointF p = ReadPoint(r);
-        dc.SetViewportExt(p.x(), p.y());
-        break;
-    }
     case WmfRecord::OffsetWindowOrg: {
         const QPointF p = ReadPoint(r);
         dc.OffsetWindowOrg(p.x(), p.y());
@@ -182,11 +232,35 @@ void Attributes(DeviceContext& dc, RecordReader& r, WmfRecord function) {
     case WmfRecord::SetTextAlign:
         dc.SetTextAlign(r.U16());
         break;
+    case WmfRecord::SetRop2:
+        dc.SetRop2(r.I16());
+        break;
     case WmfRecord::IntersectClipRect: {
         const QRectF box = ReadBox(r);
         dc.IntersectClipRect(box.left(), box.top(), box.right(), box.bottom());
         break;
     }
+    case WmfRecord::ExcludeClipRect: {
+        const QRectF box = ReadBox(r);
+        dc.ExcludeClipRect(box.left(), box.top(), box.right(), box.bottom());
+        break;
+    }
+    case WmfRecord::OffsetClipRgn: {
+        const QPointF p = ReadPoint(r);
+        dc.OffsetClipRgn(p.x(), p.y());
+        break;
+    }
+    case WmfRecord::SelectClipRegion:
+        dc.SelectClipRegion(r.U16());
+        break;
+    case WmfRecord::FillRegion: {
+        const uint16_t region = r.U16();
+        dc.FillRegionObject(region, r.U16());
+        break;
+    }
+    case WmfRecord::PaintRegion:
+        dc.FillRegionObject(r.U16());
+        break;
     default:
         break;
     }
@@ -203,7 +277,7 @@ void Objects(DeviceContext& dc, RecordReader& r, WmfRecord function) {
         break;
     case WmfRecord::CreatePenIndirect: {
         PenObject pen;
-        pen.Style = r.U16() & 0x0F;
+        pen.Style = r.U16();
         pen.Width = r.I16();
         r.I16();
         pen.Color = ColorRef(r.U32());
@@ -237,10 +311,27 @@ void Objects(DeviceContext& dc, RecordReader& r, WmfRecord function) {
         dc.CreateObject(dc.FreeHandle(), font);
         break;
     }
-    case WmfRecord::CreatePalette:
     case WmfRecord::CreateRegion:
+        dc.CreateObject(dc.FreeHandle(), RegionObject{ReadRegion(r)});
+        break;
     case WmfRecord::DibCreatePatternBrush:
-    case WmfRecord::CreatePatternBrush:
+    case WmfRecord::CreatePatternBrush: {
+        BrushObject brush;
+        if (function == WmfRecord::DibCreatePatternBrush) {
+            r.U16(); // style
+            r.U16(); // colour usage
+            brush.Pattern = ReadDib(r);
+        } else {
+            brush.Pattern = ReadBitmap16(r, 18);
+            brush.Mono = brush.Pattern.format() == QImage::Format_Mono;
+        }
+        if (brush.Pattern.isNull())
+            dc.CreateObject(dc.FreeHandle(), OtherObject{});
+        else
+            dc.CreateObject(dc.FreeHandle(), brush);
+        break;
+    }
+    case WmfRecord::CreatePalette:
         dc.CreateObject(dc.FreeHandle(), OtherObject{});
         break;
     default:
@@ -338,31 +429,53 @@ void Text(DeviceContext& dc, RecordReader& r, WmfRecord function) {
     dc.TextOut(p.x(), p.y(), text, dx, hasRect && (options & 0x0002) ? &rect : nullptr);
 }
 
+// Blits with a DIB, with an old device-dependent bitmap, or with no bitmap at all (a record
+// that short holds one reserved word more in a plain blit).
 void Bitmaps(DeviceContext& dc, RecordReader& r, WmfRecord function) {
     const uint32_t rop = r.U32();
     switch (function) {
     case WmfRecord::PatBlt: {
         const double height = r.I16(), width = r.I16(), y = r.I16(), x = r.I16();
-        Blit(dc, rop, QRectF(x, y, width, height), {}, {});
+        dc.Blit(QRectF(x, y, width, height), {}, {}, rop);
         break;
     }
     case WmfRecord::StretchDib:
-    case WmfRecord::DibStretchBlt: {
+    case WmfRecord::DibStretchBlt:
+    case WmfRecord::StretchBlt: {
+        const bool withBitmap = r.Size() > 22;
         if (function == WmfRecord::StretchDib)
             r.U16(); // colour usage
         const double srcH = r.I16(), srcW = r.I16(), ySrc = r.I16(), xSrc = r.I16();
         const double destH = r.I16(), destW = r.I16(), yDest = r.I16(), xDest = r.I16();
-        const QImage image = ReadDib(r);
-        Blit(dc, rop, QRectF(xDest, yDest, destW, destH), image,
-             SourceRect(image, xSrc, ySrc, srcW, srcH));
+        const QRectF target(xDest, yDest, destW, destH);
+        if (!withBitmap && function != WmfRecord::StretchDib) {
+            dc.Blit(target, {}, {}, rop);
+        } else if (function == WmfRecord::StretchBlt) {
+            dc.Blit(target, InDcColours(dc, ReadBitmap16(r)), QRectF(xSrc, ySrc, srcW, srcH), rop);
+        } else {
+            const QImage image = ReadDib(r);
+            dc.Blit(target, image, SourceRect(image, xSrc, ySrc, srcW, srcH), rop);
+        }
         break;
     }
-    case WmfRecord::DibBitBlt: {
-        const double ySrc = r.I16(), xSrc = r.I16(), height = r.I16(), width = r.I16();
+    case WmfRecord::DibBitBlt:
+    case WmfRecord::BitBlt: {
+        const bool withBitmap = r.Size() > 18;
+        const double ySrc = r.I16(), xSrc = r.I16();
+        if (!withBitmap)
+            r.I16();
+        const double height = r.I16(), width = r.I16();
         const double yDest = r.I16(), xDest = r.I16();
-        const QImage image = ReadDib(r);
-        Blit(dc, rop, QRectF(xDest, yDest, width, height), image,
-             SourceRect(image, xSrc, ySrc, width, height));
+        const QRectF target(xDest, yDest, width, height);
+        if (!withBitmap) {
+            dc.Blit(target, {}, {}, rop);
+        } else if (function == WmfRecord::BitBlt) {
+            dc.Blit(target, InDcColours(dc, ReadBitmap16(r)), QRectF(xSrc, ySrc, width, height),
+                    rop);
+        } else {
+            const QImage image = ReadDib(r);
+            dc.Blit(target, image, SourceRect(image, xSrc, ySrc, width, height), rop);
+        }
         break;
     }
     default:
@@ -394,6 +507,8 @@ void Play(DeviceContext& dc, const Record& record) {
     case WmfRecord::OffsetClipRgn:
     case WmfRecord::ExcludeClipRect:
     case WmfRecord::IntersectClipRect:
+    case WmfRecord::PaintRegion:
+    case WmfRecord::FillRegion:
         Attributes(dc, r, function);
         break;
     case WmfRecord::CreatePalette:
@@ -433,9 +548,7 @@ void Play(DeviceContext& dc, const Record& record) {
         Bitmaps(dc, r, function);
         break;
     case WmfRecord::Eof:
-    case WmfRecord::PaintRegion:
-    case WmfRecord::FillRegion:
-        break; // records that draw nothing we show
+        break;
     }
 }
 

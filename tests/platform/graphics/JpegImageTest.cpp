@@ -1,5 +1,6 @@
 #include "JpegImage.h"
 #include "Exception.h"
+#include "Picture.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,21 @@ TEST(JpegImage, GreyscaleBecomes236EvenlySpacedGreys) {
         EXPECT_EQ(palette[i].Green, palette[i].Red);
         EXPECT_EQ(palette[i].Blue, palette[i].Red);
     }
+}
+
+// The window program asks for this on a screen of 8 bits per pixel or fewer; a copy made for the
+// conversion decodes the same way.
+TEST(JpegImage, ColourFilesQuantiseTo236ColoursWhenAsked) {
+    TPicture picture;
+    picture.LoadFromFile(TestData("jpeg/colour-444.jpg"), TDecodeOptions{true});
+    TJPEGImage copy;
+    copy.Assign(*picture.Graphic());
+    const TBitmap& bitmap = copy.Bitmap();
+    ASSERT_EQ(bitmap.PixelFormat(), pf8bit);
+    EXPECT_EQ(bitmap.Width(), 123);
+
+    picture.LoadFromFile(TestData("jpeg/colour-444.jpg"));
+    EXPECT_EQ(dynamic_cast<const TJPEGImage&>(*picture.Graphic()).Bitmap().PixelFormat(), pf24bit);
 }
 
 TEST(JpegImage, ErrorsCarryLibjpegsCode) {

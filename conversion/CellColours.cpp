@@ -1,0 +1,42 @@
+#include "CellColours.h"
+
+#include "Bitmap.h"
+#include "BitmapToText.h"
+
+#include <algorithm>
+#include <cstddef>
+
+void AddRowColours(const uint8_t* pixels, int columns, uint32_t* cellSums) {
+    for (int j = 0; j < columns; ++j) {
+        const uint8_t* p = pixels + 4 * CellWidth * static_cast<ptrdiff_t>(j);
+        uint32_t blue = 0, green = 0, red = 0;
+        for (int k = 0; k < CellWidth; ++k) {
+            blue += p[4 * k];
+            green += p[4 * k + 1];
+            red += p[4 * k + 2];
+        }
+        cellSums[3 * j] += blue;
+        cellSums[3 * j + 1] += green;
+        cellSums[3 * j + 2] += red;
+    }
+}
+
+std::vector<uint32_t> CellColours(TBitmap& bitmap) {
+    bitmap.SetPixelFormat(pf32bit);
+    const int rows = bitmap.Height() / CellHeight;
+    const int columns = bitmap.Width() / CellWidth;
+    constexpr uint32_t Pixels = CellWidth * CellHeight;
+    std::vector<uint32_t> colours;
+    colours.reserve(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+    std::vector<uint32_t> sums(3 * static_cast<size_t>(columns));
+    for (int i = 0; i < rows; ++i) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int y = i * CellHeight; y < (i + 1) * CellHeight; ++y)
+            AddRowColours(bitmap.ConstScanLine(y), columns, sums.data());
+        for (int j = 0; j < columns; ++j) {
+            auto mean = [&](int channel) { return (sums[3 * j + channel] + Pixels / 2) / Pixels; };
+            colours.push_back(mean(2) << 16 | mean(1) << 8 | mean(0));
+        }
+    }
+    return colours;
+}

@@ -1,0 +1,234 @@
+#include "FileSaving.h"
+
+#include "Exception.h"
+#include "FileDescriptor.h"
+#include "Files.h"
+#include "SysUtils.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The kernel's own limit on links followed while resolving one path.
+constexpr int MaxLinkHops = 40;
+
+struct SaveRequest {
+    const std::string& Path; // as the user named it, for messages
+    const uint8_t* Data;
+    size_t Size;
+    WriteFunction Write;
+};
+
+[[noreturn]] void CreateError(const std::string& path, int error) {
+    throw EFCreateError(Format("Cannot create file \"%s\". %s", FullPath(path).c_str(),
+                               SystemErrorText(error).c_str()));
+}
+
+[[noreturn]] void WriteError(const std::string& path, int error) {
+    throw EFileWriteError(FullPath(path), error);
+}
+
+bool WriteAll(int fd, const SaveRequest& request) {
+    const uint8_t* data = request.Data;
+    size_t size = request.Size;
+    while (size > 0) {
+        const ssize_t written = request.Write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = EIO;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// A reader that goes away early must become an error the user reads, not a signal that ends
+// the program (the window program included). Blocking the signal for this thread turns it
+// into EPIPE; the one signal the failed write left pending is then taken back.
+class PipeSignalBlocked {
+public:
+    PipeSignalBlocked() {
+        sigemptyset(&FPipe);
+        sigaddset(&FPipe, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        FWasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &FPipe, &FOld);
+    }
+    ~PipeSignalBlocked() {
+        if (!FWasPending) {
+            const timespec now{};
+            sigtimedwait(&FPipe, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
+    }
+    PipeSignalBlocked(const PipeSignalBlocked&) = delete;
+    PipeSignalBlocked& operator=(const PipeSignalBlocked&) = delete;
+
+private:
+    sigset_t FPipe;
+    sigset_t FOld;
+    bool FWasPending = false;
+};
+
+// Follows symbolic links to the file they finally name, which need not exist yet: saving
+// through a dangling link creates its target, as the shell's `>` does.
+std::string FinalTarget(const std::string& path) {
+    fs::path current = path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current.string();
+        std::error_code error;
+        const fs::path next = fs::read_symlink(current, error);
+        if (error)
+            CreateError(path, error.value());
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    CreateError(path, ELOOP);
+}
+
+// The folder refuses new files but an existing file in it may still be written.
+bool FolderRefusesNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Writes a temporary file next to `target` and renames it over the target. Returns false,
+// having changed nothing, when the folder cannot take the temporary file but the existing
+// target could be written in place.
+bool ReplaceAtomically(const std::string& target, const struct stat* existing,
+                       const SaveRequest& request) {
+    const fs::path file(target);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::string tempName = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    FileDescriptor temp(::mkstemp(tempName.data()));
+    if (temp.Get() < 0) {
+        if (existing != nullptr && FolderRefusesNewFiles(errno))
+            return false;
+        CreateError(request.Path, errno);
+    }
+    const auto discard = [&] {
+        const int error = errno;
+        ::close(temp.Release());
+        ::unlink(tempName.c_str());
+        return error;
+    };
+    // Owner first: changing it clears set-user-ID bits that the mode then restores.
+    if (existing != nullptr && ::fchown(temp.Get(), existing->st_uid, existing->st_gid) != 0 &&
+        errno != EPERM)
+        CreateError(request.Path, discard());
+    const mode_t mode = existing != nullptr ? existing->st_mode & 07777 : NewFileMode();
+    if (::fchmod(temp.Get(), mode) != 0)
+        CreateError(request.Path, discard());
+    if (!WriteAll(temp.Get(), request) || ::fsync(temp.Get()) != 0)
+        WriteError(request.Path, discard());
+    if (::close(temp.Release()) != 0) {
+        const int error = errno;
+        ::unlink(tempName.c_str());
+        WriteError(request.Path, error);
+    }
+    if (::rename(tempName.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tempName.c_str());
+        CreateError(request.Path, error);
+    }
+    return true;
+}
+
+// A listening socket takes the text as a client's stream, as `socat` would send it.
+int ConnectSocket(const std::string& target) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (target.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(address.sun_path, target.c_str(), target.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// Writes into the file itself, for what must keep its identity: a device, FIFO or socket, a
+// file shared by several hard links. A regular file is emptied first; a device never is.
+void WriteInPlace(const std::string& target, const struct stat& existing,
+                  const SaveRequest& request) {
+    const PipeSignalBlocked pipeSignal;
+    FileDescriptor file(S_ISSOCK(existing.st_mode)
+                            ? ConnectSocket(target)
+                            : ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
+        CreateError(request.Path, errno);
+    // The kind is checked again on what was opened, in case the path changed meanwhile.
+    struct stat opened {};
+    if (::fstat(file.Get(), &opened) != 0)
+        CreateError(request.Path, errno);
+    const bool regular = S_ISREG(opened.st_mode);
+    if (regular && ::ftruncate(file.Get(), 0) != 0)
+        CreateError(request.Path, errno);
+    if (!WriteAll(file.Get(), request) || (regular && ::fsync(file.Get()) != 0))
+        WriteError(request.Path, errno);
+    if (::close(file.Release()) != 0)
+        WriteError(request.Path, errno);
+}
+
+} // namespace
+
+void WriteFileSafely(const std::string& path, const void* data, size_t size, WriteFunction write) {
+    const SaveRequest request{path, static_cast<const uint8_t*>(data), size,
+                              write != nullptr ? write : ::write};
+    const std::string target = FinalTarget(path);
+
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0) {
+        if (errno != ENOENT)
+            CreateError(path, errno);
+        ReplaceAtomically(target, nullptr, request);
+        return;
+    }
+    if (S_ISDIR(existing.st_mode))
+        CreateError(path, EISDIR);
+    // Renaming over a read-only file would succeed; the user asked it not to be changed. A
+    // file without any write bit is read-only for everyone, the administrator included.
+    if ((existing.st_mode & 0222) == 0)
+        CreateError(path, EACCES);
+    if (::access(target.c_str(), W_OK) != 0)
+        CreateError(path, errno);
+
+    if (S_ISREG(existing.st_mode) && existing.st_nlink == 1 &&
+        ReplaceAtomically(target, &existing, request))
+        return;
+    // Reached also by a writable file in a folder that takes no new files: writing it in place
+    // is not atomic, and a failure part-way leaves it half-written, but it is what the user
+    // asked for and what the shell's `>` does.
+    WriteInPlace(target, existing, request);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Saving bytes to a path without ever destroying what the path names.
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+/// The low-level write used by WriteFileSafely; tests pass one that fails.
+using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+
+/// Writes `data` to `path` in the way its kind of file allows:
+/// - a new file, or a regular file with one link, is replaced atomically: the bytes go to a
+///   temporary file in the same folder, renamed over the target once all are on disk; an
+///   existing target keeps its permissions and, where the process may set them, its owner and
+///   group;
+/// - a symbolic link is followed to its final target, which is saved as above; the link stays;
+/// - a device, FIFO or socket, or a regular file with more than one hard link, is written in
+///   place, never renamed over (a regular file is emptied first, a device never);
+/// - a writable file whose folder cannot take a temporary file is written in place.
+/// Fails with EFCreateError "Cannot create file "%s". %s" when the file cannot be made or
+/// opened (a read-only target included), and with EFileWriteError "Stream write error" when a
+/// write falls short; a file being replaced is then untouched and no temporary file is left.
+void WriteFileSafely(const std::string& path, const void* data, size_t size,
+                     WriteFunction write = nullptr);

@@ -1,0 +1,129 @@
+#include "Resample.h"
+#include "Bitmap.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+TBitmap Noise(int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    TBitmap bitmap(width, height, pf32bit);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            SetPixel(bitmap, x, y, random() & 255, random() & 255, random() & 255);
+    return bitmap;
+}
+
+uint8_t Channel(const TBitmap& bitmap, int x, int y, int channel) {
+    return bitmap.ConstScanLine(y)[4 * x + channel];
+}
+
+} // namespace
+
+TEST(Resample, ScaledHeightKeepsTheAspect) {
+    EXPECT_EQ(ScaledHeight(1600, 1200, 560), 420);
+    EXPECT_EQ(ScaledHeight(6000, 4000, 560), 373); // 373.33
+    EXPECT_EQ(ScaledHeight(3, 2, 2), 1);           // 1.33
+    EXPECT_EQ(ScaledHeight(4, 3, 2), 2);           // 1.5 rounds up
+    EXPECT_EQ(ScaledHeight(1000, 1, 7), 1);        // never less than one row
+}
+
+TEST(Resample, EveryTargetPixelsWeightsAddUpToTheDivisor) {
+    for (auto [source, target] : {std::pair{3, 2}, {7, 7}, {6000, 560}, {5, 11}, {1, 4}, {4, 1}}) {
+        const auto taps = TRowResampler::MakeTaps(source, target);
+        ASSERT_EQ(taps.First.size(), static_cast<size_t>(target) + 1);
+        for (int i = 0; i < target; ++i) {
+            uint64_t sum = 0;
+            for (size_t t = taps.First[i]; t < taps.First[i + 1]; ++t) {
+                EXPECT_GE(taps.Taps[t].Index, 0);
+                EXPECT_LT(taps.Taps[t].Index, source);
+                sum += taps.Taps[t].Weight;
+            }
+            EXPECT_EQ(sum, taps.Divisor) << source << " -> " << target << " at " << i;
+        }
+    }
+    // Shrinking 3 to 2: each target pixel takes one source pixel whole and half of the middle.
+    const auto taps = TRowResampler::MakeTaps(3, 2);
+    EXPECT_EQ(taps.Divisor, 3u);
+    ASSERT_EQ(taps.Taps.size(), 4u);
+    EXPECT_EQ(taps.Taps[0].Weight, 2u);
+    EXPECT_EQ(taps.Taps[1].Index, 1);
+    EXPECT_EQ(taps.Taps[1].Weight, 1u);
+}
+
+TEST(Resample, TheSameSizeIsACopyAndOneColourStaysOneColour) {
+    TBitmap noise = Noise(23, 17, 1);
+    const TBitmap copy = ResampleBitmap(noise, 23, 17);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(Channel(copy, x, y, c), Channel(noise, x, y, c));
+
+    for (auto [width, height] : {std::pair{7, 3}, {40, 50}, {91, 13}, {1, 1}}) {
+        TBitmap grey = UniformBitmap(19, 23, 200, 100, 37);
+        const TBitmap scaled = ResampleBitmap(grey, width, height);
+        ASSERT_EQ(scaled.Width(), width);
+        ASSERT_EQ(scaled.Height(), height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(PixelRgb(scaled, x, y), 0xC86425u) << width << "x" << height;
+    }
+}
+
+TEST(Resample, ShrinkingByAWholeFactorAveragesEachBlock) {
+    TBitmap noise = Noise(12, 9, 2);
+    const TBitmap scaled = ResampleBitmap(noise, 4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 3; ++dy)
+                    for (int dx = 0; dx < 3; ++dx)
+                        sum += Channel(noise, 3 * x + dx, 3 * y + dy, c);
+                EXPECT_EQ(Channel(scaled, x, y, c), (sum + 4) / 9) << x << "," << y;
+            }
+}
+
+TEST(Resample, ShrinkingByAFractionWeighsThePartsCovered) {
+    TBitmap row(3, 1, pf32bit);
+    SetPixel(row, 0, 0, 0, 0, 0);
+    SetPixel(row, 1, 0, 90, 90, 90);
+    SetPixel(row, 2, 0, 255, 255, 255);
+    const TBitmap scaled = ResampleBitmap(row, 2, 1);
+    EXPECT_EQ(PixelRgb(scaled, 0, 0), 0x1E1E1Eu); // (0 * 2 + 90) / 3
+    EXPECT_EQ(PixelRgb(scaled, 1, 0), 0xC8C8C8u); // (90 + 255 * 2) / 3
+}
+
+TEST(Resample, EnlargingIsBilinearBetweenPixelCentres) {
+    TBitmap row(2, 2, pf32bit);
+    for (int y = 0; y < 2; ++y) {
+        SetPixel(row, 0, y, 0, 0, 0);
+        SetPixel(row, 1, y, 255, 255, 255);
+    }
+    const TBitmap scaled = ResampleBitmap(row, 4, 3);
+    const uint32_t expected[] = {0x000000, 0x404040, 0xBFBFBF, 0xFFFFFF}; // 0, 63.75, 191.25
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(PixelRgb(scaled, x, y), expected[x]) << x << "," << y;
+}
+
+TEST(Resample, RowsComeOutInOrderAsSoonAsTheyAreComplete) {
+    TBitmap noise = Noise(30, 40, 3);
+    for (int height : {10, 40, 97}) {
+        TRowResampler resampler(30, 40, 8, height);
+        int emitted = 0;
+        std::vector<int> afterSourceRow;
+        for (int y = 0; y < 40; ++y) {
+            resampler.PushRow(noise.ConstScanLine(y), [&](const uint8_t*) { ++emitted; });
+            afterSourceRow.push_back(emitted);
+        }
+        EXPECT_EQ(emitted, height);
+        if (height == 10) { // four source rows make each target row
+            EXPECT_EQ(afterSourceRow[2], 0);
+            EXPECT_EQ(afterSourceRow[3], 1);
+        }
+    }
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Completes command lines with tessaro-cli's completion as bash-completion loads it, in a
+# folder holding moon.jpg, SUN.JPG, icon.ico, notes.txt and sub/, and checks the offers.
+#   complete.sh COMPLETION
+source /usr/share/bash-completion/bash_completion
+source "$1"
+
+# Offers for LINE, the cursor at its end, one per line, sorted.
+offers() {
+    COMP_LINE="$1"
+    COMP_POINT=${#COMP_LINE}
+    read -ra COMP_WORDS <<<"$COMP_LINE"
+    [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _tessaro_cli tessaro-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" \
+        2>/dev/null
+    printf '%s\n' "${COMPREPLY[@]}" | sort
+}
+
+failures=0
+# LINE | offers that must be there | offers that must not
+while IFS='|' read -r line wanted unwanted; do
+    got="$(offers "$line")"
+    for word in $wanted; do
+        grep -qxF -- "$word" <<<"$got" || {
+            echo "'$line': no offer '$word' (offers: $(echo $got))"
+            failures=$((failures + 1))
+        }
+    done
+    for word in $unwanted; do
+        ! grep -qxF -- "$word" <<<"$got" || {
+            echo "'$line': offers '$word'"
+            failures=$((failures + 1))
+        }
+    done
+done <<'CASES'
+tessaro-cli |convert calibrate|moon.jpg
+tessaro-cli con|convert|calibrate
+tessaro-cli --|--help --version|
+tessaro-cli convert --enc|--encoding|--measure
+tessaro-cli convert --encoding |utf-8 windows-1252|moon.jpg
+tessaro-cli convert --encoding=w|windows-1252|utf-8
+tessaro-cli convert |moon.jpg SUN.JPG icon.ico sub|notes.txt
+tessaro-cli convert -o |notes.txt moon.jpg sub|
+tessaro-cli calibrate |list ramp table|moon.jpg
+tessaro-cli calibrate --|--measure --font --pixel-size|--output
+CASES
+exit $((failures > 0))

@@ -1,0 +1,249 @@
+#include "FileSaving.h"
+#include "Exception.h"
+#include "SpecialFiles.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct stat Stat(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+long Entries(const std::string& folder) {
+    return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
+ssize_t DiskFull(int fd, const void* data, size_t size) {
+    if (size > 4)
+        size = 4; // a few bytes go through, then the disk is full
+    const ssize_t written = ::write(fd, data, size);
+    static int calls = 0;
+    if (++calls % 2 == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return written;
+}
+
+// Saves as a user without the administrator's power over files: in a child process running
+// as nobody when the tests run as root. True when the save succeeded.
+bool SaveAsOrdinaryUser(const std::string& path, const std::string& text) {
+    const auto save = [&] {
+        try {
+            WriteFileSafely(path, text.data(), text.size());
+            return true;
+        } catch (const Exception&) {
+            return false;
+        }
+    };
+    if (::geteuid() != 0)
+        return save();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(2);
+        ::_exit(save() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST(WriteFileSafely, ReplacesARegularFileKeepingModeOwnerAndGroup) {
+    const std::string folder = TempFolder();
+    const std::string path = folder + "/out.txt";
+    WriteBytes(path, std::string(10000, 'x'));
+    ::chmod(path.c_str(), 0640);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), ForeignUid, ForeignGid), 0);
+    }
+    const ino_t before = Stat(path).st_ino;
+
+    WriteFileSafely(path, "new", 3);
+    EXPECT_EQ(ReadText(path), "new");
+    const struct stat after = Stat(path);
+    EXPECT_NE(after.st_ino, before); // replaced by a rename, never half-written
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(after.st_uid, ForeignUid);
+        EXPECT_EQ(after.st_gid, ForeignGid);
+    }
+    EXPECT_EQ(Entries(folder), 1);
+
+    WriteFileSafely(folder + "/fresh.txt", "made", 4);
+    EXPECT_EQ(ReadText(folder + "/fresh.txt"), "made");
+    EXPECT_EQ(Entries(folder), 2);
+}
+
+TEST(WriteFileSafely, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    const std::string folder = TempFolder();
+    const std::string path = folder + "/keep.txt";
+    WriteBytes(path, std::string("precious"));
+    try {
+        WriteFileSafely(path, "replacement text", 16, DiskFull);
+        FAIL();
+    } catch (const EFileWriteError& error) {
+        EXPECT_EQ(error.Message(), "Stream write error");
+        EXPECT_EQ(error.FullPath, path);
+        EXPECT_EQ(error.SystemError, ENOSPC);
+    }
+    EXPECT_EQ(ReadText(path), "precious");
+    EXPECT_EQ(Entries(folder), 1);
+}
+
+TEST(WriteFileSafely, ReadOnlyTargetIsRefusedUntouched) {
+    const std::string folder = TempFolder();
+    const std::string path = folder + "/ro.txt";
+    WriteBytes(path, std::string("old"));
+    ::chmod(path.c_str(), 0444);
+    fs::create_symlink("ro.txt", folder + "/link");
+    for (const std::string& name : {path, folder + "/link"}) {
+        try {
+            WriteFileSafely(name, "new", 3);
+            FAIL();
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ(error.Message(), "Cannot create file \"" + name + "\". Permission denied");
+        }
+    }
+    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_THROW(WriteFileSafely(folder, "x", 1), EFCreateError);
+    EXPECT_EQ(Entries(folder), 2);
+}
+
+TEST(WriteFileSafely, AMissingFolderIsRefused) {
+    const std::string missing = TempFolder() + "/no/such/folder/out.txt";
+    try {
+        WriteFileSafely(missing, "x", 1);
+        FAIL();
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(error.Message(),
+                  "Cannot create file \"" + missing + "\". No such file or directory");
+    }
+}
+
+TEST(WriteFileSafely, AFolderThatTakesNoNewFilesStillLetsItsWritableFilesBeWritten) {
+    const std::string folder = TempFolder();
+    fs::permissions(fs::path(folder).parent_path(), fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const std::string path = folder + "/open.txt";
+    WriteBytes(path, std::string(100, 'o'));
+    ::chmod(path.c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    const ino_t before = Stat(path).st_ino;
+
+    EXPECT_TRUE(SaveAsOrdinaryUser(path, "in place"));
+    EXPECT_EQ(ReadText(path), "in place");
+    EXPECT_EQ(Stat(path).st_ino, before);
+    EXPECT_FALSE(SaveAsOrdinaryUser(folder + "/new.txt", "x"));
+    EXPECT_EQ(Entries(folder), 1);
+}
+
+TEST(WriteFileSafely, ASymbolicLinkStaysAndItsFinalTargetIsSaved) {
+    const std::string folder = TempFolder();
+    const std::string elsewhere = TempFolder();
+    const std::string target = elsewhere + "/real.txt";
+    WriteBytes(target, std::string("old"));
+    ::chmod(target.c_str(), 0600);
+    fs::create_symlink(target, folder + "/hop");
+    fs::create_symlink("hop", folder + "/link"); // relative, through a second link
+
+    WriteFileSafely(folder + "/link", "through", 7);
+    EXPECT_EQ(ReadText(target), "through");
+    EXPECT_EQ(Stat(target).st_mode & 07777, 0600u);
+    EXPECT_TRUE(S_ISLNK(Stat(folder + "/link").st_mode));
+    EXPECT_EQ(fs::read_symlink(folder + "/link"), "hop");
+    EXPECT_EQ(Entries(folder), 2);
+    EXPECT_EQ(Entries(elsewhere), 1);
+
+    // A dangling link gets its target made, as the shell's `>` does.
+    fs::create_symlink("made.txt", folder + "/dangling");
+    WriteFileSafely(folder + "/dangling", "new", 3);
+    EXPECT_EQ(ReadText(folder + "/made.txt"), "new");
+    EXPECT_TRUE(S_ISLNK(Stat(folder + "/dangling").st_mode));
+
+    fs::create_symlink("loop", folder + "/loop");
+    EXPECT_THROW(WriteFileSafely(folder + "/loop", "x", 1), EFCreateError);
+}
+
+TEST(WriteFileSafely, AHardLinkedFileIsWrittenInPlaceForEveryName) {
+    const std::string folder = TempFolder();
+    const std::string first = folder + "/first.txt";
+    WriteBytes(first, std::string(5000, 'o'));
+    fs::create_hard_link(first, folder + "/second.txt");
+
+    WriteFileSafely(first, "shared", 6);
+    EXPECT_EQ(ReadText(folder + "/second.txt"), "shared");
+    EXPECT_EQ(Stat(first).st_nlink, 2u);
+    EXPECT_EQ(Stat(first).st_ino, Stat(folder + "/second.txt").st_ino);
+
+    try {
+        WriteFileSafely(first, "replacement text", 16, DiskFull);
+        FAIL();
+    } catch (const EFileWriteError& error) {
+        EXPECT_EQ(error.SystemError, ENOSPC);
+    }
+    EXPECT_EQ(Entries(folder), 2);
+}
+
+TEST(WriteFileSafely, DevicesAreWrittenAndNeverReplaced) {
+    const std::string folder = TempFolder();
+    if (!MakeCharDevice(folder + "/null", 1, 3) || !MakeCharDevice(folder + "/full", 1, 7))
+        GTEST_SKIP() << "only the administrator may make device nodes";
+    WriteFileSafely(folder + "/null", "gone", 4);
+    EXPECT_TRUE(IsCharDevice(folder + "/null", 1, 3));
+    try {
+        WriteFileSafely(folder + "/full", "no room", 7);
+        FAIL();
+    } catch (const EFileWriteError& error) {
+        EXPECT_EQ(error.SystemError, ENOSPC);
+    }
+    EXPECT_TRUE(IsCharDevice(folder + "/full", 1, 7));
+    EXPECT_EQ(Entries(folder), 2);
+}
+
+TEST(WriteFileSafely, AFifoAndASocketReceiveTheBytes) {
+    const std::string folder = TempFolder();
+    FifoReader reader(folder + "/fifo");
+    const std::string text(200000, 'f'); // more than a pipe holds at once
+    WriteFileSafely(folder + "/fifo", text.data(), text.size());
+    EXPECT_EQ(reader.Take(), text);
+    EXPECT_TRUE(S_ISFIFO(Stat(folder + "/fifo").st_mode));
+
+    SocketListener listener(folder + "/socket");
+    WriteFileSafely(folder + "/socket", text.data(), text.size());
+    EXPECT_EQ(listener.Take(), text);
+    EXPECT_TRUE(S_ISSOCK(Stat(folder + "/socket").st_mode));
+    EXPECT_EQ(Entries(folder), 2);
+}
+
+TEST(WriteFileSafely, AReaderThatLeavesEarlyIsAnErrorNotTheEnd) {
+    const std::string folder = TempFolder();
+    FifoReader reader(folder + "/fifo", 10);
+    const std::string text(1 << 20, 'f');
+    try {
+        WriteFileSafely(folder + "/fifo", text.data(), text.size());
+        FAIL();
+    } catch (const EFileWriteError& error) {
+        EXPECT_EQ(error.SystemError, EPIPE);
+    }
+    EXPECT_EQ(reader.Take(), std::string(10, 'f'));
+}
