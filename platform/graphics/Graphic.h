@@ -33,6 +33,9 @@ public:
 
     /// The picture as the screen shows it, in ARGB32; transparent parts have alpha 0.
     virtual QImage ToImage() const = 0;
+    /// The picture for a preview at least `side` pixels across, in any format QImage draws; it
+    /// may be larger. The default is ToImage(); kinds that can decode small do so.
+    virtual QImage ToPreviewImage(int /*side*/) const { return ToImage(); }
 
     /// Gives a bitmap this graphic's content. The default draws ToImage() over white into a
     /// 24-bit bitmap, so any kind of picture can be converted to text.

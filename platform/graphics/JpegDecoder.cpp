@@ -249,8 +249,9 @@ JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
     return header;
 }
 
-TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour) {
-    TJpegRowSource rows(data, size, quantizeColour);
+TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
+                       int scaleDenominator) {
+    TJpegRowSource rows(data, size, quantizeColour, scaleDenominator);
     const bool indexed = rows.Format() == TRowFormat::Indexed8;
     TPixelStore store;
     try {

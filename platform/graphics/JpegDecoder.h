@@ -17,8 +17,10 @@ struct JpegHeader {
 /// Reads the headers. Throws EJPEG ("JPEG error #%d") on any libjpeg error.
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size);
 
-/// Decodes the whole picture with the fixed settings (see TJPEGImage).
-TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour);
+/// Decodes the whole picture with the fixed settings (see TJPEGImage), shrunk by
+/// `scaleDenominator` as TJpegRowSource does.
+TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
+                       int scaleDenominator = 1);
 
 /// A JPEG decoded top row first with the fixed settings of TJPEGImage: rows of blue, green,
 /// red, or, for greyscale and quantised files, indices into a palette of up to 236 colours.

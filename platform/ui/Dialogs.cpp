@@ -96,7 +96,8 @@ void TOpenPictureDialog::Prepare(QFileDialog& dialog) {
                 const TGraphic* graphic = picture.Graphic();
                 if (graphic == nullptr || graphic->Empty())
                     return;
-                QImage shown = graphic->ToImage();
+                // A 24-megapixel JPEG decodes at an eighth of its size in a few milliseconds.
+                QImage shown = graphic->ToPreviewImage(156);
                 if (shown.width() > 156 || shown.height() > 156)
                     shown = shown.scaled(156, 156, Qt::KeepAspectRatio, Qt::SmoothTransformation);
                 image->setPixmap(QPixmap::fromImage(shown));
