@@ -1,7 +1,7 @@
 #include "ConversionRun.h"
-#include "CellColours.h"
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
+#include "CellColours.h"
 #include "Exception.h"
 #include "JpegImage.h"
 #include "Picture.h"
