@@ -4,7 +4,7 @@
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
 #include "ConversionRun.h"
-#include "JpegImage.h"
+#include "FileConversion.h"
 #include "Picture.h"
 #include "Terminal.h"
 
@@ -18,20 +18,20 @@ namespace {
 } // namespace
 
 void RunConvertCommand(const ConvertOptions& options) {
-    TPicture picture;
-    if (options.Picture.empty()) {
-        auto builtin = std::make_unique<TBitmap>();
-        builtin->LoadFromStream(BuiltinPictureBytes());
-        picture.SetGraphic(std::move(builtin));
-    } else {
-        picture.LoadFromFile(options.Picture);
-    }
-    const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
     const bool toTerminal =
         options.OutputPath.empty() && options.Art.PngPath.empty() && IsTerminal(stdout);
     const ArtPlan plan = PlanArt(options.Art, toTerminal);
-    const ConversionResult result =
-        RunConversion(picture, jpeg ? JpegFilterIndex : BitmapFilterIndex, plan.Conversion);
+    ConversionResult result;
+    if (options.Picture.empty()) {
+        TPicture picture;
+        auto builtin = std::make_unique<TBitmap>();
+        builtin->LoadFromStream(BuiltinPictureBytes());
+        picture.SetGraphic(std::move(builtin));
+        result = RunConversion(picture, BitmapFilterIndex, plan.Conversion);
+    } else {
+        // Straight from the file, so that JPEG files convert while they decode.
+        result = ConvertPictureFile(options.Picture, plan.Conversion);
+    }
     if (!options.Art.PngPath.empty()) {
         WriteArtPicture(result, options.Art, plan);
         return;

@@ -53,7 +53,8 @@ struct TPixelStore {
     std::vector<uint8_t, TZeroedAllocator<uint8_t>> Bits;
     std::vector<TRGBQuad> Palette; // 2^bits entries for the palette formats, else empty
 
-    /// Allocates zeroed pixels; fails for sizes beyond the picture limit.
+    /// Allocates the pixels, zeroed or not; the padding at the end of each row is zeroed
+    /// either way. Fails for sizes beyond the picture limit.
     TPixelStore(int width, int height, TPixelFormat format, bool topDown = false);
     TPixelStore() = default;
 
