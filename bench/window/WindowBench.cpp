@@ -4,6 +4,7 @@
 //   window-bench PICTURE
 
 #include "Application.h"
+#include "Dispatch.h"
 #include "converte.h"
 
 #include <QCoreApplication>
