@@ -1,7 +1,6 @@
 #include "RampCache.h"
 
 #include "FileSaving.h"
-#include "Files.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,11 +1,17 @@
 #include "CalibrateCommand.h"
 
 #include "CommandLine.h"
+#include "Exception.h"
 #include "Fonts.h"
 #include "GuiApplication.h"
 #include "Messages.h"
 #include "Output.h"
+#include "SysUtils.h"
 #include "contaFonte.h"
+
+#include <QCommandLineParser>
+#include <QFontDatabase>
+#include <QFontInfo>
 
 namespace {
 
@@ -15,6 +21,20 @@ const char* const Description =
     "  list   the measurement list: each character, \"-\" and its count of inked pixels\n"
     "  ramp   the character chosen for each grey level, 256 lines, black first\n"
     "  table  the ramp as quoted items, 18 to a line";
+
+// A family that is not installed is drawn in whatever fontconfig puts in its place. A
+// fixed-pitch stand-in (Liberation Mono for Courier New) measures as the family would; any
+// other measures nothing a cell could use, so the user hears which font is missing instead.
+void CheckInstalled(const QFont& font) {
+    const QFontInfo drawn(font);
+    if (QFontDatabase::hasFamily(font.family()) || drawn.fixedPitch())
+        return;
+    if (drawn.family().isEmpty())
+        throw Exception(Format("Font \"%s\" is not installed", font.family().toUtf8().constData()));
+    throw Exception(Format("Font \"%s\" is not installed (Qt substitutes \"%s\")",
+                           font.family().toUtf8().constData(),
+                           drawn.family().toUtf8().constData()));
+}
 
 } // namespace
 
@@ -50,8 +70,10 @@ int RunCalibrateCommand(const QStringList& arguments) {
         EnsureWidgetApplication();
         TfrmContaFonte form;
         if (parser.isSet(measure)) {
-            form.SetMeasuringFont(
-                DesignFont(parser.isSet(font) ? parser.value(font) : "Courier New", -size));
+            const QFont measuring =
+                DesignFont(parser.isSet(font) ? parser.value(font) : "Courier New", -size);
+            CheckInstalled(measuring);
+            form.SetMeasuringFont(measuring);
             form.Button1Click();
         }
         if (list != "list")

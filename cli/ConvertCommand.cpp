@@ -137,11 +137,13 @@ int RunConvertCommand(const QStringList& arguments) {
         return ExitFailure;
 
     // A measured ramp and a drawn picture need fonts, so the GUI application.
-    if (options.Art.Ramp == RampKind::Measured || !options.Art.PngPath.empty())
+    if (options.Art.Ramp != RampKind::Courier || !options.Art.PngPath.empty())
         EnsureGuiApplication();
     const bool toTerminal = options.OutputPath.empty() && options.OutputFolder.empty() &&
                             options.Art.PngPath.empty() && IsTerminal(stdout);
-    const ArtPlan plan = PlanArt(options.Art, toTerminal);
+    ArtPlan plan;
+    if (const int code = Guarded([&] { plan = PlanArt(options.Art, toTerminal); }))
+        return code;
     const std::unique_ptr<TextWriter> writer = MakeWriter(options);
     BatchProgress progress(static_cast<int>(pictures.size()));
     bool failed = false;

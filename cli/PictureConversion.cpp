@@ -2,8 +2,10 @@
 
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
+#include "FileConversion.h"
 #include "JpegImage.h"
 #include "Picture.h"
+#include "PictureKind.h"
 #include "PictureLoader.h"
 
 namespace {
@@ -21,6 +23,9 @@ ConversionResult Convert(std::unique_ptr<TGraphic> graphic, const ConversionOpti
 
 ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& bytes,
                                      const ConversionOptions& options) {
+    // A JPEG converts while it decodes, so the whole picture never sits in memory.
+    if (SniffPictureKind(bytes).Kind == PictureKind::Jpeg)
+        return ConvertJpegBytes(bytes, options);
     return Convert(LoadPicture(name, bytes), options);
 }
 

@@ -3,8 +3,7 @@
 #include "BitmapToText.h"
 #include "Canvas.h"
 #include "Exception.h"
-#include "FileSaving.h"
-#include "Files.h"
+#include "Output.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -95,5 +94,5 @@ void WritePng(const std::string& path, const QImage& picture) {
     writer.setQuality(PngQuality);
     if (!writer.write(picture))
         throw Exception("Cannot make the PNG picture: " + writer.errorString().toStdString());
-    WriteFileSafely(path, bytes.constData(), static_cast<size_t>(bytes.size()));
+    WriteOutput(path, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
 }

@@ -16,7 +16,7 @@
 QImage RenderTextPicture(const TStrings& lines, const std::vector<uint32_t>& colours,
                          const QFont& font, bool dark);
 
-/// Writes the picture as a PNG file, replacing `path` only once it is complete. Fails with
+/// Writes the picture as a PNG file as WriteOutput writes text ("-": standard output). Fails with
 /// "The text art is empty; there is no picture to write" for a picture without pixels, or the
 /// file's error.
 void WritePng(const std::string& path, const QImage& picture);

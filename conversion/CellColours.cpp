@@ -21,11 +21,19 @@ void AddRowColours(const uint8_t* pixels, int columns, uint32_t* cellSums) {
     }
 }
 
+void AppendCellColours(const uint32_t* cellSums, int columns, std::vector<uint32_t>& colours) {
+    constexpr uint32_t Pixels = CellWidth * CellHeight;
+    for (int j = 0; j < columns; ++j) {
+        const uint32_t* sums = cellSums + 3 * static_cast<ptrdiff_t>(j);
+        auto mean = [&](int channel) { return (sums[channel] + Pixels / 2) / Pixels; };
+        colours.push_back(mean(2) << 16 | mean(1) << 8 | mean(0));
+    }
+}
+
 std::vector<uint32_t> CellColours(TBitmap& bitmap) {
     bitmap.SetPixelFormat(pf32bit);
     const int rows = bitmap.Height() / CellHeight;
     const int columns = bitmap.Width() / CellWidth;
-    constexpr uint32_t Pixels = CellWidth * CellHeight;
     std::vector<uint32_t> colours;
     colours.reserve(static_cast<size_t>(rows) * static_cast<size_t>(columns));
     std::vector<uint32_t> sums(3 * static_cast<size_t>(columns));
@@ -33,10 +41,7 @@ std::vector<uint32_t> CellColours(TBitmap& bitmap) {
         std::fill(sums.begin(), sums.end(), 0u);
         for (int y = i * CellHeight; y < (i + 1) * CellHeight; ++y)
             AddRowColours(bitmap.ConstScanLine(y), columns, sums.data());
-        for (int j = 0; j < columns; ++j) {
-            auto mean = [&](int channel) { return (sums[3 * j + channel] + Pixels / 2) / Pixels; };
-            colours.push_back(mean(2) << 16 | mean(1) << 8 | mean(0));
-        }
+        AppendCellColours(sums.data(), columns, colours);
     }
     return colours;
 }

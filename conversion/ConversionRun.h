@@ -8,6 +8,7 @@
 #include <vector>
 
 class TPicture;
+class TRowSource;
 
 /// The open dialog's filter indexes: the first filter selects the JPEG path, every other value
 /// the bitmap path. The order of the dialog's filter string defines both numbers.
@@ -35,9 +36,15 @@ struct ConversionResult {
     std::vector<uint32_t> Colours;
 };
 
-/// Copies the picture into a working bitmap (through a JPEG holder on the JPEG path), stretches
-/// its contrast and samples its cells. The picture itself is never changed. Fails with the
-/// decoder's error, "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path cannot
-/// take, or "Scan line index out of range" for a picture of fewer than two rows.
+/// Reads the picture's pixels (through a JPEG holder on the JPEG path) row by row, stretches
+/// their contrast and samples the cells. The picture itself is never changed nor copied:
+/// bitmaps and decoded JPEGs are read in place, other kinds are drawn into a bitmap first;
+/// only a scaling width or cell colours make a working copy. Fails with the decoder's error,
+/// "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path cannot take, or "Scan line
+/// index out of range" for a picture of fewer than two rows.
 ConversionResult RunConversion(const TPicture& picture, int filterIndex,
                                const ConversionOptions& options = {});
+
+/// The same conversion of rows from a source, such as a decoder streaming a file, with the
+/// options' ramp; scaling and colours need the whole picture and are not done here.
+ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options = {});

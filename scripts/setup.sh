@@ -6,8 +6,9 @@ TESSARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # What building and running both programs needs.
 TESSARO_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev libfontconfig-dev libjpeg62-turbo-dev libgif-dev
-    fonts-liberation2 fonts-dejavu-core qt6-image-formats-plugins
+    qt6-base-dev qt6-svg-dev libfontconfig-dev libjpeg62-turbo-dev libgif-dev libpng-dev
+    fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
+    qt6-image-formats-plugins
 )
 # What the tests, benchmarks, fuzzing and the package checks need besides.
 TESSARO_TEST_PACKAGES=(

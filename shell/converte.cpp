@@ -1,10 +1,14 @@
 #include "converte.h"
 
+#include "Application.h"
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
 #include "ConversionRun.h"
+#include "Dispatch.h"
 #include "FileSaving.h"
 #include "Fonts.h"
+
+#include <QShortcut>
 
 TfrmConverte* frmConverte = nullptr;
 
@@ -57,6 +61,19 @@ TfrmConverte::TfrmConverte()
     SaveDialog1->DefaultExt = "txt";
     SaveDialog1->FileName = "Vandel";
     SaveDialog1->Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
+
+    // The keyboard's way to the two commands, each on the page where the mouse reaches it.
+    AddShortcut(Qt::CTRL | Qt::Key_O, tsImagem, [this] { Image1Click(); });
+    AddShortcut(Qt::CTRL | Qt::Key_S, tsTexto, [this] { Salvarcomo1Click(); });
+}
+
+void TfrmConverte::AddShortcut(QKeyCombination key, TTabSheet* page,
+                               std::function<void()> command) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    connect(shortcut, &QShortcut::activated, this, [this, page, command] {
+        if (PageControlEx1->ActivePage() == page)
+            DispatchEvent(command);
+    });
 }
 
 void TfrmConverte::FormShow() {

@@ -1,6 +1,7 @@
 #pragma once
-// The main window: a picture page that opens pictures when the picture is clicked, and a text
-// page that shows the picture as text art each time it is shown, and saves it.
+// The main window: a picture page that opens pictures when the picture is clicked (or on
+// Ctrl+O), and a text page that shows the picture as text art each time it is shown, and saves
+// it from its context menu (or on Ctrl+S).
 
 #include "Controls.h"
 #include "Dialogs.h"
@@ -38,6 +39,9 @@ public:
     static QString ProposedTextName(const QString& pictureFileName);
 
 private:
+    /// Runs the command when the key is pressed while the page is the active one.
+    void AddShortcut(QKeyCombination key, TTabSheet* page, std::function<void()> command);
+
     std::unique_ptr<TOpenPictureDialog> FOpenDialog;
     std::unique_ptr<TSaveDialog> FSaveDialog;
 };

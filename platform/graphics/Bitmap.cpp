@@ -101,6 +101,8 @@ QImage TBitmap::ToImage() const {
 
 void TBitmap::CopyFromImage(const QImage& image) {
     const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull() && !image.isNull())
+        throw EOutOfMemory(OutOfMemoryMessage);
     TPixelStore store(source.width(), source.height(), pf24bit);
     for (int y = 0; y < store.Height; ++y) {
         const uint8_t* in = source.constScanLine(y);

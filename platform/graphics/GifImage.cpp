@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 #include <gif_lib.h>
 #include <memory>
@@ -155,7 +156,8 @@ void TGIFImage::LoadFromStream(const ByteArray& data) {
     QImage pixels(frame.Width, frame.Height, QImage::Format_ARGB32);
     if (pixels.isNull())
         throw EOutOfMemory(OutOfMemoryMessage);
-    pixels.fill(Qt::transparent);
+    // Every pixel of every row is written below, the transparent ones included, so the frame
+    // is not cleared first.
     std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
     for (const int row : RowOrder(frame.Height, frame.Interlace)) {
         if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR)
@@ -163,8 +165,10 @@ void TGIFImage::LoadFromStream(const ByteArray& data) {
         auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(row));
         for (int x = 0; x < frame.Width; ++x) {
             const int index = line[static_cast<size_t>(x)];
-            if (index == transparent)
+            if (index == transparent) {
+                out[x] = 0;
                 continue;
+            }
             if (colours != nullptr && index < colours->ColorCount) {
                 const GifColorType& c = colours->Colors[index];
                 out[x] = qRgb(c.Red, c.Green, c.Blue);
@@ -189,4 +193,23 @@ QImage TGIFImage::ToImage() const {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(FOrigin, FFrame);
     return screen;
+}
+
+bool TGIFImage::DrawRows(int top, QImage& band) const {
+    band.fill(Qt::white);
+    // The frame's pixels are opaque or fully transparent, so drawing them over white is a
+    // choice per pixel; the screen outside the frame stays white.
+    const int left = FOrigin.x();
+    const int columns = std::min(FFrame.width(), FScreen.width() - left);
+    const int first = std::max(top, FOrigin.y());
+    const int last =
+        std::min({top + band.height(), FOrigin.y() + FFrame.height(), FScreen.height()});
+    for (int y = first; y < last; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(FFrame.constScanLine(y - FOrigin.y()));
+        auto* out = reinterpret_cast<QRgb*>(band.scanLine(y - top)) + left;
+        for (int x = 0; x < columns; ++x)
+            if (qAlpha(in[x]) != 0)
+                out[x] = in[x];
+    }
+    return true;
 }

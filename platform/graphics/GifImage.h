@@ -16,6 +16,8 @@ public:
     void LoadFromStream(const ByteArray& data) override;
     /// The frame on its logical screen, transparent around it.
     QImage ToImage() const override;
+    /// Composes the band's rows of the screen from the frame, never the whole screen.
+    bool DrawRows(int top, QImage& band) const override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TGIFImage>(*this); }
 
 private:

@@ -33,6 +33,15 @@ public:
 
     /// The picture as the screen shows it, in ARGB32; transparent parts have alpha 0.
     virtual QImage ToImage() const = 0;
+    /// The picture for a preview at least `side` pixels across, in any format QImage draws; it
+    /// may be larger. The default is ToImage(); kinds that can decode small do so.
+    virtual QImage ToPreviewImage(int /*side*/) const { return ToImage(); }
+
+    /// Draws rows [top, top + band.height()) of what AssignTo would give, over white, into
+    /// `band` (Format_RGB32, the picture's width), so that a large picture can be converted a
+    /// band at a time. False, leaving the band alone, for kinds that only draw whole. Fails
+    /// with "Out of memory" when the drawing cannot be made.
+    virtual bool DrawRows(int top, QImage& band) const;
 
     /// Gives a bitmap this graphic's content. The default draws ToImage() over white into a
     /// 24-bit bitmap, so any kind of picture can be converted to text.

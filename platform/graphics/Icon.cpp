@@ -3,6 +3,7 @@
 #include "BmpCodec.h"
 #include "Exception.h"
 #include "LittleEndian.h"
+#include "PngDecoder.h"
 
 #include <cstring>
 
@@ -137,10 +138,9 @@ void TIcon::LoadFromStream(const ByteArray& data) {
             (static_cast<uint64_t>(__builtin_bswap32(ReadU32(image + 16))) *
              __builtin_bswap32(ReadU32(image + 20))) > uint64_t{MaxEntrySide} * MaxEntrySide)
             Invalid();
-        decoded = QImage::fromData(image, static_cast<int>(best.Size), "PNG");
+        decoded = DecodePng(image, best.Size, MaxEntrySide);
         if (decoded.isNull())
             Invalid();
-        decoded = decoded.convertToFormat(QImage::Format_ARGB32);
     } else {
         decoded = DecodeDib(image, best.Size);
     }

@@ -4,18 +4,18 @@
 #include "Limits.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <vector>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace {
 
 // A decode stops with one of these besides libjpeg's own codes.
-constexpr int OutOfMemoryCode = -1;
 constexpr int TooLargeCode = -2;
 constexpr int TooManyScansCode = -3;
 
@@ -57,28 +57,6 @@ void CheckProgress(j_common_ptr cinfo) {
     }
 }
 
-struct DecodeJob {
-    const uint8_t* Data;
-    size_t Size;
-    bool HeaderOnly;
-    bool QuantizeColour;
-    JpegHeader Header;
-    TPixelStore Store;
-    std::vector<uint8_t> CmykRow;
-};
-
-// Runs between libjpeg calls, so an exception cannot cross libjpeg's frames; it becomes a code.
-bool Allocate(DecodeJob& job, int width, int height, TPixelFormat format, bool cmyk) noexcept {
-    try {
-        job.Store = TPixelStore(width, height, format);
-        if (cmyk)
-            job.CmykRow.resize(static_cast<size_t>(width) * 4);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 void CmykToBgr(const uint8_t* in, uint8_t* out, int width, bool inverted) {
     for (int x = 0; x < width; ++x) {
         int c = in[4 * x], m = in[4 * x + 1], y = in[4 * x + 2], k = in[4 * x + 3];
@@ -95,120 +73,207 @@ void CmykToBgr(const uint8_t* in, uint8_t* out, int width, bool inverted) {
     }
 }
 
-// Only plain data lives in this frame, so the longjmp skips no destructor.
-int Run(DecodeJob& job, char (&text)[JMSG_LENGTH_MAX]) {
-    jpeg_decompress_struct cinfo;
-    ErrorManager errors;
-    ProgressMonitor progress;
-    cinfo.err = jpeg_std_error(&errors.Base);
-    errors.Base.error_exit = ErrorExit;
-    errors.Base.emit_message = IgnoreMessage;
-    errors.Base.output_message = IgnoreOutput;
-    errors.Code = 0;
-    errors.Text[0] = '\0';
-    if (setjmp(errors.Jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        std::memcpy(text, errors.Text, sizeof text);
-        return errors.Code;
-    }
-    jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = MaxLibjpegMemory;
-    progress.Base.progress_monitor = CheckProgress;
-    progress.Errors = &errors;
-    cinfo.progress = &progress.Base;
-    jpeg_mem_src(&cinfo, job.Data, static_cast<unsigned long>(job.Size));
-    jpeg_read_header(&cinfo, TRUE);
-    job.Header = {static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
-    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
-        jpeg_destroy_decompress(&cinfo);
-        return TooLargeCode;
-    }
-    if (job.HeaderOnly) {
-        jpeg_destroy_decompress(&cinfo);
-        return 0;
-    }
-
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
-    cinfo.dct_method = JDCT_FLOAT;
-    cinfo.do_fancy_upsampling = TRUE;
-    cinfo.do_block_smoothing = TRUE;
-    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    const bool grey = cinfo.num_components == 1;
-    bool quantize = false;
-    if (cmyk) {
-        cinfo.out_color_space = JCS_CMYK;
-    } else if (grey) {
-        cinfo.out_color_space = JCS_GRAYSCALE;
-        quantize = true;
-    } else if (job.QuantizeColour) {
-        cinfo.out_color_space = JCS_RGB;
-        quantize = true;
-    } else {
-        cinfo.out_color_space = JCS_EXT_BGR;
-    }
-    if (quantize) {
-        cinfo.quantize_colors = TRUE;
-        cinfo.desired_number_of_colors = 236;
-        cinfo.dither_mode = JDITHER_FS;
-        cinfo.two_pass_quantize = grey ? FALSE : TRUE;
-    }
-    jpeg_start_decompress(&cinfo);
-
-    const int width = static_cast<int>(cinfo.output_width);
-    const int height = static_cast<int>(cinfo.output_height);
-    if (!Allocate(job, width, height, quantize ? pf8bit : pf24bit, cmyk)) {
-        jpeg_destroy_decompress(&cinfo);
-        return OutOfMemoryCode;
-    }
-    if (quantize) {
-        for (int i = 0; i < cinfo.actual_number_of_colors; ++i) {
-            const int r = cinfo.colormap[0][i];
-            const int g = grey ? r : cinfo.colormap[1][i];
-            const int b = grey ? r : cinfo.colormap[2][i];
-            job.Store.Palette[static_cast<size_t>(i)] = TRGBQuad{
-                static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r), 0};
-        }
-    }
-    while (cinfo.output_scanline < cinfo.output_height) {
-        const int y = static_cast<int>(cinfo.output_scanline);
-        JSAMPROW row = cmyk ? job.CmykRow.data() : job.Store.Row(y);
-        jpeg_read_scanlines(&cinfo, &row, 1);
-        if (cmyk)
-            CmykToBgr(job.CmykRow.data(), job.Store.Row(y), width, cinfo.saw_Adobe_marker);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return 0;
-}
-
-void RunOrThrow(DecodeJob& job) {
-    char text[JMSG_LENGTH_MAX] = "";
-    const int code = Run(job, text);
+[[noreturn]] void Throw(int code, const JpegHeader& header, const ErrorManager& errors) {
     switch (code) {
-    case 0:
-        return;
-    case OutOfMemoryCode:
-        throw EOutOfMemory(OutOfMemoryMessage);
     case TooLargeCode:
-        PictureTooLarge("JPEG image", job.Header.Width, job.Header.Height);
+        PictureTooLarge("JPEG image", header.Width, header.Height);
     case TooManyScansCode:
         throw EJPEG(Format("JPEG image is not valid: more than %d scans", MaxScans));
     default:
-        throw EJPEG(Format("JPEG error #%d", code), Format("JPEG error #%d (%s)", code, text));
+        throw EJPEG(Format("JPEG error #%d", code), Format("JPEG error #%d (%s)", code, errors.Text));
     }
 }
 
 } // namespace
 
-JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
-    DecodeJob job{data, size, true, false, {}, {}, {}};
-    RunOrThrow(job);
-    return job.Header;
+// libjpeg's state, at a fixed address for the error and progress callbacks.
+struct TJpegRowSource::State {
+    jpeg_decompress_struct Info;
+    ErrorManager Errors;
+    ProgressMonitor Progress;
+    bool Created = false;
+    bool Cmyk = false;
+    std::vector<uint8_t> CmykRow;
+
+    State() {
+        Info.err = jpeg_std_error(&Errors.Base);
+        Errors.Base.error_exit = ErrorExit;
+        Errors.Base.emit_message = IgnoreMessage;
+        Errors.Base.output_message = IgnoreOutput;
+        Errors.Code = 0;
+        Errors.Text[0] = '\0';
+        Progress.Base.progress_monitor = CheckProgress;
+        Progress.Errors = &Errors;
+    }
+    ~State() {
+        if (Created)
+            jpeg_destroy_decompress(&Info);
+    }
+};
+
+namespace {
+
+// Each of these frames holds only plain data, so a longjmp out of libjpeg skips no destructor;
+// the error code comes back as the return value.
+
+int OpenJpeg(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_mgr& progress,
+             bool& created, const uint8_t* data, size_t size, JpegHeader& header) {
+    if (setjmp(errors.Jump))
+        return errors.Code;
+    jpeg_create_decompress(&info);
+    created = true;
+    info.mem->max_memory_to_use = MaxLibjpegMemory;
+    info.progress = &progress;
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    header = {static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+    if (!PictureSizeAllowed(info.image_width, info.image_height))
+        return TooLargeCode;
+    return 0;
 }
 
-TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour) {
-    DecodeJob job{data, size, false, quantizeColour, {}, {}, {}};
-    RunOrThrow(job);
-    return std::move(job.Store);
+// The settings TJPEGImage decodes with.
+int StartJpeg(jpeg_decompress_struct& info, ErrorManager& errors, bool quantizeColour,
+              int scaleDenominator, bool& cmyk, bool& quantize) {
+    if (setjmp(errors.Jump))
+        return errors.Code;
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(scaleDenominator);
+    info.dct_method = JDCT_FLOAT;
+    info.do_fancy_upsampling = TRUE;
+    info.do_block_smoothing = TRUE;
+    cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const bool grey = info.num_components == 1;
+    quantize = false;
+    if (cmyk) {
+        info.out_color_space = JCS_CMYK;
+    } else if (grey) {
+        info.out_color_space = JCS_GRAYSCALE;
+        quantize = true;
+    } else if (quantizeColour) {
+        info.out_color_space = JCS_RGB;
+        quantize = true;
+    } else {
+        info.out_color_space = JCS_EXT_BGR;
+    }
+    if (quantize) {
+        info.quantize_colors = TRUE;
+        info.desired_number_of_colors = 236;
+        info.dither_mode = JDITHER_FS;
+        info.two_pass_quantize = grey ? FALSE : TRUE;
+    }
+    jpeg_start_decompress(&info);
+    return 0;
+}
+
+int ReadJpegRows(jpeg_decompress_struct& info, ErrorManager& errors, uint8_t* const* rows,
+                 int count, uint8_t* cmykRow) {
+    if (setjmp(errors.Jump))
+        return errors.Code;
+    for (int done = 0; done < count;) {
+        if (cmykRow != nullptr) {
+            JSAMPROW row = cmykRow;
+            if (jpeg_read_scanlines(&info, &row, 1) != 1)
+                return JERR_INPUT_EOF;
+            ++done;
+            CmykToBgr(cmykRow, rows[done - 1], static_cast<int>(info.output_width),
+                      info.saw_Adobe_marker);
+            continue;
+        }
+        // libjpeg's rows are uint8_t pointers too; it writes through them and only reads the
+        // array itself.
+        auto* next = const_cast<JSAMPARRAY>(rows + done);
+        const auto read = jpeg_read_scanlines(&info, next, static_cast<JDIMENSION>(count - done));
+        // A source in memory never suspends; no rows would leave rows unwritten.
+        if (read == 0)
+            return JERR_INPUT_EOF;
+        done += static_cast<int>(read);
+    }
+    if (info.output_scanline >= info.output_height)
+        jpeg_finish_decompress(&info);
+    return 0;
+}
+
+} // namespace
+
+TJpegRowSource::TJpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
+                               int scaleDenominator)
+    : FState(std::make_unique<State>()) {
+    State& s = *FState;
+    if (const int code =
+            OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, FHeader))
+        Throw(code, FHeader, s.Errors);
+    bool quantize = false;
+    if (const int code =
+            StartJpeg(s.Info, s.Errors, quantizeColour, scaleDenominator, s.Cmyk, quantize))
+        Throw(code, FHeader, s.Errors);
+    FWidth = static_cast<int>(s.Info.output_width);
+    FHeight = static_cast<int>(s.Info.output_height);
+    FFormat = quantize ? TRowFormat::Indexed8 : TRowFormat::Bgr24;
+    if (s.Cmyk)
+        s.CmykRow.resize(static_cast<size_t>(FWidth) * 4);
+    if (!quantize)
+        return;
+    const bool grey = s.Info.out_color_components == 1;
+    for (int i = 0; i < s.Info.actual_number_of_colors; ++i) {
+        const int r = s.Info.colormap[0][i];
+        const int g = grey ? r : s.Info.colormap[1][i];
+        const int b = grey ? r : s.Info.colormap[2][i];
+        FPalette[static_cast<size_t>(i)] =
+            TRGBQuad{static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r), 0};
+    }
+}
+
+TJpegRowSource::~TJpegRowSource() = default;
+
+void TJpegRowSource::ReadInto(uint8_t* const* rows, int count) {
+    State& s = *FState;
+    if (const int code =
+            ReadJpegRows(s.Info, s.Errors, rows, count, s.Cmyk ? s.CmykRow.data() : nullptr))
+        Throw(code, FHeader, s.Errors);
+}
+
+void TJpegRowSource::ReadRows(int count, TRowBand& band) {
+    const size_t rowBytes = static_cast<size_t>(FWidth) * BytesPerPixel(FFormat);
+    uint8_t* rows[TRowBand::MaxRows];
+    for (int r = 0; r < count; ++r) {
+        rows[r] = band.StorageRow(r, rowBytes);
+        band.Rows[r] = rows[r];
+    }
+    ReadInto(rows, count);
+    band.Count = count;
+}
+
+JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
+    TJpegRowSource::State s;
+    JpegHeader header;
+    if (const int code = OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, header))
+        Throw(code, header, s.Errors);
+    return header;
+}
+
+TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
+                       int scaleDenominator) {
+    TJpegRowSource rows(data, size, quantizeColour, scaleDenominator);
+    const bool indexed = rows.Format() == TRowFormat::Indexed8;
+    TPixelStore store;
+    try {
+        // The store's pages come zeroed lazily, so the decoder touches each page once.
+        store = TPixelStore(rows.Width(), rows.Height(), indexed ? pf8bit : pf24bit);
+    } catch (...) {
+        throw EOutOfMemory(OutOfMemoryMessage);
+    }
+    if (indexed)
+        std::copy(rows.Palette(), rows.Palette() + 256, store.Palette.begin());
+    // A few rows per call, bottom-up in memory, top row first from libjpeg.
+    constexpr int Batch = 16;
+    uint8_t* batch[Batch];
+    for (int y = 0; y < store.Height;) {
+        const int count = std::min(Batch, store.Height - y);
+        for (int r = 0; r < count; ++r)
+            batch[r] = store.Row(y + r);
+        rows.ReadInto(batch, count);
+        y += count;
+    }
+    return store;
 }

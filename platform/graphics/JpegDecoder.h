@@ -1,9 +1,13 @@
 #pragma once
-// The libjpeg calls behind TJPEGImage. libjpeg reports fatal errors by calling back into us;
-// they are turned into a longjmp inside the decoder and into an exception only after every
-// libjpeg frame has returned.
+// The libjpeg calls behind TJPEGImage, and the same decoding row by row for conversions that
+// stream. libjpeg reports fatal errors by calling back into us; they are turned into a longjmp
+// inside the decoder and into an exception only after every libjpeg frame has returned.
 
-#include "Bitmap.h"
+#include "PixelStore.h"
+#include "RowSource.h"
+
+#include <array>
+#include <memory>
 
 struct JpegHeader {
     int Width = 0;
@@ -14,5 +18,41 @@ struct JpegHeader {
 /// libjpeg's own text ("JPEG error #53 (Not a JPEG file: starts with 0x89 0x50)").
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size);
 
-/// Decodes the whole picture with the fixed settings (see TJPEGImage).
-TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour);
+/// Decodes the whole picture with the fixed settings (see TJPEGImage), shrunk by
+/// `scaleDenominator` as TJpegRowSource does.
+TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
+                       int scaleDenominator = 1);
+
+/// A JPEG decoded top row first with the fixed settings of TJPEGImage: rows of blue, green,
+/// red, or, for greyscale and quantised files, indices into a palette of up to 236 colours.
+/// The data must outlive the source. `scaleDenominator` (1, 2, 4 or 8) shrinks the picture
+/// by libjpeg's DCT scaling, for previews; every other setting stays.
+class TJpegRowSource : public TRowSource {
+public:
+    /// Reads the headers and starts the decompression; throws as DecodeJpeg does.
+    TJpegRowSource(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator = 1);
+    ~TJpegRowSource() override;
+    TJpegRowSource(const TJpegRowSource&) = delete;
+    TJpegRowSource& operator=(const TJpegRowSource&) = delete;
+
+    int Width() const override { return FWidth; }
+    int Height() const override { return FHeight; }
+    TRowFormat Format() const override { return FFormat; }
+    const TRGBQuad* Palette() const override { return FPalette.data(); }
+    void ReadRows(int count, TRowBand& band) override;
+
+    /// Decodes the next `count` rows straight into `rows`, each of Width() pixels. After the
+    /// last row the decompression is finished, which may still report an error.
+    void ReadInto(uint8_t* const* rows, int count);
+
+    /// libjpeg's state, kept at one address for its callbacks; defined with the decoder.
+    struct State;
+
+private:
+    std::unique_ptr<State> FState;
+    JpegHeader FHeader; // the file's size, for messages
+    int FWidth = 0;
+    int FHeight = 0;
+    TRowFormat FFormat = TRowFormat::Bgr24;
+    std::array<TRGBQuad, 256> FPalette{};
+};

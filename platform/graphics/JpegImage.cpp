@@ -54,6 +54,17 @@ QImage TJPEGImage::ToImage() const {
     return Bitmap().ToImage();
 }
 
+QImage TJPEGImage::ToPreviewImage(int side) const {
+    if (FBitmap || !FData)
+        return ToImage();
+    int denominator = 8;
+    while (denominator > 1 && (FWidth / denominator < side && FHeight / denominator < side))
+        denominator /= 2;
+    TBitmap small;
+    small.SetStore(DecodeJpeg(FData->data(), FData->size(), QuantizeColour, denominator));
+    return small.ToImage();
+}
+
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
     auto copy = std::make_unique<TJPEGImage>();
     copy->Assign(*this);

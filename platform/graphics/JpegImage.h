@@ -23,6 +23,9 @@ public:
     void Assign(const TGraphic& source) override;
     void AssignTo(TBitmap& target) const override;
     QImage ToImage() const override;
+    /// Decodes at 1/2, 1/4 or 1/8 of the size (libjpeg's DCT scaling) when that still covers
+    /// `side`, without decoding or keeping the full picture.
+    QImage ToPreviewImage(int side) const override;
     std::unique_ptr<TGraphic> Clone() const override;
 
     /// The decoded picture, decoded now if it was not yet.

@@ -15,12 +15,18 @@ public:
     /// by the content: an EMF header record, or else a WMF header.
     void LoadFromStream(const ByteArray& data) override;
     QImage ToImage() const override;
+    /// Plays the records for the band's rows only, so that converting a huge frame costs a
+    /// band's memory; once the picture has been drawn whole, copies from that instead.
+    bool DrawRows(int top, QImage& band) const override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TMetafile>(*this); }
 
     bool Enhanced() const { return FInfo.Enhanced; }
 
 private:
+    void Play(QImage& band, int top) const;
+
     ByteArray FData;
     metafile::MetafileInfo FInfo;
     mutable QImage FImage; // played once, at first use
+    mutable QImage FStrip; // the band being played while converting in bands
 };

@@ -38,6 +38,8 @@ std::string Lower(std::string text) {
 } // namespace
 
 void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+    if (OnChanging)
+        OnChanging(graphic.get());
     FGraphic = std::move(graphic);
     if (OnChange)
         OnChange();

@@ -42,6 +42,9 @@ public:
     /// last folder separator ("/", "\" or ":"); empty when there is none.
     static std::string FileExtension(const std::string& fileName);
 
+    /// Runs before every change of the graphic, with the graphic to come (null for none). An
+    /// error it raises cancels the change, so the picture keeps the graphic it held.
+    std::function<void(const TGraphic* next)> OnChanging;
     /// Runs after every change of the graphic.
     std::function<void()> OnChange;
 

@@ -39,7 +39,7 @@ TPixelStore::TPixelStore(int width, int height, TPixelFormat format, bool topDow
     if (width < 0 || height < 0 || !PictureSizeAllowed(width, height))
         PictureTooLarge("Picture", width, height);
     Stride = DibStride(width, BitsPerPixel(format));
-    Bits.assign(Stride * static_cast<size_t>(height), 0);
+    Bits.resize(Stride * static_cast<size_t>(height)); // zero, from calloc
     Palette.resize(DibPaletteSize(BitsPerPixel(format)));
 }
 

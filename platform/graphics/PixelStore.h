@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 enum TPixelFormat { pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
@@ -18,6 +21,28 @@ struct TRGBQuad {
 
 int BitsPerPixel(TPixelFormat format);
 
+/// Memory from calloc, whose large blocks are pages the system zeroes only when first touched:
+/// a picture's background costs nothing until it is drawn on, and a decoder that writes every
+/// byte touches each page once. Elements made without a value keep that zero.
+template <class T> struct TZeroedAllocator {
+    using value_type = T;
+    TZeroedAllocator() = default;
+    template <class U> TZeroedAllocator(const TZeroedAllocator<U>&) {}
+    T* allocate(size_t count) {
+        void* memory = std::calloc(count, sizeof(T));
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t) { std::free(memory); }
+    template <class U> void construct(U*) {}
+    template <class U, class... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    template <class U> bool operator==(const TZeroedAllocator<U>&) const { return true; }
+    template <class U> bool operator!=(const TZeroedAllocator<U>&) const { return false; }
+};
+
 /// The pixel memory of a bitmap. Rows are `Stride` bytes apart, padded to 4 bytes.
 struct TPixelStore {
     int Width = 0;
@@ -25,10 +50,11 @@ struct TPixelStore {
     TPixelFormat Format = pf24bit;
     bool TopDown = false;
     size_t Stride = 0;
-    std::vector<uint8_t> Bits;
+    std::vector<uint8_t, TZeroedAllocator<uint8_t>> Bits;
     std::vector<TRGBQuad> Palette; // 2^bits entries for the palette formats, else empty
 
-    /// Allocates zeroed pixels; fails for sizes beyond the picture limit.
+    /// Allocates the pixels, zeroed or not; the padding at the end of each row is zeroed
+    /// either way. Fails for sizes beyond the picture limit.
     TPixelStore(int width, int height, TPixelFormat format, bool topDown = false);
     TPixelStore() = default;
 

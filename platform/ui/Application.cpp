@@ -5,6 +5,8 @@
 #include "Form.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <new>
 
@@ -39,6 +41,10 @@ void ShowErrorBox(const QString& title, const QString& text) {
 TApplication::TApplication(int& argc, char** argv) : ErrorBox(ShowErrorBox), FQt(argc, argv) {
     FTitle = TitleFromExecutable(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""));
     QApplication::setApplicationName(FTitle);
+    // Qt's dialogs would otherwise speak English beside the program's Portuguese captions.
+    if (FQtTranslations.load(QLocale(), "qtbase", "_",
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&FQtTranslations);
     // The main form's close ends the program, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;

@@ -1,10 +1,12 @@
 #pragma once
 // The application object: initialisation, the forms it owns, the message loop, and the single
-// place where an error raised by an event handler is caught and shown to the user.
+// place where an error raised by an event handler is caught and shown to the user. Qt's own
+// texts (dialogs, standard buttons) are in the user's language where Qt has a translation.
 
 #include <QApplication>
 #include <QIcon>
 #include <QString>
+#include <QTranslator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +62,7 @@ private:
     void DestroyForms();
 
     QApplication FQt;
+    QTranslator FQtTranslations;
     QString FTitle;
     std::vector<std::unique_ptr<TForm>> FForms;
 };

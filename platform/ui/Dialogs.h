@@ -1,7 +1,9 @@
 #pragma once
 // The file dialogs: an open dialog with a picture preview and a save dialog, on Qt's own
-// widget-based file dialog.
+// widget-based file dialog. Each opens at least as large as its owner's window, or at the size
+// the user last gave it.
 
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -40,6 +42,7 @@ protected:
 
 private:
     QWidget* FOwner;
+    QSize FSize; // the size the user gave the dialog, kept for the rest of the run
 };
 
 class TOpenPictureDialog : public TFileDialog {

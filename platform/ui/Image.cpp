@@ -15,12 +15,20 @@ TDecodeOptions ScreenDecodeOptions() {
 }
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
+    FPicture.OnChanging = [this](const TGraphic* next) { PictureChanging(next); };
     FPicture.OnChange = [this] { PictureChanged(); };
+}
+
+// Decoding happens here, while the old picture is still held: damage in a JPEG's data shows
+// only now, and then nothing has changed yet.
+void TImage::PictureChanging(const TGraphic* next) {
+    FNext = next != nullptr && !next->Empty() ? next->ToImage() : QImage();
 }
 
 void TImage::PictureChanged() {
     const TGraphic* graphic = FPicture.Graphic();
-    FShown = graphic != nullptr && !graphic->Empty() ? graphic->ToImage() : QImage();
+    FShown = std::move(FNext);
+    FNext = QImage();
     if (AutoSize && graphic != nullptr && !graphic->Empty())
         resize(graphic->Width(), graphic->Height());
     update();

@@ -31,9 +31,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void PictureChanging(const TGraphic* next);
     void PictureChanged();
 
     TPicture FPicture;
     QImage FShown;
+    QImage FNext; // the next picture as it will be shown, made before the change
     bool FPressed = false;
 };

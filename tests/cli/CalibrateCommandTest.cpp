@@ -17,7 +17,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string Cli(const std::string& arguments, int& code) {
-    return RunCommand(ShellQuote(TESSARO_CLI) + " calibrate " + arguments + " 2>&1", code);
+    return RunCommand(ShellQuote(TESSARO_CLI) + " calibrate " + arguments + " </dev/null 2>&1",
+                      code);
 }
 
 } // namespace
@@ -49,6 +50,17 @@ TEST(CalibrateCommand, MeasuresAFontWhenAsked) {
     const auto list = Lines(Cli("list --measure", code));
     EXPECT_EQ(list.size(), 223u);
     EXPECT_EQ(list[0], " -0");
+
+    // Courier New is not installed either, but its fixed-pitch stand-in measures as it would.
+    EXPECT_EQ(Lines(Cli("table --measure --font 'Courier New'", code)).size(), 15u);
+    EXPECT_EQ(code, 0);
+    const std::string missing = Cli("table --measure --font NoSuchFont", code);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(
+        missing.rfind("tessaro-cli: Font \"NoSuchFont\" is not installed (Qt substitutes \"", 0),
+        0u)
+        << missing;
+    EXPECT_EQ(Lines(missing).size(), 1u);
 }
 
 TEST(CalibrateCommand, UsageErrors) {

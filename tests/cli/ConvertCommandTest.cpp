@@ -1,18 +1,19 @@
 #include "CliRun.h"
 #include "Cp1252.h"
+#include "SpecialFiles.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(ConvertCommand, TheBuiltInPictureInBothEncodings) {
     const std::string folder = TempFolder();
     const CliRun windows = RunCli(folder, "convert --encoding windows-1252");
     EXPECT_EQ(windows.Code, 0);
-    ASSERT_EQ(windows.Out.size(), 2752u);
-    for (size_t line = 0; line < 43; ++line)
-        EXPECT_EQ(windows.Out.substr(line * 64 + 62, 2), "\r\n");
+    ASSERT_EQ(windows.Out, ReadText(TestData("golden/builtin-picture.txt")));
 
     const CliRun utf8 = RunCli(folder, "convert");
     EXPECT_EQ(utf8.Code, 0);
@@ -45,6 +46,10 @@ TEST(ConvertCommand, FailuresSayWhyAndLeaveTheOutputAlone) {
         {TestData("jpeg/not-a-jpeg.jpg"),
          "tessaro-cli: " + TestData("jpeg/not-a-jpeg.jpg") +
              ": JPEG error #53 (Not a JPEG file: starts with 0x74 0x68)\n"},
+        // libpng's own complaint about the damaged entry stays off stderr.
+        {TestData("bad/ico/png-and-dib-byte-102-bit-5-flipped.ico"),
+         "tessaro-cli: " + TestData("bad/ico/png-and-dib-byte-102-bit-5-flipped.ico") +
+             ": Icon image is not valid\n"},
     };
     for (const auto& [picture, message] : cases) {
         const CliRun run = RunCli(folder, "convert " + ShellQuote(picture) + " -o keep.txt");
@@ -58,9 +63,127 @@ TEST(ConvertCommand, FailuresSayWhyAndLeaveTheOutputAlone) {
 }
 
 TEST(ConvertCommand, AFullStandardOutputIsAnError) {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP();
-    const CliRun run = RunCli(TempFolder(), "convert >/dev/full");
+    const std::string folder = TempFolder();
+    if (!MakeCharDevice(folder + "/full", 1, 7))
+        GTEST_SKIP() << "only the administrator may make device nodes";
+    const CliRun run = RunCli(folder, "convert >full");
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, "tessaro-cli: Stream write error\n");
+    EXPECT_TRUE(IsCharDevice(folder + "/full", 1, 7));
+}
+
+namespace {
+
+std::string Cli(const std::string& arguments, int& code) {
+    return RunCommand(ShellQuote(TESSARO_CLI) + " " + arguments + " 2>&1", code);
+}
+
+struct stat LinkStat(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+} // namespace
+
+TEST(ConvertCommand, SavingKeepsWhatThePathNames) {
+    const std::string folder = TempFolder();
+    int code = -1;
+    const std::string art = Cli("convert </dev/null", code);
+    ASSERT_EQ(code, 0);
+    const auto save = [&](const std::string& name) {
+        return Cli("convert -o " + ShellQuote(folder + "/" + name) + " </dev/null", code);
+    };
+
+    // One link: replaced, keeping mode, owner and group.
+    WriteBytes(folder + "/owned.txt", std::string("old"));
+    ::chmod((folder + "/owned.txt").c_str(), 0604);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((folder + "/owned.txt").c_str(), ForeignUid, ForeignGid), 0);
+    }
+    EXPECT_EQ(save("owned.txt"), "");
+    EXPECT_EQ(ReadText(folder + "/owned.txt"), art);
+    const struct stat owned = LinkStat(folder + "/owned.txt");
+    EXPECT_EQ(owned.st_mode & 07777, 0604u);
+    if (root) {
+        EXPECT_EQ(owned.st_uid, ForeignUid);
+        EXPECT_EQ(owned.st_gid, ForeignGid);
+    }
+
+    // A link stays a link; hard links stay shared.
+    std::filesystem::create_symlink("owned.txt", folder + "/link.txt");
+    WriteBytes(folder + "/owned.txt", std::string("old"));
+    EXPECT_EQ(save("link.txt"), "");
+    EXPECT_TRUE(S_ISLNK(LinkStat(folder + "/link.txt").st_mode));
+    EXPECT_EQ(ReadText(folder + "/owned.txt"), art);
+    std::filesystem::create_hard_link(folder + "/owned.txt", folder + "/twin.txt");
+    WriteBytes(folder + "/owned.txt", std::string("old"));
+    EXPECT_EQ(save("twin.txt"), "");
+    EXPECT_EQ(ReadText(folder + "/owned.txt"), art);
+    EXPECT_EQ(LinkStat(folder + "/owned.txt").st_nlink, 2u);
+
+    // A FIFO's reader gets the text.
+    {
+        FifoReader reader(folder + "/fifo");
+        EXPECT_EQ(save("fifo"), "");
+        EXPECT_EQ(reader.Take(), art);
+    }
+    EXPECT_TRUE(S_ISFIFO(LinkStat(folder + "/fifo").st_mode));
+
+    // "-" is standard output, not a file of that name.
+    EXPECT_EQ(Cli("convert -o - </dev/null", code), art);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(RunCommand("cd " + ShellQuote(folder) + " && " + ShellQuote(TESSARO_CLI) +
+                             " convert -o - </dev/null",
+                         code),
+              art);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/-"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              4);
+}
+
+TEST(ConvertCommand, SavingToDevicesWritesThemInPlace) {
+    const std::string folder = TempFolder();
+    if (!MakeCharDevice(folder + "/null", 1, 3) || !MakeCharDevice(folder + "/full", 1, 7))
+        GTEST_SKIP() << "only the administrator may make device nodes";
+    int code = -1;
+    EXPECT_EQ(Cli("convert -o " + ShellQuote(folder + "/null") + " </dev/null", code), "");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(IsCharDevice(folder + "/null", 1, 3));
+    EXPECT_EQ(Cli("convert -o " + ShellQuote(folder + "/full") + " </dev/null", code),
+              "tessaro-cli: Stream write error in file \"" + folder +
+                  "/full\". No space left on device\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(IsCharDevice(folder + "/full", 1, 7));
+}
+
+TEST(ConvertCommand, AWritableFileInAFolderThatTakesNoNewFiles) {
+    std::string asUser;
+    if (::geteuid() == 0) {
+        if (!CommandAvailable("setpriv"))
+            GTEST_SKIP() << "no setpriv to drop the administrator's rights";
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::string folder = TempFolder();
+    std::filesystem::permissions(std::filesystem::path(folder).parent_path(),
+                                 std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string path = folder + "/open.txt";
+    WriteBytes(path, std::string("old"));
+    ::chmod(path.c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    int code = -1;
+    EXPECT_EQ(RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert -o " + ShellQuote(path) +
+                             " </dev/null 2>&1",
+                         code),
+              "");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Utf8ToCp1252(ReadText(path)).size(), 43u * 63);
+    EXPECT_EQ(RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert -o " +
+                             ShellQuote(folder + "/new.txt") + " </dev/null 2>&1",
+                         code),
+              "tessaro-cli: Cannot create file \"" + folder + "/new.txt\". Permission denied\n");
+    EXPECT_EQ(code, 1);
 }

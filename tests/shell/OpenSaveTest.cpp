@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -37,6 +38,8 @@ struct DialogDriver {
     int FilterEntry = 0; // 1-based; 0 leaves the filter alone
     bool Cancel = false;
     std::vector<QMessageBox::StandardButton> OverwriteAnswers;
+    // Looks at the dialog once the filter entry is chosen, before the name is typed.
+    std::function<void(QFileDialog&)> Inspect;
 
     // What the dialog showed when it opened.
     QString InitialFilter;
@@ -63,6 +66,8 @@ struct DialogDriver {
                 types->setCurrentIndex(FilterEntry - 1);
                 QMetaObject::invokeMethod(types, "activated", Q_ARG(int, FilterEntry - 1));
             }
+            if (Inspect)
+                Inspect(dialog);
             // A file still selected in the list would win over the typed name, as it does
             // when a user clicks one; typing a name starts from no selection.
             for (auto* view : dialog.findChildren<QAbstractItemView*>())
@@ -199,6 +204,39 @@ TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
         EXPECT_EQ(Form->OpenPictureDialog1->FileName, name);
         EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
         EXPECT_EQ(Form->SaveDialog1->FileName, "Vandel");
+    }
+}
+
+// The header of this JPEG reads, its data does not decode: it must be refused at the open,
+// before it replaces anything, and not again at every conversion.
+TEST_F(OpenSave, AJpegWhoseDataFailsKeepsThePreviousPictureTextAndName) {
+    const QString good = Path("praia.jpg");
+    const QString damaged = Path("damaged.jpg");
+    QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), good);
+    QFile::copy(
+        QString::fromStdString(TestData("bad/jpeg/bogus-huffman-table-behind-a-good-header.jpg")),
+        damaged);
+    Open(good);
+    ShowText();
+    const std::string text = Form->Memo1->Text();
+    Form->PageControlEx1->SetActivePageIndex(0);
+    ProcessEvents();
+    TGraphic* picture = Form->Image1->Picture().Graphic();
+    const QImage shown = Form->Image1->grab().toImage();
+
+    Driver.Name = damaged;
+    Dispatch(&TfrmConverte::Image1Click);
+    const auto errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text, "JPEG error #8.");
+    EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
+    EXPECT_EQ(Form->Image1->grab().toImage(), shown);
+    EXPECT_EQ(Form->SaveDialog1->FileName, "praia.txt");
+    for (int i = 0; i < 2; ++i) {
+        ShowText();
+        EXPECT_TRUE(TakeErrors().empty());
+        EXPECT_EQ(Form->Memo1->Text(), text);
+        Form->PageControlEx1->SetActivePageIndex(0);
     }
 }
 
@@ -444,4 +482,140 @@ TEST_F(OpenSave, ThePreviewShowsASizeOrNoneAndNeverAnError) {
     Form->Image1Click();
     EXPECT_EQ(shown, (std::vector<QString>{"123 x 97", "(None)", "40 x 30", "(None)"}));
     EXPECT_TRUE(TakeErrors().empty());
+}
+
+// Every column of the file list needs room: a dialog opens at least as large as the main
+// window, and at the size the user gave it when the user resized it.
+TEST_F(OpenSave, DialogsOpenAtLeastAsLargeAsTheWindowAndKeepTheUsersSize) {
+    std::vector<QSize> sizes;
+    QSize userSize;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            sizes.push_back(dialog.size());
+            if (userSize.isValid())
+                dialog.resize(userSize);
+            dialog.reject();
+        });
+        return dialog.exec() == QDialog::Accepted;
+    };
+    Form->resize(900, 650);
+    ProcessEvents();
+    Form->Image1Click();
+    Form->Salvarcomo1Click();
+    ASSERT_EQ(sizes.size(), 2u);
+    for (const QSize size : sizes) {
+        EXPECT_GE(size.width(), 900);
+        EXPECT_GE(size.height(), 650);
+    }
+    userSize = QSize(1000, 700);
+    Form->Image1Click();
+    userSize = QSize();
+    Form->Image1Click();
+    Form->Salvarcomo1Click();
+    ASSERT_EQ(sizes.size(), 5u);
+    EXPECT_EQ(sizes[3], QSize(1000, 700));
+    EXPECT_EQ(sizes[4], sizes[1]); // each dialog keeps its own
+}
+
+// The preview shows the file the dialog starts from, and follows a name as it is typed.
+TEST_F(OpenSave, ThePreviewFollowsTheCurrentFile) {
+    const QString jpeg = Path("praia.jpg");
+    QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), jpeg);
+    WriteBytes(Path("scan.bmp").toStdString(), UniformBitmap(14, 28, 0, 0, 0).SaveToBytes());
+    Open(jpeg);
+    std::vector<QString> shown;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog& dialog) {
+        auto* size = dialog.findChild<QLabel*>("previewSize");
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        shown.push_back(size->text());
+        for (const char* typed : {"scan.bm", "scan.bmp", "missing.jpg", "praia.jpg"}) {
+            name->setText(typed);
+            shown.push_back(size->text());
+        }
+        return false;
+    };
+    Form->Image1Click();
+    EXPECT_EQ(shown, (std::vector<QString>{"123 x 97", "(None)", "14 x 28", "(None)", "123 x 97"}));
+}
+
+// "Todos os Arquivos (*.*)" is shown as written and lists every file, also those without an
+// extension; a name typed without one still gets ".txt".
+TEST_F(OpenSave, AllFilesShowsItsCaptionAndEveryFile) {
+    for (const char* name : {"LEIAME", "notas.txt", "foto.jpg"})
+        WriteBytes(Path(name).toStdString(), std::string("x"));
+    Form->SaveDialog1->FileName = Path("notas.txt");
+    QStringList captions, listed;
+    Driver.Inspect = [&](QFileDialog& dialog) {
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        for (int i = 0; i < types->count(); ++i)
+            captions << types->itemText(i);
+        const auto* list = dialog.findChild<QAbstractItemView*>("listView");
+        const auto rows = [list] { return list->model()->rowCount(list->rootIndex()); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rows() >= 3; }));
+        for (int row = 0; row < rows(); ++row)
+            listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+    };
+    Form->Memo1->SetText("ok\r\n");
+    Driver.Name = "semext";
+    Driver.FilterEntry = 2;
+    Form->Salvarcomo1Click();
+    EXPECT_EQ(captions, (QStringList{"Arquivos Texto (*.txt)", "Todos os Arquivos (*.*)"}));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"LEIAME", "foto.jpg", "notas.txt"}));
+    EXPECT_EQ(Form->SaveDialog1->FilterIndex, 2);
+    EXPECT_EQ(ReadText(Path("semext.txt").toStdString()), "ok\r\n");
+}
+
+// Ctrl+O opens as a click on the picture does, Ctrl+S saves as the text's menu does; each only
+// on the page where the mouse reaches its command.
+TEST_F(OpenSave, CtrlOOpensAndCtrlSSavesFromTheKeyboard) {
+    const QString bmp = Path("scan.bmp");
+    WriteBytes(bmp.toStdString(), UniformBitmap(14, 28, 0, 0, 0).SaveToBytes());
+    int dialogs = 0;
+    auto drive = TFileDialog::RunDialogForTesting;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog& dialog) {
+        ++dialogs;
+        return drive(dialog);
+    };
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Driver.Name = bmp;
+    QTest::keyClick(Form.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(Form->Image1->size(), QSize(14, 28));
+    EXPECT_EQ(Form->SaveDialog1->FileName, "scan.txt");
+    QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 1);
+
+    ShowText();
+    Form->activateWindow(); // the window manager's part once a dialog has closed
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form->Memo1->setFocus();
+    Driver.Name = Path("scan.txt");
+    QTest::keyClick(Form->Memo1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(ReadText(Path("scan.txt").toStdString()), "\xD1\xD1\r\n\xD1\xD1\r\n");
+    QTest::keyClick(Form->Memo1, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(Form->Memo1->Text(), "\xD1\xD1\r\n\xD1\xD1\r\n");
+}
+
+// Qt's own texts follow the user's locale; a second run of this test under a Portuguese
+// locale is registered beside the others.
+TEST_F(OpenSave, QtsDialogsSpeakTheUsersLanguage) {
+    const bool portuguese = QLocale().language() == QLocale::Portuguese;
+    QStringList texts;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog& dialog) {
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            texts << dialog.findChild<QLabel*>(name)->text();
+        for (auto* button : dialog.findChildren<QPushButton*>())
+            texts << button->text();
+        return false;
+    };
+    Form->Image1Click();
+    const QStringList expected = portuguese ? QStringList{"Procurar em:", "&Abrir", "Cancelar"}
+                                            : QStringList{"Look in:", "&Open", "Cancel"};
+    for (const QString& text : expected)
+        EXPECT_TRUE(texts.contains(text))
+            << text.toStdString() << " among " << texts.join(", ").toStdString();
 }

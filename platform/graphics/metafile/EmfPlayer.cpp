@@ -1,6 +1,7 @@
 // Enhanced metafiles (EMF): a header record with the " EMF" signature, then records of 32-bit
 // fields, in the logical units of a reference device.
 
+#include "Cp1252.h"
 #include "Exception.h"
 #include "Limits.h"
 #include "LittleEndian.h"
@@ -431,7 +432,8 @@ QString ReadString(const Record& record, size_t offset, uint32_t count, bool wid
         for (uint32_t i = 0; i < count; ++i)
             text += QChar(static_cast<char16_t>(ReadU16(p + 2 * i)));
     else
-        text = QString::fromLatin1(reinterpret_cast<const char*>(p), static_cast<int>(count));
+        text = QString::fromStdString(
+            Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(p), count)));
     return text;
 }
 
@@ -704,16 +706,15 @@ MetafileInfo ReadEmfStructure(const ByteArray& data) {
     return info;
 }
 
-QImage PlayEmf(const ByteArray& data, const MetafileInfo& info) {
-    QImage image(info.Size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull() || info.ReferenceBox.isEmpty())
-        return image;
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+void PlayEmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top) {
+    if (info.ReferenceBox.isEmpty())
+        return;
+    QPainter painter(&band);
     const QRectF& box = info.ReferenceBox;
     const QTransform base =
         QTransform::fromTranslate(-box.left(), -box.top()) *
-        QTransform::fromScale(info.Size.width() / box.width(), info.Size.height() / box.height());
+        QTransform::fromScale(info.Size.width() / box.width(), info.Size.height() / box.height()) *
+        QTransform::fromTranslate(0, -top);
     DeviceContext dc(painter, base, info.PixelsPerMm);
     ForEachRecord(data, [&](const Record& record) {
         try {
@@ -721,8 +722,6 @@ QImage PlayEmf(const ByteArray& data, const MetafileInfo& info) {
         } catch (const RecordTooShort&) {
         }
     });
-    painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace metafile

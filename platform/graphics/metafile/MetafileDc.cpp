@@ -411,7 +411,10 @@ void DeviceContext::ArcTo(const QRectF& box, QPointF start, QPointF end) {
     const QRectF r = Box(box);
     if (r.isEmpty())
         return;
-    const auto [from, span] = ArcAngles(r, start, end);
+    // Plain names rather than a structured binding: a lambda may not capture those in C++17.
+    const std::pair<double, double> angles = ArcAngles(r, start, end);
+    const double from = angles.first;
+    const double span = angles.second;
     ExtendFigure([&](QPainterPath& figure) { figure.arcTo(r, from, span); });
 }
 

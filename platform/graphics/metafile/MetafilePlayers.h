@@ -27,9 +27,10 @@ struct MetafileInfo {
 MetafileInfo ReadWmfStructure(const ByteArray& data);
 MetafileInfo ReadEmfStructure(const ByteArray& data);
 
-/// Plays the records onto a transparent image of the picture's size.
-QImage PlayWmf(const ByteArray& data, const MetafileInfo& info);
-QImage PlayEmf(const ByteArray& data, const MetafileInfo& info);
+/// Plays the records onto `band`, a cleared Format_ARGB32_Premultiplied image as wide as the
+/// picture whose first row is the picture's row `top`; only the rows the band holds are drawn.
+void PlayWmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top);
+void PlayEmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top);
 
 /// A device-independent bitmap inside a record (header, colours, pixels) as an image, read
 /// through the BMP reader; a null image when it is not valid.

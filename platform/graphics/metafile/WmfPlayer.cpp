@@ -592,13 +592,9 @@ MetafileInfo ReadWmfStructure(const ByteArray& data) {
     return info;
 }
 
-QImage PlayWmf(const ByteArray& data, const MetafileInfo& info) {
-    QImage image(info.Size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    DeviceContext dc(painter, QTransform());
+void PlayWmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top) {
+    QPainter painter(&band);
+    DeviceContext dc(painter, QTransform::fromTranslate(0, -top));
     // The records' window is mapped onto the whole picture.
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowOrg(info.ReferenceBox.topLeft());
@@ -611,8 +607,6 @@ QImage PlayWmf(const ByteArray& data, const MetafileInfo& info) {
         } catch (const RecordTooShort&) {
         }
     });
-    painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace metafile

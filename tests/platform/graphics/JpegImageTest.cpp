@@ -113,3 +113,21 @@ TEST(JpegImage, AHugeHeaderIsRefusedAtLoad) {
                 error.rfind("JPEG error #", 0) == 0)
         << error;
 }
+
+// The open dialog's preview decodes a large JPEG small: libjpeg's DCT scaling by the largest
+// factor that still covers the preview, the picture's own pixels left undecoded.
+TEST(JpegImage, PreviewsDecodeAtTheLargestScaleThatCoversTheSide) {
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(TestData("jpeg/colour-444.jpg"));
+    const QImage full = jpeg.ToImage();
+    struct Case {
+        int Side, Denominator;
+    } cases[] = {{1, 8}, {full.width() / 8, 8}, {full.width() / 4, 4}, {full.width(), 1}};
+    for (const Case& c : cases) {
+        TJPEGImage fresh;
+        fresh.LoadFromFile(TestData("jpeg/colour-444.jpg"));
+        const QImage preview = fresh.ToPreviewImage(c.Side);
+        EXPECT_EQ(preview.width(), (full.width() + c.Denominator - 1) / c.Denominator) << c.Side;
+        EXPECT_EQ(preview.height(), (full.height() + c.Denominator - 1) / c.Denominator);
+    }
+}

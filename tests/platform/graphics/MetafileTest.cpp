@@ -382,3 +382,26 @@ TEST(Emf, StretchedBitmapsAndText) {
     EXPECT_GT(blue, 8);
     EXPECT_TRUE(Clear(image, 40, 40));
 }
+
+TEST(Emf, AnsiTextIsWindows1252LikeWmfText) {
+    const auto draw = [](EmfRecord type, const std::vector<uint16_t>& characters) {
+        EmfWriter e(48, 24);
+        ByteArray font;
+        for (int v : {1, -16, 0, 0, 0, 400})
+            PutLe(font, static_cast<uint32_t>(v), 4);
+        font.resize(font.size() + 8 + 64, 0);
+        e.AddBytes(EmfRecord::ExtCreateFontIndirectW, font).Add(EmfRecord::SelectObject, {1});
+        ByteArray text;
+        const int count = static_cast<int>(characters.size());
+        for (int v : {0, 0, 47, 23, 1, 0, 0, 4, 4, count, 76, 0, 0, 0, 0, 0, 0})
+            PutLe(text, static_cast<uint32_t>(v), 4);
+        for (uint16_t c : characters)
+            PutLe(text, c, type == EmfRecord::ExtTextOutW ? 2 : 1);
+        e.AddBytes(type, text);
+        return Play(e.Bytes());
+    };
+    // 0x80 and 0x99 are the euro and trade mark signs, not C1 control characters.
+    const QImage ansi = draw(EmfRecord::ExtTextOutA, {0x80, 0x99});
+    EXPECT_EQ(ansi, draw(EmfRecord::ExtTextOutW, {0x20AC, 0x2122}));
+    EXPECT_NE(ansi, draw(EmfRecord::ExtTextOutW, {0x80, 0x99}));
+}

@@ -1,0 +1,61 @@
+// Times the window program's two slow steps on one picture: opening it (the load as the open
+// command does it, and the picture page showing it) and the switch to the text page that
+// converts it. Prints "open SECONDS convert SECONDS"; the caller reads the peak memory.
+//   window-bench PICTURE
+
+#include "Application.h"
+#include "Dispatch.h"
+#include "converte.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void ProcessEvents() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: window-bench PICTURE\n");
+        return 2;
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string picture = argv[1];
+    int count = 1;
+    TApplication application(count, argv);
+    bool failed = false;
+    application.ErrorBox = [&failed](const QString&, const QString& text) {
+        std::fprintf(stderr, "window-bench: %s\n", text.toLocal8Bit().constData());
+        failed = true;
+    };
+    TfrmConverte form;
+    form.show();
+    ProcessEvents();
+
+    auto start = std::chrono::steady_clock::now();
+    DispatchEvent([&] { form.Image1->Picture().LoadFromFile(picture); });
+    form.repaint();
+    ProcessEvents();
+    const double open = SecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    form.PageControlEx1->TabBar()->setCurrentIndex(1);
+    ProcessEvents();
+    const double convert = SecondsSince(start);
+    if (failed)
+        return 1;
+    std::printf("open %.4f convert %.4f lines %d\n", open, convert, form.Memo1->Lines().Count());
+    return 0;
+}

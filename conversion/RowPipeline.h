@@ -1,0 +1,16 @@
+#pragma once
+// The conversion as a pipeline: rows come from a row source a band of CellHeight at a time,
+// are stretched and summed into one band of sums, and each full band becomes one line of text.
+// Nothing holds more than one band, so a picture converts in the memory of a few rows.
+
+#include "BitmapToText.h"
+#include "Strings.h"
+
+class TRowSource;
+
+/// The lines of a source's text: height / 14 lines of width / 7 characters, exactly what
+/// AdjustContrast and BitmapToText give on the same pixels. Reads every row, those below the
+/// last full line too, so a decoder sees its whole input and reports its errors as a whole
+/// decode would. Fails with the source's error, or with "Scan line index out of range" for a
+/// source of fewer than two rows. `ramp` is a 256-entry table like CharRamp.
+TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp = CharRamp);

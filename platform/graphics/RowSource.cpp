@@ -1,0 +1,21 @@
+#include "RowSource.h"
+
+int BytesPerPixel(TRowFormat format) {
+    switch (format) {
+    case TRowFormat::Bgr24:
+        return 3;
+    case TRowFormat::Bgrx32:
+        return 4;
+    case TRowFormat::Indexed8:
+        return 1;
+    }
+    return 4;
+}
+
+uint8_t* TRowBand::StorageRow(int index, size_t rowBytes) {
+    // Grown once to the full band and then reused: resize value-initialises only new bytes.
+    const size_t needed = rowBytes * MaxRows;
+    if (Storage.size() < needed)
+        Storage.resize(needed);
+    return Storage.data() + rowBytes * static_cast<size_t>(index);
+}

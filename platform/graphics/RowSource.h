@@ -1,0 +1,45 @@
+#pragma once
+// Pixels delivered top row first, a band of rows at a time, so that a picture can be converted
+// while it is read and never has to exist whole in memory.
+
+#include "Bitmap.h"
+
+#include <cstdint>
+#include <vector>
+
+/// How a delivered row holds its pixels.
+enum class TRowFormat {
+    Bgr24,    // blue, green, red
+    Bgrx32,   // blue, green, red, a fourth byte that means nothing
+    Indexed8, // one byte per pixel, an index into the source's 256-entry palette
+};
+
+int BytesPerPixel(TRowFormat format);
+
+/// Up to MaxRows rows. A source either writes the rows into Storage (decoders) or points Rows
+/// at memory of its own that lives as long as the source (a loaded bitmap).
+struct TRowBand {
+    static constexpr int MaxRows = 14;
+    std::vector<uint8_t> Storage;
+    const uint8_t* Rows[MaxRows] = {};
+    int Count = 0;
+
+    /// Room for MaxRows rows of `rowBytes`; the bytes are not cleared, a source overwrites them.
+    uint8_t* StorageRow(int index, size_t rowBytes);
+};
+
+class TRowSource {
+public:
+    virtual ~TRowSource() = default;
+
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual TRowFormat Format() const = 0;
+    /// For Indexed8 rows, 256 entries; the entries beyond the picture's colours are black.
+    /// Valid from construction on.
+    virtual const TRGBQuad* Palette() const { return nullptr; }
+
+    /// Delivers the next `count` rows (1..TRowBand::MaxRows, no more than remain) into `band`.
+    /// Throws the reader's error; the rows delivered before stay valid.
+    virtual void ReadRows(int count, TRowBand& band) = 0;
+};

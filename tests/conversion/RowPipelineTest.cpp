@@ -1,0 +1,262 @@
+#include "RowPipeline.h"
+#include "BandQueue.h"
+#include "BitmapRows.h"
+#include "BitmapToText.h"
+#include "BuiltinPicture.h"
+#include "Contrast.h"
+#include "ConversionRun.h"
+#include "Exception.h"
+#include "FileConversion.h"
+#include "JpegImage.h"
+#include "Picture.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int BitmapPath = 2;
+
+// The conversion as it was done before rows were streamed: a working 32-bit copy of the whole
+// picture, stretched in place, then sampled. Either text or the error message.
+std::string WholeBitmapText(const TPicture& picture, int filterIndex) {
+    try {
+        TJPEGImage holder;
+        TBitmap work;
+        const TGraphic* graphic = picture.Graphic();
+        if (filterIndex == JpegFilterIndex) {
+            if (graphic == nullptr)
+                AssignError(nullptr, holder.ClassName());
+            holder.Assign(*graphic);
+            work.Assign(holder);
+        } else if (graphic != nullptr) {
+            work.Assign(*graphic);
+        }
+        AdjustContrast(work, ConversionContrast);
+        TStringList lines;
+        BitmapToText(&work, lines);
+        return lines.Text();
+    } catch (const Exception& error) {
+        return "error: " + error.Message();
+    }
+}
+
+std::string PipelineText(const TPicture& picture, int filterIndex) {
+    try {
+        return RunConversion(picture, filterIndex).Lines.Text();
+    } catch (const Exception& error) {
+        return "error: " + error.Message();
+    }
+}
+
+void ExpectSameOnBothPaths(const TPicture& picture, const std::string& what) {
+    for (int filter : {JpegFilterIndex, BitmapPath})
+        EXPECT_EQ(PipelineText(picture, filter), WholeBitmapText(picture, filter))
+            << what << ", filter " << filter;
+}
+
+// A bitmap whose pixels vary in every channel, so every cell gets its own mix of halves.
+TBitmap Gradient(int width, int height, TPixelFormat format) {
+    TBitmap bitmap(width, height, pf24bit);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            SetPixel(bitmap, x, y, static_cast<uint8_t>(x * 9 + y), static_cast<uint8_t>(y * 5),
+                     static_cast<uint8_t>((x * y) ^ 0x5A));
+    if (format != pf24bit)
+        bitmap.SetPixelFormat(format);
+    return bitmap;
+}
+
+// The packed formats, palette or 15/16-bit, with raw bytes in a pattern (and a palette).
+TBitmap Packed(int width, int height, TPixelFormat format) {
+    TBitmap bitmap(width, height, format);
+    const int colours = BitsPerPixel(format) <= 8 ? 1 << BitsPerPixel(format) : 0;
+    for (int i = 0; i < colours; ++i)
+        bitmap.SetPaletteEntry(i, {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i),
+                                   static_cast<uint8_t>(i * 3), 0});
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = bitmap.ScanLine(y);
+        for (size_t b = 0; b < DibStride(width, BitsPerPixel(format)); ++b)
+            row[b] = static_cast<uint8_t>(b * 29 + y * 7);
+    }
+    return bitmap;
+}
+
+} // namespace
+
+TEST(RowPipeline, MatchesTheWholeBitmapPathOnEveryFixture) {
+    int compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestData(""))) {
+        if (!entry.is_regular_file())
+            continue;
+        TPicture picture;
+        try {
+            picture.LoadFromFile(entry.path().string());
+        } catch (const Exception&) {
+            continue; // refused at load: no conversion to compare
+        }
+        ExpectSameOnBothPaths(picture, entry.path().string());
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+}
+
+// The command line's conversion straight from the file (JPEG decoded as it is converted) gives
+// the text, size and error of loading the file whole and converting it the old way.
+TEST(RowPipeline, FilesConvertAsTheyDecodeAsIfLoadedWhole) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestData(""))) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string path = entry.path().string();
+        std::string expected;
+        try {
+            TPicture picture;
+            picture.LoadFromFile(path);
+            const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
+            expected = WholeBitmapText(picture, jpeg ? JpegFilterIndex : BitmapPath);
+            if (expected.rfind("error: ", 0) != 0)
+                expected +=
+                    std::to_string(picture.Width()) + "x" + std::to_string(picture.Height());
+        } catch (const Exception& error) {
+            expected = "error: " + error.Message();
+        }
+        std::string streamed;
+        try {
+            const ConversionResult result = ConvertPictureFile(path);
+            streamed = result.Lines.Text() + std::to_string(result.Width) + "x" +
+                       std::to_string(result.Height);
+        } catch (const Exception& error) {
+            streamed = "error: " + error.Message();
+        }
+        EXPECT_EQ(streamed, expected) << path;
+    }
+}
+
+TEST(RowPipeline, MatchesTheWholeBitmapPathOnEveryPixelFormatAndSize) {
+    struct Size {
+        int Width, Height;
+    } sizes[] = {{0, 0}, {5, 1}, {0, 30}, {6, 13}, {7, 14}, {20, 15}, {64, 29}, {71, 43}};
+    for (const Size& size : sizes) {
+        for (TPixelFormat format : {pf24bit, pf32bit}) {
+            TPicture picture;
+            picture.SetGraphic(
+                std::make_unique<TBitmap>(Gradient(size.Width, size.Height, format)));
+            ExpectSameOnBothPaths(picture, std::to_string(size.Width) + " x " +
+                                               std::to_string(size.Height) + " direct " +
+                                               std::to_string(BitsPerPixel(format)));
+        }
+        for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit}) {
+            TPicture picture;
+            picture.SetGraphic(std::make_unique<TBitmap>(Packed(size.Width, size.Height, format)));
+            ExpectSameOnBothPaths(picture, std::to_string(size.Width) + " x " +
+                                               std::to_string(size.Height) + " packed " +
+                                               std::to_string(BitsPerPixel(format)));
+        }
+    }
+    TPicture empty;
+    ExpectSameOnBothPaths(empty, "no picture");
+    TPicture builtin;
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->LoadFromStream(BuiltinPictureBytes());
+    builtin.SetGraphic(std::move(bitmap));
+    ExpectSameOnBothPaths(builtin, "built-in picture");
+}
+
+TEST(RowPipeline, ReadsThePictureInPlaceAndLeavesItAsItWas) {
+    const TBitmap original = Gradient(70, 42, pf24bit);
+    TPicture picture;
+    picture.SetGraphic(std::make_unique<TBitmap>(original));
+    RunConversion(picture, BitmapPath);
+    const TBitmap* held = picture.Bitmap();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->PixelFormat(), pf24bit);
+    EXPECT_TRUE(held->SharesPixelsWith(original));
+}
+
+namespace {
+
+// A source of grey rows that counts what it is asked for and can fail at a given row.
+class TCountingSource : public TRowSource {
+public:
+    TCountingSource(int width, int height, int failAt = -1)
+        : FWidth(width), FHeight(height), FFailAt(failAt) {}
+    int Width() const override { return FWidth; }
+    int Height() const override { return FHeight; }
+    TRowFormat Format() const override { return TRowFormat::Bgr24; }
+    void ReadRows(int count, TRowBand& band) override {
+        EXPECT_GE(count, 1);
+        EXPECT_LE(count, TRowBand::MaxRows);
+        EXPECT_LE(Delivered + count, FHeight);
+        for (int r = 0; r < count; ++r, ++Delivered) {
+            if (Delivered == FFailAt)
+                throw EReadError("row " + std::to_string(Delivered) + " is damaged");
+            uint8_t* row = band.StorageRow(r, 3 * static_cast<size_t>(FWidth));
+            std::fill(row, row + 3 * FWidth, uint8_t{200});
+            band.Rows[r] = row;
+        }
+        band.Count = count;
+    }
+    int Delivered = 0;
+
+private:
+    int FWidth, FHeight, FFailAt;
+};
+
+} // namespace
+
+TEST(RowPipeline, ReadsEveryRowAndPassesTheSourcesErrorOn) {
+    struct Case {
+        int Height, FailAt;
+        const char* Error;
+        int Lines;
+    } cases[] = {
+        {1, -1, "Scan line index out of range", 0},
+        {29, -1, nullptr, 2},
+        {29, 28, "row 28 is damaged", 0}, // below the last full line, still read
+        {28, 3, "row 3 is damaged", 0},
+    };
+    for (const Case& c : cases) {
+        TCountingSource source(15, c.Height, c.FailAt);
+        try {
+            const TStringList lines = ConvertRows(source, ConversionContrast);
+            EXPECT_EQ(c.Error, nullptr) << c.Height;
+            EXPECT_EQ(lines.Count(), c.Lines);
+            EXPECT_EQ(lines[0], std::string(2, static_cast<char>(CellCharacter(98 * 255))));
+        } catch (const Exception& error) {
+            ASSERT_NE(c.Error, nullptr) << error.Message();
+            EXPECT_EQ(error.Message(), c.Error);
+        }
+        EXPECT_EQ(source.Delivered, c.FailAt >= 0 ? c.FailAt : c.Height);
+    }
+}
+
+TEST(OverlappedRowSource, HandsOverTheSameBandsAndTheErrorWhereItHappened) {
+    const TBitmap bitmap = Gradient(50, 75, pf24bit);
+    TBitmapRowSource direct(bitmap), inner(bitmap);
+    TOverlappedRowSource overlapped(inner, 2);
+    EXPECT_EQ(ConvertRows(overlapped, ConversionContrast).Text(),
+              ConvertRows(direct, ConversionContrast).Text());
+
+    for (int failAt : {0, 13, 14, 60}) {
+        TCountingSource failing(15, 70, failAt);
+        TOverlappedRowSource ahead(failing, 3);
+        try {
+            ConvertRows(ahead, ConversionContrast);
+            ADD_FAILURE() << failAt;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), "row " + std::to_string(failAt) + " is damaged");
+        }
+    }
+}
+
+TEST(OverlappedRowSource, StopsReadingWhenTheConsumerGivesUp) {
+    TCountingSource source(15, 14 * 40);
+    {
+        TOverlappedRowSource ahead(source, 2);
+        TRowBand band;
+        ahead.ReadRows(TRowBand::MaxRows, band);
+    } // joins a thread that waits for room in the queue
+    EXPECT_LE(source.Delivered, 14 * 4);
+}
