@@ -3,8 +3,8 @@
 #include "Arguments.h"
 #include "ArtOutput.h"
 #include "CommandLine.h"
-#include "GuiApplication.h"
 #include "ConvertOptions.h"
+#include "GuiApplication.h"
 #include "Messages.h"
 #include "PictureConversion.h"
 #include "PictureInput.h"
@@ -106,9 +106,9 @@ bool ConvertOne(const std::string& picture, const ConvertOptions& options, const
             return true;
         }
         const size_t slash = picture.find_last_of('/');
-        const std::string title =
-            picture.empty() ? std::string("Tessaro")
-                            : picture.substr(slash == std::string::npos ? 0 : slash + 1);
+        const std::string title = picture.empty()
+                                      ? std::string("Tessaro")
+                                      : picture.substr(slash == std::string::npos ? 0 : slash + 1);
         const std::string text = EncodeArt(result, options.Art, plan, options.Encoding, title);
         progress.Aside([&] { writer.Write(picture, text); });
         return true;

@@ -80,7 +80,8 @@ void CmykToBgr(const uint8_t* in, uint8_t* out, int width, bool inverted) {
     case TooManyScansCode:
         throw EJPEG(Format("JPEG image is not valid: more than %d scans", MaxScans));
     default:
-        throw EJPEG(Format("JPEG error #%d", code), Format("JPEG error #%d (%s)", code, errors.Text));
+        throw EJPEG(Format("JPEG error #%d", code),
+                    Format("JPEG error #%d (%s)", code, errors.Text));
     }
 }
 
