@@ -72,6 +72,5 @@ std::string EncodeArt(const ConversionResult& result, const ArtOptions& options,
 void WriteArtPicture(const ConversionResult& result, const ArtOptions& options,
                      const ArtPlan& plan) {
     const QFont font = plan.Measured ? plan.MeasuredFont : DesignFont("Courier New", -11);
-    WritePng(options.PngPath,
-             RenderTextPicture(result.Lines, result.Colours, font, options.Invert));
+    WriteTextPicturePng(options.PngPath, result.Lines, result.Colours, font, options.Invert);
 }

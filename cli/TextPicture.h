@@ -16,7 +16,9 @@
 QImage RenderTextPicture(const TStrings& lines, const std::vector<uint32_t>& colours,
                          const QFont& font, bool dark);
 
-/// Writes the picture as a PNG file as WriteOutput writes text ("-": standard output). Fails with
+/// Writes that picture as a PNG file as WriteOutput writes text ("-": standard output), drawn
+/// and encoded a line of characters at a time, so the picture is never held whole. Fails with
 /// "The text art is empty; there is no picture to write" for a picture without pixels, or the
 /// file's error.
-void WritePng(const std::string& path, const QImage& picture);
+void WriteTextPicturePng(const std::string& path, const TStrings& lines,
+                         const std::vector<uint32_t>& colours, const QFont& font, bool dark);

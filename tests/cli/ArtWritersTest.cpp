@@ -2,6 +2,7 @@
 #include "Cp1252.h"
 #include "Fonts.h"
 #include "HtmlPage.h"
+#include "TestPictures.h"
 #include "TextPicture.h"
 
 #include <QGuiApplication>
@@ -140,4 +141,27 @@ TEST_F(TextPictures, ExactlySevenByFourteenPixelsACharacter) {
             EXPECT_EQ(qBlue(coloured.pixel(x, y)), qGreen(coloured.pixel(x, y)));
         }
     EXPECT_TRUE(red && blue);
+}
+
+// The PNG file is drawn and encoded a line at a time; it has to hold the very picture that
+// RenderTextPicture draws whole, in each of its kinds.
+TEST_F(TextPictures, PngFileHoldsTheDrawnPicture) {
+    const QFont font = DesignFont("Courier New", -11);
+    const TStringList lines = Lines({"\xD1 .M@", "", " ;&\xD1"});
+    const std::vector<uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456,
+                                           0xABCDEF, 0x808080, 0x010203};
+    const std::string png = TempFolder() + "/art.png";
+    for (const bool dark : {false, true})
+        for (const bool coloured : {false, true}) {
+            const std::vector<uint32_t> used = coloured ? colours : std::vector<uint32_t>{};
+            WriteTextPicturePng(png, lines, used, font, dark);
+            const QImage read(QString::fromStdString(png));
+            const QImage drawn = RenderTextPicture(lines, used, font, dark);
+            ASSERT_EQ(read.size(), QSize(35, 42));
+            EXPECT_EQ(read.isGrayscale(), !coloured);
+            EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
+                      drawn.convertToFormat(QImage::Format_RGB32))
+                << "dark " << dark << ", coloured " << coloured;
+        }
+    EXPECT_THROW(WriteTextPicturePng(png, Lines({}), {}, font, false), std::exception);
 }
