@@ -2,15 +2,52 @@
 
 #include "Cp1252.h"
 
-#include <cstdio>
+#include <array>
 
 namespace {
 
-void AppendColour(std::string& out, uint32_t colour) {
-    char sequence[32];
-    const int length = std::snprintf(sequence, sizeof sequence, "\x1b[38;2;%u;%u;%um",
-                                     colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF);
-    out.append(sequence, static_cast<size_t>(length));
+// A coloured picture changes colour at nearly every character, so the text is put together
+// by hand in a buffer of its largest size: formatting each sequence with printf and appending
+// the pieces took more time than the conversion.
+constexpr size_t LongestColour = 19;   // ESC [ 38;2;RRR;GGG;BBB m
+constexpr size_t LongestCharacter = 3; // UTF-8 of a Windows-1252 character
+constexpr char Reset[] = "\x1b[0m";
+
+void PutDecimal(char*& out, uint32_t value) {
+    if (value >= 100)
+        *out++ = static_cast<char>('0' + value / 100);
+    if (value >= 10)
+        *out++ = static_cast<char>('0' + value / 10 % 10);
+    *out++ = static_cast<char>('0' + value % 10);
+}
+
+void PutColour(char*& out, uint32_t colour) {
+    for (char c : {'\x1b', '[', '3', '8', ';', '2', ';'})
+        *out++ = c;
+    PutDecimal(out, colour >> 16 & 0xFF);
+    *out++ = ';';
+    PutDecimal(out, colour >> 8 & 0xFF);
+    *out++ = ';';
+    PutDecimal(out, colour & 0xFF);
+    *out++ = 'm';
+}
+
+void Put(char*& out, std::string_view text) {
+    for (char c : text)
+        *out++ = c;
+}
+
+// The UTF-8 of every Windows-1252 byte.
+const std::array<std::string, 256>& Utf8Characters() {
+    static const std::array<std::string, 256> characters = [] {
+        std::array<std::string, 256> table;
+        for (int code = 0; code < 256; ++code) {
+            const char byte = static_cast<char>(code);
+            table[static_cast<size_t>(code)] = Cp1252ToUtf8(std::string_view(&byte, 1));
+        }
+        return table;
+    }();
+    return characters;
 }
 
 } // namespace
@@ -18,7 +55,12 @@ void AppendColour(std::string& out, uint32_t colour) {
 std::string EncodeColouredLines(const TStrings& lines, const std::vector<uint32_t>& colours,
                                 TextEncoding encoding) {
     const bool utf8 = encoding == TextEncoding::Utf8;
-    std::string out;
+    const std::array<std::string, 256>& utf8Characters = Utf8Characters();
+    size_t longest = 0;
+    for (int i = 0; i < lines.Count(); ++i)
+        longest += lines.Get(i).size() * (LongestColour + LongestCharacter) + sizeof Reset + 2;
+    std::string out(longest, '\0');
+    char* end = out.data();
     size_t cell = 0;
     for (int i = 0; i < lines.Count(); ++i) {
         const std::string line = lines.Get(i);
@@ -28,18 +70,19 @@ std::string EncodeColouredLines(const TStrings& lines, const std::vector<uint32_
             const uint32_t colour = cell < colours.size() ? colours[cell] : 0;
             ++cell;
             if (ch != ' ' && (!coloured || colour != current)) {
-                AppendColour(out, colour);
+                PutColour(end, colour);
                 coloured = true;
                 current = colour;
             }
             if (utf8)
-                out += Cp1252ToUtf8(std::string_view(&ch, 1));
+                Put(end, utf8Characters[static_cast<uint8_t>(ch)]);
             else
-                out += ch;
+                *end++ = ch;
         }
         if (coloured)
-            out += "\x1b[0m";
-        out += utf8 ? "\n" : "\r\n";
+            Put(end, Reset);
+        Put(end, utf8 ? "\n" : "\r\n");
     }
+    out.resize(static_cast<size_t>(end - out.data()));
     return out;
 }

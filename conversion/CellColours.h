@@ -1,6 +1,8 @@
 #pragma once
 // The mean colour of every 7 x 14 cell, for text art that is printed in colour.
 
+#include "RowSource.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -17,3 +19,25 @@ void AppendCellColours(const uint32_t* cellSums, int columns, std::vector<uint32
 /// rounded to nearest), rows of cells top first, width / 7 cells a row. Makes the bitmap 32
 /// bits per pixel, never changes a pixel.
 std::vector<uint32_t> CellColours(TBitmap& bitmap);
+
+/// The same colours gathered from a row source's rows as they stream past, a line of cells at
+/// a time, in any of its formats.
+class TRowColours {
+public:
+    TRowColours(int columns, TRowFormat format, const TRGBQuad* palette);
+
+    /// Adds one row of the line (its first columns * CellWidth pixels).
+    void AddRow(const uint8_t* row);
+    /// Appends the line's mean colours and starts the next line.
+    void EndLine(std::vector<uint32_t>& colours);
+
+private:
+    const int FColumns;
+    const TRowFormat FFormat;
+    const TRGBQuad* const FPalette;
+    const int FStride; // bytes a pixel in FSums: 3, or 4 for 32-bit and palette rows
+    // The sum of each byte of the line's pixels over its rows: at most 14 * 255, so 16 bits
+    // hold it, and adding a row is one straight loop the compiler vectorises.
+    std::vector<uint16_t> FSums;
+    std::vector<uint32_t> FCellSums; // blue, green, red of each cell
+};

@@ -4,8 +4,6 @@
 #include "Bitmap.h"
 #include "BitmapRows.h"
 #include "BitmapToText.h"
-#include "CellColours.h"
-#include "Contrast.h"
 #include "JpegImage.h"
 #include "Picture.h"
 #include "Resample.h"
@@ -31,34 +29,22 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex,
     } else if (graphic != nullptr) {
         workBitmap.Assign(*graphic);
     }
-    if (options.Columns <= 0 && !options.Colours) {
-        TBitmapRowSource rows(workBitmap);
-        return RunConversion(rows, options);
-    }
-
-    // Scaling and cell colours work on a whole working copy.
+    // Scaling works on a whole working copy, which is then read as the picture would be.
     if (options.Columns > 0) {
         const int width = CellWidth * FittedColumns(workBitmap.Width(), workBitmap.Height(),
                                                     options.Columns, options.MaxLines);
         workBitmap = ResampleBitmap(workBitmap, width,
                                     ScaledHeight(workBitmap.Width(), workBitmap.Height(), width));
     }
-    ConversionResult result;
-    // The colours are the picture's own; the stretch only spreads the cells over the ramp.
-    if (options.Colours)
-        result.Colours = CellColours(workBitmap);
-    AdjustContrast(workBitmap, ConversionContrast);
-
-    result.Height = workBitmap.Height();
-    result.Width = workBitmap.Width();
-    BitmapToText(&workBitmap, result.Lines, options.Ramp.data());
-    return result;
+    TBitmapRowSource rows(workBitmap);
+    return RunConversion(rows, options);
 }
 
 ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options) {
     ConversionResult result;
     result.Width = rows.Width();
     result.Height = rows.Height();
-    result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data());
+    result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data(),
+                               options.Colours ? &result.Colours : nullptr, options.Progress);
     return result;
 }

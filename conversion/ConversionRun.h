@@ -2,6 +2,7 @@
 // The whole conversion of a picture to text, as the text page shows it.
 
 #include "CharacterRamp.h"
+#include "ConversionProgress.h"
 #include "Strings.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@ struct ConversionOptions {
     int MaxLines = 0;
     CharacterRamp Ramp = CourierRamp();
     bool Colours = false; // also give every cell's mean colour
+    /// Where a conversion that reads its picture row by row reports how far it has come;
+    /// the others report nothing.
+    ConversionProgress* Progress = nullptr;
 };
 
 struct ConversionResult {
@@ -46,5 +50,5 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex,
                                const ConversionOptions& options = {});
 
 /// The same conversion of rows from a source, such as a decoder streaming a file, with the
-/// options' ramp; scaling and colours need the whole picture and are not done here.
+/// options' ramp, colours and progress; scaling needs the whole picture and is not done here.
 ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options = {});

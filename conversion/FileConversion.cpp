@@ -15,7 +15,7 @@
 
 ConversionResult ConvertJpegBytes(const ByteArray& data, const ConversionOptions& options) {
     // An empty JPEG file is an empty picture, which the loaded path refuses in its own words.
-    if (!data.empty() && options.Columns <= 0 && !options.Colours) {
+    if (!data.empty() && options.Columns <= 0) {
         TJpegRowSource rows(data.data(), data.size(), false);
         if (std::thread::hardware_concurrency() < 2)
             return RunConversion(rows, options);
@@ -32,7 +32,7 @@ ConversionResult ConvertJpegBytes(const ByteArray& data, const ConversionOptions
 
 std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
                                                    const ConversionOptions& options) {
-    if (options.Columns > 0 || options.Colours)
+    if (options.Columns > 0)
         return std::nullopt;
     // Only a regular file: opening a FIFO or a device to look at it could block or use up
     // what the loader then reads.

@@ -10,7 +10,7 @@
 
 /// The text of a picture file, exactly what RunConversion gives for the picture loaded from
 /// it by that path. JPEG files are converted while they decode, so the picture never exists
-/// whole in memory (unless the options scale or colour it); other kinds are loaded first.
+/// whole in memory (unless the options scale it); other kinds are loaded first.
 /// Fails as loading and converting would.
 ConversionResult ConvertPictureFile(const std::string& fileName,
                                     const ConversionOptions& options = {});
@@ -20,6 +20,6 @@ ConversionResult ConvertJpegBytes(const ByteArray& data, const ConversionOptions
 
 /// The text of a plain BMP file (see PlanBmpRows) read from the file a band at a time, as
 /// RunConversion gives it for the loaded bitmap; nothing when the file is no such BMP, cannot
-/// be opened, or the options scale or colour it, so that the caller loads it instead.
+/// be opened, or the options scale it, so that the caller loads it instead.
 std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
                                                    const ConversionOptions& options = {});

@@ -1,11 +1,13 @@
 #include "RowPipeline.h"
 
 #include "BitmapToText.h"
+#include "CellColours.h"
 #include "Exception.h"
 #include "GreyKernels.h"
 #include "RowSource.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@ void CellLine(const std::vector<uint16_t>& columnSums, int columns, const uint8_
 
 } // namespace
 
-TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp) {
+TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp,
+                        std::vector<uint32_t>* colours, ConversionProgress* progress) {
     const int height = source.Height();
     const int columns = source.Width() / CellWidth;
     const int lines = height / CellHeight;
@@ -38,6 +41,13 @@ TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp) {
     TGreyKernel kernel(strength);
     if (format == TRowFormat::Indexed8)
         kernel.SetPalette(source.Palette());
+    std::optional<TRowColours> rowColours;
+    if (colours != nullptr)
+        rowColours.emplace(columns, format, source.Palette());
+    if (progress != nullptr) {
+        progress->RowsDone = 0;
+        progress->Rows = height;
+    }
 
     TStringList text;
     // Each column sum takes at most 14 greys of 255, well inside 16 bits.
@@ -53,8 +63,15 @@ TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp) {
                 kernel.AddGreys(band.Rows[r], format, usedWidth, columnSums.data());
             CellLine(columnSums, columns, ramp, line);
             text.Add(line);
+            if (rowColours) {
+                for (int r = 0; r < count; ++r)
+                    rowColours->AddRow(band.Rows[r]);
+                rowColours->EndLine(*colours);
+            }
         }
         y += count;
+        if (progress != nullptr)
+            progress->RowsDone = y;
     }
     // Checked after the reading, as the whole-bitmap path asks for its rows only once the
     // picture has been decoded.

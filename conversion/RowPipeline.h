@@ -4,7 +4,11 @@
 // Nothing holds more than one band, so a picture converts in the memory of a few rows.
 
 #include "BitmapToText.h"
+#include "ConversionProgress.h"
 #include "Strings.h"
+
+#include <cstdint>
+#include <vector>
 
 class TRowSource;
 
@@ -12,5 +16,9 @@ class TRowSource;
 /// AdjustContrast and BitmapToText give on the same pixels. Reads every row, those below the
 /// last full line too, so a decoder sees its whole input and reports its errors as a whole
 /// decode would. Fails with the source's error, or with "Scan line index out of range" for a
-/// source of fewer than two rows. `ramp` is a 256-entry table like CharRamp.
-TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp = CharRamp);
+/// source of fewer than two rows. `ramp` is a 256-entry table like CharRamp. With `colours`,
+/// also appends each cell's mean colour there, as CellColours gives it on the same pixels.
+/// With `progress`, reports the height at the start and the rows done after every band.
+TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp = CharRamp,
+                        std::vector<uint32_t>* colours = nullptr,
+                        ConversionProgress* progress = nullptr);

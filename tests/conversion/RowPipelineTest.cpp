@@ -3,6 +3,7 @@
 #include "BitmapRows.h"
 #include "BitmapToText.h"
 #include "BuiltinPicture.h"
+#include "CellColours.h"
 #include "Contrast.h"
 #include "ConversionRun.h"
 #include "Exception.h"
@@ -19,9 +20,21 @@ namespace {
 
 constexpr int BitmapPath = 2;
 
+// Cell colours as text, to compare with the lines.
+std::string ColourText(const std::vector<uint32_t>& colours) {
+    std::string text;
+    char hex[8];
+    for (uint32_t colour : colours) {
+        std::snprintf(hex, sizeof hex, " %06x", colour);
+        text += hex;
+    }
+    return text;
+}
+
 // The conversion as it was done before rows were streamed: a working 32-bit copy of the whole
-// picture, stretched in place, then sampled. Either text or the error message.
-std::string WholeBitmapText(const TPicture& picture, int filterIndex) {
+// picture, its cell colours taken (when asked), stretched in place, then sampled. Either text
+// (and colours) or the error message.
+std::string WholeBitmapText(const TPicture& picture, int filterIndex, bool colours = false) {
     try {
         TJPEGImage holder;
         TBitmap work;
@@ -34,18 +47,22 @@ std::string WholeBitmapText(const TPicture& picture, int filterIndex) {
         } else if (graphic != nullptr) {
             work.Assign(*graphic);
         }
+        const std::string colourText = colours ? ColourText(CellColours(work)) : "";
         AdjustContrast(work, ConversionContrast);
         TStringList lines;
         BitmapToText(&work, lines);
-        return lines.Text();
+        return lines.Text() + colourText;
     } catch (const Exception& error) {
         return "error: " + error.Message();
     }
 }
 
-std::string PipelineText(const TPicture& picture, int filterIndex) {
+std::string PipelineText(const TPicture& picture, int filterIndex, bool colours) {
     try {
-        return RunConversion(picture, filterIndex).Lines.Text();
+        ConversionOptions options;
+        options.Colours = colours;
+        const ConversionResult result = RunConversion(picture, filterIndex, options);
+        return result.Lines.Text() + ColourText(result.Colours);
     } catch (const Exception& error) {
         return "error: " + error.Message();
     }
@@ -53,8 +70,10 @@ std::string PipelineText(const TPicture& picture, int filterIndex) {
 
 void ExpectSameOnBothPaths(const TPicture& picture, const std::string& what) {
     for (int filter : {JpegFilterIndex, BitmapPath})
-        EXPECT_EQ(PipelineText(picture, filter), WholeBitmapText(picture, filter))
-            << what << ", filter " << filter;
+        for (bool colours : {false, true})
+            EXPECT_EQ(PipelineText(picture, filter, colours),
+                      WholeBitmapText(picture, filter, colours))
+                << what << ", filter " << filter << (colours ? ", coloured" : "");
 }
 
 // A bitmap whose pixels vary in every channel, so every cell gets its own mix of halves.
@@ -110,27 +129,31 @@ TEST(RowPipeline, FilesConvertAsTheyDecodeAsIfLoadedWhole) {
         if (!entry.is_regular_file())
             continue;
         const std::string path = entry.path().string();
-        std::string expected;
-        try {
-            TPicture picture;
-            picture.LoadFromFile(path);
-            const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
-            expected = WholeBitmapText(picture, jpeg ? JpegFilterIndex : BitmapPath);
-            if (expected.rfind("error: ", 0) != 0)
-                expected +=
-                    std::to_string(picture.Width()) + "x" + std::to_string(picture.Height());
-        } catch (const Exception& error) {
-            expected = "error: " + error.Message();
+        for (const bool colours : {false, true}) {
+            std::string expected;
+            try {
+                TPicture picture;
+                picture.LoadFromFile(path);
+                const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
+                expected = WholeBitmapText(picture, jpeg ? JpegFilterIndex : BitmapPath, colours);
+                if (expected.rfind("error: ", 0) != 0)
+                    expected +=
+                        std::to_string(picture.Width()) + "x" + std::to_string(picture.Height());
+            } catch (const Exception& error) {
+                expected = "error: " + error.Message();
+            }
+            std::string streamed;
+            try {
+                ConversionOptions options;
+                options.Colours = colours;
+                const ConversionResult result = ConvertPictureFile(path, options);
+                streamed = result.Lines.Text() + ColourText(result.Colours) +
+                           std::to_string(result.Width) + "x" + std::to_string(result.Height);
+            } catch (const Exception& error) {
+                streamed = "error: " + error.Message();
+            }
+            EXPECT_EQ(streamed, expected) << path << (colours ? ", coloured" : "");
         }
-        std::string streamed;
-        try {
-            const ConversionResult result = ConvertPictureFile(path);
-            streamed = result.Lines.Text() + std::to_string(result.Width) + "x" +
-                       std::to_string(result.Height);
-        } catch (const Exception& error) {
-            streamed = "error: " + error.Message();
-        }
-        EXPECT_EQ(streamed, expected) << path;
     }
 }
 
