@@ -97,9 +97,10 @@ bool PrepareFolder(const std::string& folder) {
 bool ConvertOne(const std::string& picture, const ConvertOptions& options, const ArtPlan& plan,
                 TextWriter& writer, BatchProgress& progress) {
     try {
-        const ConversionResult result = picture.empty()
-                                            ? ConvertBuiltinPicture(plan.Conversion)
-                                            : ConvertNamedPicture(picture, plan.Conversion);
+        ConversionOptions conversion = plan.Conversion;
+        conversion.Progress = progress.Picture();
+        const ConversionResult result = picture.empty() ? ConvertBuiltinPicture(conversion)
+                                                        : ConvertNamedPicture(picture, conversion);
         if (!options.Art.PngPath.empty()) {
             WriteArtPicture(result, options.Art, plan);
             return true;

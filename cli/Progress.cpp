@@ -1,5 +1,6 @@
 #include "Progress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -29,6 +30,27 @@ std::string Shortened(const std::string& name, size_t bytes) {
 
 } // namespace
 
+std::string ProgressLine(int index, int total, int done, int rows, long long seconds,
+                         const std::string& name, int columns) {
+    // Whole pictures count as `rows` rows each, so the current one fills its share.
+    const long long unit = rows > 0 ? rows : 1;
+    const long long reached = index * unit + (rows > 0 ? std::clamp(done, 0, rows) : 0);
+    const int filled =
+        total > 0
+            ? static_cast<int>(std::min<long long>(BarCells * reached / (total * unit), BarCells))
+            : 0;
+    char head[96];
+    std::snprintf(head, sizeof head, "[%s%s] %d/%d %lld:%02lld ",
+                  std::string(static_cast<size_t>(filled), '#').c_str(),
+                  std::string(static_cast<size_t>(BarCells - filled), '.').c_str(), index + 1,
+                  total, seconds / 60, seconds % 60);
+    std::string line = head;
+    if (rows > 0)
+        line += std::to_string(100LL * std::clamp(done, 0, rows) / rows) + "% ";
+    const int room = columns - 1 - static_cast<int>(line.size());
+    return line + Shortened(name, room > 0 ? static_cast<size_t>(room) : 0);
+}
+
 BatchProgress::BatchProgress(int total) : FTotal(total) {
     if (::isatty(STDERR_FILENO))
         FTimer = std::thread([this] { Tick(); });
@@ -49,6 +71,8 @@ void BatchProgress::Start(int index, const std::string& name) {
     std::lock_guard<std::mutex> lock(FMutex);
     FIndex = index;
     FName = name.empty() ? "built-in picture" : name;
+    FPicture.Rows = 0;
+    FPicture.RowsDone = 0;
     if (FShown)
         Draw();
 }
@@ -64,17 +88,11 @@ void BatchProgress::Draw() {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - FStart)
             .count();
-    const int filled = FTotal > 0 ? BarCells * FIndex / FTotal : 0;
-    char head[96];
-    std::snprintf(head, sizeof head, "[%s%s] %d/%d %lld:%02lld ",
-                  std::string(static_cast<size_t>(filled), '#').c_str(),
-                  std::string(static_cast<size_t>(BarCells - filled), '.').c_str(), FIndex + 1,
-                  FTotal, static_cast<long long>(seconds / 60),
-                  static_cast<long long>(seconds % 60));
-    const std::string text = head;
-    const int room = TerminalColumns() - 1 - static_cast<int>(text.size());
     const std::string line =
-        "\r" + text + Shortened(FName, room > 0 ? static_cast<size_t>(room) : 0) + "\x1b[K";
+        "\r" +
+        ProgressLine(FIndex, FTotal, FPicture.RowsDone, FPicture.Rows,
+                     static_cast<long long>(seconds), FName, TerminalColumns()) +
+        "\x1b[K";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     FShown = true;

@@ -1,14 +1,24 @@
 #pragma once
 // A one-line progress bar on standard error for a batch of pictures: a bar, n/N, the time so
-// far and the picture being converted. It shows only when standard error is a terminal and
-// the batch has run for more than a second; a timer thread keeps the time current, and the
-// line is wiped before anything else is printed and when the batch ends.
+// far, how much of the current picture is done (when its conversion reports it) and its name.
+// It shows only when standard error is a terminal and the batch has run for more than a
+// second, so also for one long conversion; a timer thread keeps it current, and the line is
+// wiped before anything else is printed and when the batch ends.
+
+#include "ConversionProgress.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
+
+/// The bar's line for picture `index` (0-based) of `total`, `done` of its `rows` rows converted
+/// (`rows` 0: not reported), after `seconds`: "[########............] 2/5 0:03 40% NAME", the
+/// bar filled by the pictures done and the part of the current one, the name cut so that the
+/// line takes at most `columns` - 1 columns.
+std::string ProgressLine(int index, int total, int done, int rows, long long seconds,
+                         const std::string& name, int columns);
 
 class BatchProgress {
 public:
@@ -19,6 +29,8 @@ public:
 
     /// Picture `index` (0-based) of the batch, named as typed, is being converted.
     void Start(int index, const std::string& name);
+    /// Where the conversion of the current picture reports its rows.
+    ConversionProgress* Picture() { return &FPicture; }
 
     /// Runs `print` with the bar wiped, so that messages and text never share its line.
     template <class Print> void Aside(Print print) {
@@ -40,5 +52,6 @@ private:
     bool FShown = false;
     int FIndex = 0;
     std::string FName;
+    ConversionProgress FPicture;
     std::thread FTimer; // last, so that it starts when everything else is ready
 };

@@ -107,6 +107,10 @@ bool ConvertInBands(const TGraphic& graphic, const ConversionOptions& options,
     const TRowResampler::RowSink sink = [&](const uint8_t* row) { text.Push(row); };
     // Unscaled, the rows below the last whole line of cells are never drawn.
     const int needed = scaled ? height : std::min(height, targetHeight / CellHeight * CellHeight);
+    if (options.Progress != nullptr) {
+        options.Progress->RowsDone = 0;
+        options.Progress->Rows = needed;
+    }
     for (int top = 0; top < needed; top += band.height()) {
         if (top > 0)
             graphic.DrawRows(top, band);
@@ -117,6 +121,8 @@ bool ConvertInBands(const TGraphic& graphic, const ConversionOptions& options,
             else
                 text.Push(band.constScanLine(y));
         }
+        if (options.Progress != nullptr)
+            options.Progress->RowsDone = top + rows;
     }
     return true;
 }

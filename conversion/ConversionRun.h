@@ -26,8 +26,8 @@ struct ConversionOptions {
     int MaxLines = 0;
     CharacterRamp Ramp = CourierRamp();
     bool Colours = false; // also give every cell's mean colour
-    /// Where a conversion that reads its picture row by row reports how far it has come;
-    /// the others report nothing.
+    /// Where the conversion reports the rows it has read and converted, for a progress bar;
+    /// a picture loaded whole first reports only the conversion of its rows.
     ConversionProgress* Progress = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // folder; and the progress bar, which only a terminal gets.
 
 #include "CliRun.h"
+#include "Progress.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -77,4 +78,26 @@ TEST(ConvertBatch, TheProgressBarIsForTerminalsOnly) {
     EXPECT_EQ(code, 0);
     EXPECT_NE(shown.find("] 2/2 0:0"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\x1b[K"), std::string::npos) << shown; // wiped at the end
+}
+
+// One long conversion fills the bar as its rows are done; pictures before it count whole.
+TEST(ConvertBatch, TheProgressLineShowsTheCurrentPicturesPart) {
+    struct Case {
+        int Index, Total, Done, Rows;
+        long long Seconds;
+        int Columns;
+        const char* Line;
+    } cases[] = {
+        {0, 1, 0, 0, 1, 80, "[....................] 1/1 0:01 big.jpg"},
+        {0, 1, 2000, 4000, 65, 80, "[##########..........] 1/1 1:05 50% big.jpg"},
+        {1, 4, 50, 100, 2, 80, "[#######.............] 2/4 0:02 50% big.jpg"},
+        {3, 4, 0, 0, 2, 80, "[###############.....] 4/4 0:02 big.jpg"},
+        {0, 1, 4001, 4000, 3, 80, "[####################] 1/1 0:03 100% big.jpg"},
+        {0, 1, 1, 3, 3, 39, "[######..............] 1/1 0:03 33% bi"},
+        {0, 1, 1, 3, 3, 20, "[######..............] 1/1 0:03 33% "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgressLine(c.Index, c.Total, c.Done, c.Rows, c.Seconds, "big.jpg", c.Columns),
+                  c.Line)
+            << c.Index << "/" << c.Total << " " << c.Done << "/" << c.Rows;
 }

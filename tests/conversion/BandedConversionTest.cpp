@@ -105,7 +105,12 @@ TEST(BandedConversion, ConvertsAHugeFrameWithinABand) {
     // 16383 x 16383 pixels would be a gigabyte drawn whole.
     const auto gif = Load<TGIFImage>(OffsetGif(16383, 16383));
     ConversionResult result;
-    ASSERT_TRUE(ConvertInBands(*gif, {}, result));
+    ConversionProgress progress; // a long conversion, which a progress bar follows
+    ConversionOptions options;
+    options.Progress = &progress;
+    ASSERT_TRUE(ConvertInBands(*gif, options, result));
+    EXPECT_EQ(progress.Rows, 16383 / 14 * 14);
+    EXPECT_EQ(progress.RowsDone, progress.Rows);
     EXPECT_EQ(result.Lines.Count(), 16383 / 14);
     EXPECT_EQ(result.Lines.Get(0).size(), 16383u / 7);
     EXPECT_EQ(BandRows(16383) % 14, 0);

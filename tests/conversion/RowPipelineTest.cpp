@@ -212,6 +212,10 @@ public:
         EXPECT_GE(count, 1);
         EXPECT_LE(count, TRowBand::MaxRows);
         EXPECT_LE(Delivered + count, FHeight);
+        if (Progress != nullptr) {
+            EXPECT_EQ(Progress->Rows, FHeight);
+            EXPECT_EQ(Progress->RowsDone, Delivered);
+        }
         for (int r = 0; r < count; ++r, ++Delivered) {
             if (Delivered == FFailAt)
                 throw EReadError("row " + std::to_string(Delivered) + " is damaged");
@@ -222,6 +226,7 @@ public:
         band.Count = count;
     }
     int Delivered = 0;
+    const ConversionProgress* Progress = nullptr; // checked before every band
 
 private:
     int FWidth, FHeight, FFailAt;
@@ -253,6 +258,20 @@ TEST(RowPipeline, ReadsEveryRowAndPassesTheSourcesErrorOn) {
         }
         EXPECT_EQ(source.Delivered, c.FailAt >= 0 ? c.FailAt : c.Height);
     }
+}
+
+// Another thread shows the progress, so it has to be current whenever a band is asked for,
+// the rows below the last full line included.
+TEST(RowPipeline, ReportsTheRowsDoneAfterEveryBand) {
+    ConversionProgress progress;
+    progress.RowsDone = 99; // left by an earlier picture
+    TCountingSource source(15, 45);
+    source.Progress = &progress;
+    ConversionOptions options;
+    options.Progress = &progress;
+    EXPECT_EQ(RunConversion(source, options).Lines.Count(), 3);
+    EXPECT_EQ(progress.Rows, 45);
+    EXPECT_EQ(progress.RowsDone, 45);
 }
 
 TEST(OverlappedRowSource, HandsOverTheSameBandsAndTheErrorWhereItHappened) {
