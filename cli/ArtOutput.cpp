@@ -6,7 +6,6 @@
 #include "MeasuredRamp.h"
 #include "RampCache.h"
 #include "Terminal.h"
-#include "TextPicture.h"
 
 #include <QFontInfo>
 
@@ -69,8 +68,14 @@ std::string EncodeArt(const ConversionResult& result, const ArtOptions& options,
     return EncodeLines(result.Lines, encoding);
 }
 
-void WriteArtPicture(const ConversionResult& result, const ArtOptions& options,
-                     const ArtPlan& plan) {
+std::unique_ptr<TTextPicturePng> ArtPictureMaker(const ArtOptions& options, const ArtPlan& plan) {
     const QFont font = plan.Measured ? plan.MeasuredFont : DesignFont("Courier New", -11);
-    WriteTextPicturePng(options.PngPath, result.Lines, result.Colours, font, options.Invert);
+    return std::make_unique<TTextPicturePng>(font, options.Invert, plan.Conversion.Colours);
+}
+
+void WriteArtPicture(const ConversionResult& result, const ArtOptions& options,
+                     TTextPicturePng& maker) {
+    if (!maker.Complete())
+        maker.Add(result.Lines, result.Colours);
+    WriteOutput(options.PngPath, maker.Finish());
 }

@@ -5,8 +5,10 @@
 #include "ArtOptions.h"
 #include "ConversionRun.h"
 #include "Output.h"
+#include "TextPicture.h"
 
 #include <QFont>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal);
 std::string EncodeArt(const ConversionResult& result, const ArtOptions& options,
                       const ArtPlan& plan, TextEncoding encoding, const std::string& title);
 
-/// Draws the text art and writes it to options.PngPath.
+/// What draws the PNG picture of options.PngPath, best as the conversion's listener so it is
+/// drawn while the picture is read.
+std::unique_ptr<TTextPicturePng> ArtPictureMaker(const ArtOptions& options, const ArtPlan& plan);
+
+/// Writes the picture to options.PngPath, drawing first what `maker` has not been given.
 void WriteArtPicture(const ConversionResult& result, const ArtOptions& options,
-                     const ArtPlan& plan);
+                     TTextPicturePng& maker);

@@ -99,10 +99,16 @@ bool ConvertOne(const std::string& picture, const ConvertOptions& options, const
     try {
         ConversionOptions conversion = plan.Conversion;
         conversion.Progress = progress.Picture();
+        // A picture of the text is drawn while the conversion reads its picture.
+        std::unique_ptr<TTextPicturePng> pictureMaker;
+        if (!options.Art.PngPath.empty()) {
+            pictureMaker = ArtPictureMaker(options.Art, plan);
+            conversion.Listener = pictureMaker.get();
+        }
         const ConversionResult result = picture.empty() ? ConvertBuiltinPicture(conversion)
                                                         : ConvertNamedPicture(picture, conversion);
-        if (!options.Art.PngPath.empty()) {
-            WriteArtPicture(result, options.Art, plan);
+        if (pictureMaker) {
+            WriteArtPicture(result, options.Art, *pictureMaker);
             return true;
         }
         const size_t slash = picture.find_last_of('/');

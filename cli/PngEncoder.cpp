@@ -81,14 +81,3 @@ std::string TPngEncoder::Finish() {
     Check(s, Guarded(s, [&] { png_write_end(s.Png, s.Info); }));
     return std::move(s.Bytes);
 }
-
-std::string EncodePng(const QImage& source) {
-    const bool grey = source.format() == QImage::Format_Grayscale8;
-    const QImage picture = grey || source.format() == QImage::Format_RGB888
-                               ? source
-                               : source.convertToFormat(QImage::Format_RGB888);
-    TPngEncoder encoder(picture.width(), picture.height(), grey);
-    for (int y = 0; y < picture.height(); ++y)
-        encoder.WriteRow(picture.constScanLine(y));
-    return encoder.Finish();
-}

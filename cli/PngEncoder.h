@@ -3,7 +3,6 @@
 // picture is mostly flat paper and a few repeated glyphs, which the fastest zlib level already
 // packs well, so the rows are neither filtered nor held whole.
 
-#include <QImage>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +27,3 @@ public:
 private:
     std::unique_ptr<State> FState;
 };
-
-/// The PNG file of a Format_Grayscale8 or Format_RGB888 picture (others are converted to
-/// RGB888 first), by TPngEncoder.
-std::string EncodePng(const QImage& picture);

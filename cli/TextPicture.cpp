@@ -3,13 +3,10 @@
 #include "BitmapToText.h"
 #include "Canvas.h"
 #include "Exception.h"
-#include "Output.h"
 #include "PngEncoder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -37,110 +34,99 @@ uint8_t Mix(int paper, int ink, int coverage) {
     return static_cast<uint8_t>((ink * coverage + paper * (255 - coverage) + 127) / 255);
 }
 
-struct Glyph {
+} // namespace
+
+struct TTextPicturePng::Glyph {
     Coverage Ink{};
     Coverage Grey{}; // the cell as drawn in the picture's one ink, when not coloured
     bool Blank = true;
 };
 
-// Draws the picture one line of characters, CellHeight pixel rows, at a time.
-class LinePainter {
-public:
-    LinePainter(const TStrings& lines, const std::vector<uint32_t>& colours, const QFont& font,
-                bool dark)
-        : FLines(lines), FColours(colours), FFont(font), FDark(dark), FColoured(!colours.empty()),
-          FPaper(dark ? 0 : 255) {
-        for (int i = 0; i < lines.Count(); ++i)
-            FColumns = std::max(FColumns, static_cast<int>(lines.Get(i).size()));
-        FRowBytes = static_cast<size_t>(FColumns) * CellWidth * (FColoured ? 3 : 1);
-        FRows.resize(FRowBytes * CellHeight);
-    }
+TTextPicturePng::TTextPicturePng(const QFont& font, bool dark, bool coloured)
+    : FFont(font), FDark(dark), FColoured(coloured), FPaper(dark ? 0 : 255) {}
 
-    int Width() const { return FColumns * CellWidth; }
-    int Height() const { return FLines.Count() * CellHeight; }
-    bool Coloured() const { return FColoured; }
+TTextPicturePng::~TTextPicturePng() = default;
 
-    // Hands the rows of every line, top first, to `row`.
-    template <class Row> void Paint(Row row) {
-        size_t cell = 0;
-        for (int i = 0; i < FLines.Count(); ++i) {
-            std::fill(FRows.begin(), FRows.end(), FPaper);
-            const std::string line = FLines.Get(i);
-            for (size_t j = 0; j < line.size(); ++j, ++cell)
-                PaintCell(static_cast<uint8_t>(line[j]), j, cell);
-            for (int y = 0; y < CellHeight; ++y)
-                row(FRows.data() + FRowBytes * static_cast<size_t>(y));
+const TTextPicturePng::Glyph& TTextPicturePng::GlyphOf(uint8_t code) {
+    std::unique_ptr<Glyph>& glyph = FGlyphs[code];
+    if (!glyph) {
+        glyph = std::make_unique<Glyph>();
+        glyph->Ink = DrawCharacter(static_cast<char>(code), FFont);
+        const int ink = FDark ? 255 : 0;
+        for (size_t k = 0; k < CellPixels; ++k) {
+            glyph->Grey[k] = Mix(FPaper, ink, glyph->Ink[k]);
+            glyph->Blank &= glyph->Ink[k] == 0;
         }
     }
+    return *glyph;
+}
 
-private:
-    const Glyph& GlyphOf(uint8_t code) {
-        std::optional<Glyph>& glyph = FGlyphs[code];
-        if (!glyph) {
-            glyph.emplace();
-            glyph->Ink = DrawCharacter(static_cast<char>(code), FFont);
-            const int ink = FDark ? 255 : 0;
-            for (size_t k = 0; k < CellPixels; ++k) {
-                glyph->Grey[k] = Mix(FPaper, ink, glyph->Ink[k]);
-                glyph->Blank &= glyph->Ink[k] == 0;
-            }
-        }
-        return *glyph;
-    }
+void TTextPicturePng::Begin(int columns, int lines) {
+    FBegun = true;
+    FColumns = columns;
+    FLines = lines;
+    FDone = 0;
+    const size_t rowBytes = static_cast<size_t>(columns) * CellWidth * (FColoured ? 3 : 1);
+    FRows.assign(rowBytes * CellHeight, FPaper);
+    FEncoder.reset();
+    // An empty picture fails only when it is asked for, after the conversion's own errors.
+    if (columns > 0 && lines > 0)
+        FEncoder =
+            std::make_unique<TPngEncoder>(columns * CellWidth, lines * CellHeight, !FColoured);
+}
 
-    void PaintCell(uint8_t code, size_t column, size_t cell) {
-        const Glyph& glyph = GlyphOf(code);
+void TTextPicturePng::Line(const std::string& text, const uint32_t* colours) {
+    const size_t rowBytes = FRows.size() / CellHeight;
+    std::fill(FRows.begin(), FRows.end(), FPaper);
+    const size_t count = std::min(text.size(), static_cast<size_t>(FColumns));
+    for (size_t column = 0; column < count; ++column) {
+        const Glyph& glyph = GlyphOf(static_cast<uint8_t>(text[column]));
         if (glyph.Blank)
-            return; // the paper is already there
+            continue; // the paper is already there
+        const uint32_t colour = colours != nullptr ? colours[column] : (FDark ? 0xFFFFFF : 0);
+        const int ink[3] = {static_cast<int>(colour >> 16 & 0xFF),
+                            static_cast<int>(colour >> 8 & 0xFF), static_cast<int>(colour & 0xFF)};
         for (int y = 0; y < CellHeight; ++y) {
-            uint8_t* row = FRows.data() + FRowBytes * static_cast<size_t>(y);
+            uint8_t* row = FRows.data() + rowBytes * static_cast<size_t>(y);
             const size_t first = static_cast<size_t>(y) * CellWidth;
             if (!FColoured) {
                 std::memcpy(row + CellWidth * column, glyph.Grey.data() + first, CellWidth);
                 continue;
             }
-            const uint32_t colour =
-                cell < FColours.size() ? FColours[cell] : (FDark ? 0xFFFFFF : 0);
-            const int ink[3] = {static_cast<int>(colour >> 16 & 0xFF),
-                                static_cast<int>(colour >> 8 & 0xFF),
-                                static_cast<int>(colour & 0xFF)};
             uint8_t* p = row + 3 * CellWidth * column;
             for (int x = 0; x < CellWidth; ++x)
                 for (int k = 0; k < 3; ++k)
                     p[3 * x + k] = Mix(FPaper, ink[k], glyph.Ink[first + static_cast<size_t>(x)]);
         }
     }
-
-    const TStrings& FLines;
-    const std::vector<uint32_t>& FColours;
-    const QFont& FFont;
-    const bool FDark, FColoured;
-    const uint8_t FPaper;
-    int FColumns = 0;
-    size_t FRowBytes = 0;
-    std::vector<uint8_t> FRows;
-    std::array<std::optional<Glyph>, 256> FGlyphs;
-};
-
-} // namespace
-
-QImage RenderTextPicture(const TStrings& lines, const std::vector<uint32_t>& colours,
-                         const QFont& font, bool dark) {
-    LinePainter painter(lines, colours, font, dark);
-    QImage picture(painter.Width(), painter.Height(),
-                   painter.Coloured() ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
-    const size_t rowBytes = static_cast<size_t>(painter.Width()) * (painter.Coloured() ? 3 : 1);
-    int y = 0;
-    painter.Paint([&](const uint8_t* row) { std::memcpy(picture.scanLine(y++), row, rowBytes); });
-    return picture;
+    if (FEncoder)
+        for (int y = 0; y < CellHeight; ++y)
+            FEncoder->WriteRow(FRows.data() + rowBytes * static_cast<size_t>(y));
+    ++FDone;
 }
 
-void WriteTextPicturePng(const std::string& path, const TStrings& lines,
-                         const std::vector<uint32_t>& colours, const QFont& font, bool dark) {
-    LinePainter painter(lines, colours, font, dark);
-    if (painter.Width() == 0 || painter.Height() == 0)
+void TTextPicturePng::Add(const TStrings& lines, const std::vector<uint32_t>& colours) {
+    int columns = 0;
+    for (int i = 0; i < lines.Count(); ++i)
+        columns = std::max(columns, static_cast<int>(lines.Get(i).size()));
+    Begin(columns, lines.Count());
+    // Cells beyond the colours given take the picture's ink.
+    std::vector<uint32_t> lineColours;
+    size_t cell = 0;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string line = lines.Get(i);
+        if (FColoured) {
+            lineColours.assign(line.size(), FDark ? 0xFFFFFF : 0);
+            for (size_t j = 0; j < line.size() && cell + j < colours.size(); ++j)
+                lineColours[j] = colours[cell + j];
+        }
+        cell += line.size();
+        Line(line, FColoured ? lineColours.data() : nullptr);
+    }
+}
+
+std::string TTextPicturePng::Finish() {
+    if (!FEncoder)
         throw Exception("The text art is empty; there is no picture to write");
-    TPngEncoder encoder(painter.Width(), painter.Height(), !painter.Coloured());
-    painter.Paint([&](const uint8_t* row) { encoder.WriteRow(row); });
-    WriteOutput(path, encoder.Finish());
+    return FEncoder->Finish();
 }

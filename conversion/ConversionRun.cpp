@@ -44,7 +44,10 @@ ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& option
     ConversionResult result;
     result.Width = rows.Width();
     result.Height = rows.Height();
-    result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data(),
-                               options.Colours ? &result.Colours : nullptr, options.Progress);
+    RowPipelineExtras extras;
+    extras.Colours = options.Colours ? &result.Colours : nullptr;
+    extras.Progress = options.Progress;
+    extras.Listener = options.Listener;
+    result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data(), extras);
     return result;
 }

@@ -3,6 +3,7 @@
 
 #include "CharacterRamp.h"
 #include "ConversionProgress.h"
+#include "LineListener.h"
 #include "Strings.h"
 
 #include <cstdint>
@@ -29,6 +30,9 @@ struct ConversionOptions {
     /// Where the conversion reports the rows it has read and converted, for a progress bar;
     /// a picture loaded whole first reports only the conversion of its rows.
     ConversionProgress* Progress = nullptr;
+    /// Gets the lines as they are made, where the picture's rows are converted as they are
+    /// read (see RunConversion); other conversions leave it uncalled.
+    TLineListener* Listener = nullptr;
 };
 
 struct ConversionResult {
@@ -50,5 +54,6 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex,
                                const ConversionOptions& options = {});
 
 /// The same conversion of rows from a source, such as a decoder streaming a file, with the
-/// options' ramp, colours and progress; scaling needs the whole picture and is not done here.
+/// options' ramp, colours, progress and listener; scaling needs the whole picture and is not
+/// done here.
 ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options = {});

@@ -30,7 +30,9 @@ void CellLine(const std::vector<uint16_t>& columnSums, int columns, const uint8_
 } // namespace
 
 TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp,
-                        std::vector<uint32_t>* colours, ConversionProgress* progress) {
+                        const RowPipelineExtras& extras) {
+    std::vector<uint32_t>* const colours = extras.Colours;
+    ConversionProgress* const progress = extras.Progress;
     const int height = source.Height();
     const int columns = source.Width() / CellWidth;
     const int lines = height / CellHeight;
@@ -48,6 +50,8 @@ TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp,
         progress->RowsDone = 0;
         progress->Rows = height;
     }
+    if (extras.Listener != nullptr)
+        extras.Listener->Begin(columns, lines);
 
     TStringList text;
     // Each column sum takes at most 14 greys of 255, well inside 16 bits.
@@ -68,6 +72,10 @@ TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp,
                     rowColours->AddRow(band.Rows[r]);
                 rowColours->EndLine(*colours);
             }
+            if (extras.Listener != nullptr)
+                extras.Listener->Line(line, colours != nullptr ? colours->data() + colours->size() -
+                                                                     static_cast<size_t>(columns)
+                                                               : nullptr);
         }
         y += count;
         if (progress != nullptr)

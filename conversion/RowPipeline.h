@@ -5,6 +5,7 @@
 
 #include "BitmapToText.h"
 #include "ConversionProgress.h"
+#include "LineListener.h"
 #include "Strings.h"
 
 #include <cstdint>
@@ -12,13 +13,20 @@
 
 class TRowSource;
 
+/// What the pipeline may do beside the text, each when set.
+struct RowPipelineExtras {
+    /// Appends each cell's mean colour, as CellColours gives it on the same pixels.
+    std::vector<uint32_t>* Colours = nullptr;
+    /// Reports the height at the start and the rows done after every band.
+    ConversionProgress* Progress = nullptr;
+    /// Gets every line as it is made (Begin even when there are none).
+    TLineListener* Listener = nullptr;
+};
+
 /// The lines of a source's text: height / 14 lines of width / 7 characters, exactly what
 /// AdjustContrast and BitmapToText give on the same pixels. Reads every row, those below the
 /// last full line too, so a decoder sees its whole input and reports its errors as a whole
 /// decode would. Fails with the source's error, or with "Scan line index out of range" for a
-/// source of fewer than two rows. `ramp` is a 256-entry table like CharRamp. With `colours`,
-/// also appends each cell's mean colour there, as CellColours gives it on the same pixels.
-/// With `progress`, reports the height at the start and the rows done after every band.
+/// source of fewer than two rows. `ramp` is a 256-entry table like CharRamp.
 TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp = CharRamp,
-                        std::vector<uint32_t>* colours = nullptr,
-                        ConversionProgress* progress = nullptr);
+                        const RowPipelineExtras& extras = {});

@@ -1,8 +1,11 @@
 #include "AnsiColour.h"
+#include "Bitmap.h"
+#include "BitmapRows.h"
+#include "ConversionRun.h"
 #include "Cp1252.h"
 #include "Fonts.h"
 #include "HtmlPage.h"
-#include "TestPictures.h"
+#include "PngEncoder.h"
 #include "TextPicture.h"
 
 #include <QGuiApplication>
@@ -107,10 +110,20 @@ TEST(HtmlPage, ColoursMakeOneSpanPerRun) {
     EXPECT_NE(page.find("'Family\\27 s \\3c own\\3e  name'"), std::string::npos);
 }
 
+// The picture as its PNG file holds it.
+QImage Drawn(const TStrings& lines, const std::vector<uint32_t>& colours, const QFont& font,
+             bool dark) {
+    TTextPicturePng maker(font, dark, !colours.empty());
+    maker.Add(lines, colours);
+    const std::string png = maker.Finish();
+    return QImage::fromData(reinterpret_cast<const uchar*>(png.data()),
+                            static_cast<int>(png.size()), "png");
+}
+
 TEST_F(TextPictures, ExactlySevenByFourteenPixelsACharacter) {
     const QFont font = DesignFont("Courier New", -11);
     const TStringList lines = Lines({"\xD1 .", "  M"});
-    const QImage grey = RenderTextPicture(lines, {}, font, false);
+    const QImage grey = Drawn(lines, {}, font, false);
     EXPECT_EQ(grey.size(), QSize(21, 28));
     EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
     auto inked = [](const QImage& image, int cellX, int cellY, QRgb paper) {
@@ -126,12 +139,11 @@ TEST_F(TextPictures, ExactlySevenByFourteenPixelsACharacter) {
     EXPECT_EQ(grey.pixel(14 + 6, 14 + 7), qRgb(255, 255, 255));
     EXPECT_NE(grey.pixel(14 + 0, 14 + 7), qRgb(255, 255, 255));
 
-    const QImage dark = RenderTextPicture(lines, {}, font, true);
+    const QImage dark = Drawn(lines, {}, font, true);
     EXPECT_EQ(inked(dark, 1, 0, qRgb(0, 0, 0)), 0);
     EXPECT_EQ(inked(dark, 0, 0, qRgb(0, 0, 0)), inked(grey, 0, 0, qRgb(255, 255, 255)));
 
-    const QImage coloured =
-        RenderTextPicture(Lines({"\xD1\xD1"}), {0xFF0000, 0x0000FF}, font, false);
+    const QImage coloured = Drawn(Lines({"\xD1\xD1"}), {0xFF0000, 0x0000FF}, font, false);
     EXPECT_EQ(coloured.size(), QSize(14, 14));
     bool red = false, blue = false;
     for (int y = 0; y < 14; ++y)
@@ -143,25 +155,51 @@ TEST_F(TextPictures, ExactlySevenByFourteenPixelsACharacter) {
     EXPECT_TRUE(red && blue);
 }
 
-// The PNG file is drawn and encoded a line at a time; it has to hold the very picture that
-// RenderTextPicture draws whole, in each of its kinds.
-TEST_F(TextPictures, PngFileHoldsTheDrawnPicture) {
+// Listening to the conversion, the picture is drawn while the rows are read; it has to be the
+// very picture drawn from the finished text, in each of its kinds.
+TEST_F(TextPictures, DrawnAsTheLinesComeOrFromTheText) {
     const QFont font = DesignFont("Courier New", -11);
-    const TStringList lines = Lines({"\xD1 .M@", "", " ;&\xD1"});
-    const std::vector<uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456,
-                                           0xABCDEF, 0x808080, 0x010203};
-    const std::string png = TempFolder() + "/art.png";
+    TBitmap bitmap(40, 45, pf24bit); // 5 x 3 cells and rows below the last line
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        uint8_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < 3 * bitmap.Width(); ++x)
+            row[x] = static_cast<uint8_t>(x * 7 + y * 13);
+    }
     for (const bool dark : {false, true})
         for (const bool coloured : {false, true}) {
-            const std::vector<uint32_t> used = coloured ? colours : std::vector<uint32_t>{};
-            WriteTextPicturePng(png, lines, used, font, dark);
-            const QImage read(QString::fromStdString(png));
-            const QImage drawn = RenderTextPicture(lines, used, font, dark);
-            ASSERT_EQ(read.size(), QSize(35, 42));
-            EXPECT_EQ(read.isGrayscale(), !coloured);
-            EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
-                      drawn.convertToFormat(QImage::Format_RGB32))
+            TTextPicturePng listening(font, dark, coloured);
+            ConversionOptions options;
+            options.Colours = coloured;
+            options.Listener = &listening;
+            TBitmapRowSource rows(bitmap);
+            const ConversionResult result = RunConversion(rows, options);
+            ASSERT_TRUE(listening.Complete());
+            TTextPicturePng afterwards(font, dark, coloured);
+            EXPECT_FALSE(afterwards.Complete());
+            afterwards.Add(result.Lines, result.Colours);
+            EXPECT_EQ(listening.Finish(), afterwards.Finish())
                 << "dark " << dark << ", coloured " << coloured;
         }
-    EXPECT_THROW(WriteTextPicturePng(png, Lines({}), {}, font, false), std::exception);
+    // Cells past the colours given take the picture's ink.
+    const QImage shortColours = Drawn(Lines({"\xD1\xD1"}), {0x0000FF}, font, false);
+    bool inked = false;
+    for (int y = 0; y < 14; ++y)
+        for (int x = 7; x < 14; ++x) {
+            const QRgb pixel = shortColours.pixel(x, y);
+            EXPECT_TRUE(qRed(pixel) == qBlue(pixel) && qGreen(pixel) == qBlue(pixel)) << x << y;
+            inked |= pixel != qRgb(255, 255, 255);
+        }
+    EXPECT_TRUE(inked);
+
+    TTextPicturePng empty(font, false, false);
+    empty.Add(Lines({"", ""}), {});
+    EXPECT_THROW(empty.Finish(), std::exception);
+    // libpng's own refusal comes back as an exception, not a jump through the caller.
+    try {
+        TPngEncoder encoder(0, 14, true);
+        ADD_FAILURE() << "a picture without width was accepted";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot make the PNG picture: ", 0), 0u)
+            << error.what();
+    }
 }
