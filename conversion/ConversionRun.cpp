@@ -39,15 +39,3 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex,
     TBitmapRowSource rows(workBitmap);
     return RunConversion(rows, options);
 }
-
-ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options) {
-    ConversionResult result;
-    result.Width = rows.Width();
-    result.Height = rows.Height();
-    RowPipelineExtras extras;
-    extras.Colours = options.Colours ? &result.Colours : nullptr;
-    extras.Progress = options.Progress;
-    extras.Listener = options.Listener;
-    result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data(), extras);
-    return result;
-}

@@ -1,7 +1,7 @@
 #include "RowPipeline.h"
 
 #include "BitmapToText.h"
-#include "CellColours.h"
+#include "RowColours.h"
 #include "Exception.h"
 #include "GreyKernels.h"
 #include "RowSource.h"

@@ -1,0 +1,67 @@
+#include "RowColours.h"
+
+#include "BitmapToText.h"
+
+#include <algorithm>
+#include <cstddef>
+
+void AddRowColours(const uint8_t* pixels, int columns, uint32_t* cellSums) {
+    for (int j = 0; j < columns; ++j) {
+        const uint8_t* p = pixels + 4 * CellWidth * static_cast<ptrdiff_t>(j);
+        uint32_t blue = 0, green = 0, red = 0;
+        for (int k = 0; k < CellWidth; ++k) {
+            blue += p[4 * k];
+            green += p[4 * k + 1];
+            red += p[4 * k + 2];
+        }
+        cellSums[3 * j] += blue;
+        cellSums[3 * j + 1] += green;
+        cellSums[3 * j + 2] += red;
+    }
+}
+
+void AppendCellColours(const uint32_t* cellSums, int columns, std::vector<uint32_t>& colours) {
+    constexpr uint32_t Pixels = CellWidth * CellHeight;
+    for (int j = 0; j < columns; ++j) {
+        const uint32_t* sums = cellSums + 3 * static_cast<ptrdiff_t>(j);
+        auto mean = [&](int channel) { return (sums[channel] + Pixels / 2) / Pixels; };
+        colours.push_back(mean(2) << 16 | mean(1) << 8 | mean(0));
+    }
+}
+
+TRowColours::TRowColours(int columns, TRowFormat format, const TRGBQuad* palette)
+    : FColumns(columns), FFormat(format), FPalette(palette),
+      FStride(format == TRowFormat::Bgr24 ? 3 : 4),
+      FSums(static_cast<size_t>(FStride) * CellWidth * static_cast<size_t>(columns)),
+      FCellSums(3 * static_cast<size_t>(columns)) {}
+
+void TRowColours::AddRow(const uint8_t* row) {
+    uint16_t* sums = FSums.data();
+    if (FFormat == TRowFormat::Indexed8) {
+        const size_t pixels = FSums.size() / 4;
+        for (size_t x = 0; x < pixels; ++x) {
+            const TRGBQuad& colour = FPalette[row[x]];
+            sums[4 * x] = static_cast<uint16_t>(sums[4 * x] + colour.Blue);
+            sums[4 * x + 1] = static_cast<uint16_t>(sums[4 * x + 1] + colour.Green);
+            sums[4 * x + 2] = static_cast<uint16_t>(sums[4 * x + 2] + colour.Red);
+        }
+        return;
+    }
+    const size_t bytes = FSums.size();
+    for (size_t i = 0; i < bytes; ++i)
+        sums[i] = static_cast<uint16_t>(sums[i] + row[i]);
+}
+
+void TRowColours::EndLine(std::vector<uint32_t>& colours) {
+    const size_t stride = static_cast<size_t>(FStride);
+    for (int j = 0; j < FColumns; ++j) {
+        const uint16_t* pixel = FSums.data() + stride * CellWidth * static_cast<size_t>(j);
+        uint32_t* cell = FCellSums.data() + 3 * static_cast<size_t>(j);
+        cell[0] = cell[1] = cell[2] = 0;
+        for (int k = 0; k < CellWidth; ++k, pixel += stride)
+            for (int c = 0; c < 3; ++c)
+                cell[c] += pixel[c];
+    }
+    AppendCellColours(FCellSums.data(), FColumns, colours);
+    std::fill(FSums.begin(), FSums.end(), uint16_t{0});
+}

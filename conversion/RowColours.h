@@ -1,0 +1,37 @@
+#pragma once
+// Cell colours from rows as they stream past: the sums of each 7 x 14 cell and their means.
+
+#include "RowSource.h"
+
+#include <cstdint>
+#include <vector>
+
+/// Adds the blue, green and red of each pixel of one 32-bit row to the sums of its cell:
+/// `columns` cells of CellWidth pixels, three sums each (blue, green, red).
+void AddRowColours(const uint8_t* pixels, int columns, uint32_t* cellSums);
+
+/// Appends the mean colour, as 0xRRGGBB, of `columns` cells whose sums AddRowColours made.
+void AppendCellColours(const uint32_t* cellSums, int columns, std::vector<uint32_t>& colours);
+
+/// The mean colours of the cells, as 0xRRGGBB (each channel rounded to nearest), gathered
+/// from a row source's rows as they stream past, a line of cells at a time, in any of its
+/// formats.
+class TRowColours {
+public:
+    TRowColours(int columns, TRowFormat format, const TRGBQuad* palette);
+
+    /// Adds one row of the line (its first columns * CellWidth pixels).
+    void AddRow(const uint8_t* row);
+    /// Appends the line's mean colours and starts the next line.
+    void EndLine(std::vector<uint32_t>& colours);
+
+private:
+    const int FColumns;
+    const TRowFormat FFormat;
+    const TRGBQuad* const FPalette;
+    const int FStride; // bytes a pixel in FSums: 3, or 4 for 32-bit and palette rows
+    // The sum of each byte of the line's pixels over its rows: at most 14 * 255, so 16 bits
+    // hold it, and adding a row is one straight loop the compiler vectorises.
+    std::vector<uint16_t> FSums;
+    std::vector<uint32_t> FCellSums; // blue, green, red of each cell
+};
