@@ -1,5 +1,6 @@
 #include "QuickConvert.h"
 
+#include "AnsiColour.h"
 #include "Failures.h"
 #include "FileDescriptor.h"
 #include "Output.h"
@@ -19,7 +20,40 @@ bool StartsLikeJpeg(const ByteArray& bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-std::optional<ConversionResult> Convert(const std::string& name) {
+// The options taken here, each at most once, in any place: they change the ramp or add colour
+// sequences and need no fonts. (Off a terminal, --colour's "auto" would mean never.)
+struct QuickRun {
+    std::string Name;
+    bool Invert = false;
+    bool Colour = false;
+};
+
+std::optional<QuickRun> Parse(int argc, char** argv) {
+    if (argc < 3 || std::strcmp(argv[1], "convert") != 0)
+        return std::nullopt;
+    QuickRun run;
+    bool named = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--invert" && !run.Invert) {
+            run.Invert = true;
+        } else if ((argument == "--colour" || argument == "--color" ||
+                    argument == "--colour=always" || argument == "--color=always") &&
+                   !run.Colour) {
+            run.Colour = true;
+        } else if (!argument.empty() && argument[0] != '-' && !named) {
+            run.Name = argument;
+            named = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!named)
+        return std::nullopt;
+    return run;
+}
+
+std::optional<ConversionResult> Convert(const std::string& name, const ConversionOptions& options) {
     // Terminals get art fitted to their size, and a progress bar; the full program does those.
     if (::isatty(STDOUT_FILENO) || ::isatty(STDERR_FILENO))
         return std::nullopt;
@@ -27,7 +61,7 @@ std::optional<ConversionResult> Convert(const std::string& name) {
     if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     try {
-        if (std::optional<ConversionResult> bitmap = ConvertBmpFileRows(name))
+        if (std::optional<ConversionResult> bitmap = ConvertBmpFileRows(name, options))
             return bitmap;
         {
             // Only a JPEG is read whole here; anything else is the full program's to read.
@@ -38,7 +72,7 @@ std::optional<ConversionResult> Convert(const std::string& name) {
                 got != start.size() || !StartsLikeJpeg(start))
                 return std::nullopt;
         }
-        return StreamJpegBytes(ReadFileBytes(name));
+        return StreamJpegBytes(ReadFileBytes(name), options);
     } catch (...) {
         return std::nullopt; // the full program tries again and says what went wrong
     }
@@ -47,17 +81,22 @@ std::optional<ConversionResult> Convert(const std::string& name) {
 } // namespace
 
 std::optional<int> QuickConvert(int argc, char** argv) {
-    if (argc != 3 || std::strcmp(argv[1], "convert") != 0 || argv[2][0] == '\0' ||
-        argv[2][0] == '-')
+    const std::optional<QuickRun> run = Parse(argc, argv);
+    if (!run)
         return std::nullopt;
-    const std::string name = argv[2];
-    const std::optional<ConversionResult> result = Convert(name);
+    ConversionOptions options;
+    if (run->Invert)
+        options.Ramp = Inverted(options.Ramp);
+    options.Colours = run->Colour;
+    const std::optional<ConversionResult> result = Convert(run->Name, options);
     if (!result)
         return std::nullopt;
     try {
-        WriteOutput({}, EncodeLines(result->Lines, TextEncoding::Utf8));
+        WriteOutput({}, run->Colour ? EncodeColouredLines(result->Lines, result->Colours,
+                                                          TextEncoding::Utf8)
+                                    : EncodeLines(result->Lines, TextEncoding::Utf8));
     } catch (const std::exception& error) {
-        return Failure(name, ErrorText(error));
+        return Failure(run->Name, ErrorText(error));
     }
     return ExitOk;
 }

@@ -5,8 +5,9 @@
 #include <optional>
 
 /// Converts and prints when the run is one it gives byte for byte as the full program does:
-/// the words `convert FILE` and nothing else, FILE a regular file holding a JPEG or a plain
-/// BMP (see PlanBmpRows) that converts without error, standard output and standard error no
-/// terminals. Returns the exit code, or nothing, having written nothing and read nothing from
-/// standard input, when the full program has to do the run (and report any error its way).
+/// the words `convert FILE`, with at most --invert and --colour (--color, =always) beside, FILE a
+/// regular file holding a JPEG or a plain BMP (see PlanBmpRows) that converts without error,
+/// standard output and standard error no terminals. Returns the exit code, or nothing, having
+/// written nothing and read nothing from standard input, when the full program has to do the run
+/// (and report any error its way).
 std::optional<int> QuickConvert(int argc, char** argv);

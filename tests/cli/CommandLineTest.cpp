@@ -141,13 +141,20 @@ TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
             pictures.push_back(entry.path().string());
     }
     ASSERT_GT(pictures.size(), 100u);
+    // Besides the plain run, each picture also gets one of the options taken without Qt, and
+    // one the quick conversion has to hand on.
+    const char* const options[] = {"--invert", "--colour", "--color=always --invert",
+                                   "--invert --invert", "--colour=auto"};
+    size_t next = 0;
     for (const std::string& picture : pictures) {
-        const std::string arguments = "convert " + ShellQuote(picture);
-        const CliRun quick = RunCli(folder, arguments);
-        const CliRun full = RunProgram(folder, TESSARO_CLI_FULL, arguments);
-        EXPECT_EQ(quick.Out, full.Out) << picture;
-        EXPECT_EQ(quick.Err, full.Err) << picture;
-        EXPECT_EQ(quick.Code, full.Code) << picture;
+        for (const std::string& option : {std::string(), std::string(options[next++ % 5])}) {
+            const std::string arguments = "convert " + option + " " + ShellQuote(picture);
+            const CliRun quick = RunCli(folder, arguments);
+            const CliRun full = RunProgram(folder, TESSARO_CLI_FULL, arguments);
+            EXPECT_EQ(quick.Out, full.Out) << arguments;
+            EXPECT_EQ(quick.Err, full.Err) << arguments;
+            EXPECT_EQ(quick.Code, full.Code) << arguments;
+        }
     }
 }
 
@@ -159,6 +166,8 @@ TEST(CommandLine, JpegAndBitmapConvertWithoutQt) {
     const std::pair<const char*, bool> cases[] = {
         {"convert grey.bmp", false},
         {"convert photo.jpg", false},
+        {"convert --invert --colour photo.jpg", false},
+        {"convert --ramp ascii photo.jpg", true},
         {"convert text.wmf", true},
         {"convert --encoding windows-1252 photo.jpg", true},
     };
