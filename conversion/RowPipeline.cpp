@@ -1,9 +1,9 @@
 #include "RowPipeline.h"
 
 #include "BitmapToText.h"
-#include "RowColours.h"
 #include "Exception.h"
 #include "GreyKernels.h"
+#include "RowColours.h"
 #include "RowSource.h"
 
 #include <algorithm>
