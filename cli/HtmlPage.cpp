@@ -28,10 +28,15 @@ void AppendEscaped(std::string& out, const std::string& utf8) {
     }
 }
 
-std::string CssColour(uint32_t colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", colour & 0xFFFFFF);
-    return text;
+// A coloured page opens a span at nearly every character, so the colour is written by hand
+// rather than through printf and temporary strings.
+void AppendColourSpan(std::string& page, uint32_t colour) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    char text[] = "<span style=\"color: #000000\">";
+    char* digit = text + 21;
+    for (int shift = 20; shift >= 0; shift -= 4)
+        *digit++ = Digits[colour >> shift & 0xF];
+    page.append(text, sizeof text - 1);
 }
 
 // Family names in single quotes, with every character that could end the quote, the style
@@ -82,7 +87,7 @@ std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours
                 if (!open || colour != current) {
                     if (open)
                         page += "</span>";
-                    page += "<span style=\"color: " + CssColour(colour) + "\">";
+                    AppendColourSpan(page, colour);
                     open = true;
                     current = colour;
                 }
