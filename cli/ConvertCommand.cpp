@@ -97,10 +97,9 @@ bool PrepareFolder(const std::string& folder) {
 bool ConvertOne(const std::string& picture, const ConvertOptions& options, const ArtPlan& plan,
                 TextWriter& writer, BatchProgress& progress) {
     try {
-        const ConversionResult result =
-            picture.empty()
-                ? ConvertBuiltinPicture(plan.Conversion)
-                : ConvertPictureBytes(picture, ReadPictureBytes(picture), plan.Conversion);
+        const ConversionResult result = picture.empty()
+                                            ? ConvertBuiltinPicture(plan.Conversion)
+                                            : ConvertNamedPicture(picture, plan.Conversion);
         if (!options.Art.PngPath.empty()) {
             WriteArtPicture(result, options.Art, plan);
             return true;

@@ -5,6 +5,7 @@
 #include "FileConversion.h"
 #include "JpegImage.h"
 #include "Picture.h"
+#include "PictureInput.h"
 #include "PictureKind.h"
 #include "PictureLoader.h"
 
@@ -27,6 +28,13 @@ ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& b
     if (SniffPictureKind(bytes).Kind == PictureKind::Jpeg)
         return ConvertJpegBytes(bytes, options);
     return Convert(LoadPicture(name, bytes), options);
+}
+
+ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options) {
+    if (name != StandardInputName)
+        if (std::optional<ConversionResult> result = ConvertBmpFileRows(name, options))
+            return *std::move(result);
+    return ConvertPictureBytes(name, ReadPictureBytes(name), options);
 }
 
 ConversionResult ConvertBuiltinPicture(const ConversionOptions& options) {

@@ -12,5 +12,9 @@
 ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& bytes,
                                      const ConversionOptions& options);
 
+/// A picture named on the command line ("-" standard input), read and converted as above;
+/// a plain BMP file is read a band at a time instead of whole.
+ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options);
+
 /// The window program's built-in picture, converted.
 ConversionResult ConvertBuiltinPicture(const ConversionOptions& options);

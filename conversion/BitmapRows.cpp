@@ -2,28 +2,8 @@
 
 #include <algorithm>
 
-namespace {
-
-TRowFormat RowFormatOf(TPixelFormat format) {
-    switch (format) {
-    case pf24bit:
-        return TRowFormat::Bgr24;
-    case pf8bit:
-        return TRowFormat::Indexed8;
-    case pf1bit:
-    case pf4bit:
-    case pf15bit:
-    case pf16bit:
-    case pf32bit:
-        return TRowFormat::Bgrx32;
-    }
-    return TRowFormat::Bgrx32;
-}
-
-} // namespace
-
 TBitmapRowSource::TBitmapRowSource(const TBitmap& bitmap)
-    : FBitmap(bitmap), FFormat(RowFormatOf(bitmap.PixelFormat())) {
+    : FBitmap(bitmap), FFormat(RowFormatFor(bitmap.PixelFormat())) {
     const std::vector<TRGBQuad>& palette = bitmap.Palette();
     std::copy_n(palette.begin(), std::min(palette.size(), FPalette.size()), FPalette.begin());
     const TPixelFormat format = bitmap.PixelFormat();

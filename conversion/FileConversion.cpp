@@ -1,11 +1,16 @@
 #include "FileConversion.h"
 
 #include "BandQueue.h"
+#include "Bitmap.h"
+#include "BmpRows.h"
+#include "FileDescriptor.h"
 #include "Files.h"
 #include "JpegDecoder.h"
 #include "JpegImage.h"
 #include "Picture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 
 ConversionResult ConvertJpegBytes(const ByteArray& data, const ConversionOptions& options) {
@@ -25,8 +30,36 @@ ConversionResult ConvertJpegBytes(const ByteArray& data, const ConversionOptions
     return RunConversion(picture, JpegFilterIndex, options);
 }
 
+std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
+                                                   const ConversionOptions& options) {
+    if (options.Columns > 0 || options.Colours)
+        return std::nullopt;
+    // Only a regular file: opening a FIFO or a device to look at it could block or use up
+    // what the loader then reads.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    // Headers and colour table fit in far less; a header beyond it is left to the loader.
+    ByteArray head(64 * 1024);
+    size_t got = 0;
+    if (ReadAt(file.Get(), 0, head.data(), head.size(), got) != 0)
+        return std::nullopt;
+    std::optional<TBmpRowLayout> layout =
+        PlanBmpRows(head.data(), got, static_cast<uint64_t>(info.st_size));
+    if (!layout)
+        return std::nullopt;
+    TBmpFileRowSource rows(file.Get(), std::move(*layout));
+    return RunConversion(rows, options);
+}
+
 ConversionResult ConvertPictureFile(const std::string& fileName, const ConversionOptions& options) {
     std::unique_ptr<TGraphic> graphic = TPicture::CreateGraphicFor(fileName);
+    if (dynamic_cast<const TBitmap*>(graphic.get()) != nullptr)
+        if (std::optional<ConversionResult> result = ConvertBmpFileRows(fileName, options))
+            return *std::move(result);
     const ByteArray data = ReadFileBytes(fileName);
     if (dynamic_cast<const TJPEGImage*>(graphic.get()) != nullptr)
         return ConvertJpegBytes(data, options);

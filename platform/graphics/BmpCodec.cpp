@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -267,13 +268,12 @@ bool RunLength(const Header& h) {
     return h.Compression == BiRle8 || h.Compression == BiRle4;
 }
 
-// Decodes the pixels at `offset` bytes from the info header; `size` bytes follow the header's
-// start. Returns the bytes the uncompressed rows take (0 for run-length data).
-size_t ReadPixels(const Header& h, const uint8_t* info, size_t size, size_t offset,
-                  TPixelStore& store) {
+// The store's format for the file's pixels; `masked` when they need their bit fields applied
+// one by one.
+TPixelFormat StoreFormat(const Header& h, bool& masked) {
     const bool bitfields = h.Compression == BiBitfields || h.Compression == BiAlphaBitfields;
     TPixelFormat format;
-    bool masked = false;
+    masked = false;
     switch (h.BitCount) {
     case 1:
         format = pf1bit;
@@ -298,7 +298,15 @@ size_t ReadPixels(const Header& h, const uint8_t* info, size_t size, size_t offs
         masked = bitfields && !StandardMasks(h, format);
         break;
     }
+    return format;
+}
 
+// Decodes the pixels at `offset` bytes from the info header; `size` bytes follow the header's
+// start. Returns the bytes the uncompressed rows take (0 for run-length data).
+size_t ReadPixels(const Header& h, const uint8_t* info, size_t size, size_t offset,
+                  TPixelStore& store) {
+    bool masked = false;
+    const TPixelFormat format = StoreFormat(h, masked);
     const size_t available = offset < size ? size - offset : 0;
     const int width = static_cast<int>(h.Width);
     const int height = static_cast<int>(h.Height < 0 ? -h.Height : h.Height);
@@ -332,6 +340,15 @@ size_t ReadPixels(const Header& h, const uint8_t* info, size_t size, size_t offs
     return RunLength(h) ? 0 : DibStride(width, h.BitCount) * static_cast<size_t>(height);
 }
 
+// Where the pixels start, from the info header, in a file of `size` bytes.
+size_t PixelOffset(const Header& h, const uint8_t* file, uint64_t size) {
+    const size_t offset = ReadU32(file + 10);
+    if (offset >= FileHeaderSize + h.PaletteOffset && offset < size)
+        return offset - FileHeaderSize;
+    // Some writers leave the offset 0; the pixels then follow the colour table.
+    return h.PaletteOffset + PaletteBytes(h);
+}
+
 } // namespace
 
 void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store) {
@@ -347,12 +364,46 @@ void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store) {
     const size_t infoSize = size - FileHeaderSize;
     const Header h = ReadHeader(info, infoSize);
     CheckHeader(h);
-    size_t offset = ReadU32(data + 10);
-    if (offset >= FileHeaderSize + h.PaletteOffset && offset < size)
-        offset -= FileHeaderSize;
-    else // some writers leave the offset 0; the pixels then follow the colour table
-        offset = h.PaletteOffset + PaletteBytes(h);
-    ReadPixels(h, info, infoSize, offset, store);
+    ReadPixels(h, info, infoSize, PixelOffset(h, data, size), store);
+}
+
+std::optional<TBmpRowLayout> PlanBmpRows(const uint8_t* head, size_t headSize, uint64_t fileSize) {
+    if (headSize < FileHeaderSize || fileSize < headSize || head[0] != 'B' || head[1] != 'M')
+        return std::nullopt;
+    const uint8_t* info = head + FileHeaderSize;
+    const size_t infoHead = headSize - FileHeaderSize;
+    const uint64_t infoSize = fileSize - FileHeaderSize;
+    Header h;
+    try {
+        h = ReadHeader(info, infoHead);
+        CheckHeader(h);
+    } catch (const std::exception&) {
+        return std::nullopt; // ReadBmp tells what is wrong
+    }
+    bool masked = false;
+    TBmpRowLayout layout;
+    layout.Format = StoreFormat(h, masked);
+    if (masked || RunLength(h) || h.PaletteOffset + PaletteBytes(h) > infoHead)
+        return std::nullopt;
+    layout.Width = static_cast<int>(h.Width);
+    layout.Height = static_cast<int>(h.Height < 0 ? -h.Height : h.Height);
+    layout.TopDown = h.Height < 0;
+    layout.FileStride = DibStride(layout.Width, h.BitCount);
+    layout.RowBytes = (static_cast<size_t>(layout.Width) * h.BitCount + 7) / 8;
+    const size_t offset = PixelOffset(h, head, fileSize);
+    const uint64_t needed =
+        layout.FileStride * (static_cast<uint64_t>(layout.Height) - 1) + layout.RowBytes;
+    if (offset >= infoSize || infoSize - offset < needed)
+        return std::nullopt;
+    layout.PixelsOffset = FileHeaderSize + offset;
+    // The same palette as a loaded store's: every entry the depth can index, missing ones black.
+    if (BitsPerPixel(layout.Format) <= 8) {
+        TPixelStore palette;
+        palette.Palette.resize(size_t{1} << BitsPerPixel(layout.Format));
+        ReadPalette(h, info, infoHead, palette);
+        layout.Palette = std::move(palette.Palette);
+    }
+    return layout;
 }
 
 TPackedDib ReadPackedDib(const uint8_t* data, size_t size, TPixelStore& store,

@@ -4,6 +4,8 @@
 #include "Files.h"
 #include "PixelStore.h"
 
+#include <optional>
+
 /// Decodes a BMP file into `store`. An empty input gives an empty store. Accepts the OS/2
 /// core header, BITMAPINFOHEADER and its V2 to V5 extensions; 1-, 4- and 8-bit palettes
 /// (short ones padded with black), RLE4 and RLE8 (runs must stay inside their rows), 16 and 32 bits
@@ -11,6 +13,25 @@
 /// file shorter than its headers, "Bitmap image is not valid" (with the reason) for a malformed
 /// one, and a size message for one beyond the picture limit; sizes are checked before allocating.
 void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store);
+
+/// Where the rows of a BMP file lie when they need no decoding, so that they can be read
+/// straight from the file: the picture a loaded store would hold, less its pixels.
+struct TBmpRowLayout {
+    int Width = 0;
+    int Height = 0;
+    TPixelFormat Format = pf24bit;
+    bool TopDown = false;
+    std::vector<TRGBQuad> Palette; // as TPixelStore::Palette
+    uint64_t PixelsOffset = 0;     // of the first row the file holds, from the file's start
+    size_t FileStride = 0;         // bytes from one row of the file to the next
+    size_t RowBytes = 0;           // bytes of pixels in each row
+};
+
+/// The layout of a valid, uncompressed BMP file of `fileSize` bytes whose first `headSize`
+/// bytes, `head`, hold its headers and colour table. Nothing for any file ReadBmp would refuse,
+/// run-length data or bit fields that need decoding, or headers that go past `head`: those
+/// are for ReadBmp, whose pixels these rows then are byte for byte.
+std::optional<TBmpRowLayout> PlanBmpRows(const uint8_t* head, size_t headSize, uint64_t fileSize);
 
 /// What a packed DIB's header says, for callers with rules of their own, and where its
 /// uncompressed pixels end (0 for run-length data).

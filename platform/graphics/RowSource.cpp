@@ -12,6 +12,22 @@ int BytesPerPixel(TRowFormat format) {
     return 4;
 }
 
+TRowFormat RowFormatFor(TPixelFormat format) {
+    switch (format) {
+    case pf24bit:
+        return TRowFormat::Bgr24;
+    case pf8bit:
+        return TRowFormat::Indexed8;
+    case pf1bit:
+    case pf4bit:
+    case pf15bit:
+    case pf16bit:
+    case pf32bit:
+        return TRowFormat::Bgrx32;
+    }
+    return TRowFormat::Bgrx32;
+}
+
 uint8_t* TRowBand::StorageRow(int index, size_t rowBytes) {
     // Grown once to the full band and then reused: resize value-initialises only new bytes.
     const size_t needed = rowBytes * MaxRows;

@@ -16,6 +16,10 @@ enum class TRowFormat {
 
 int BytesPerPixel(TRowFormat format);
 
+/// How a source delivers rows stored in `format`: 24-bit and 8-bit rows as they are, every
+/// other format as (or expanded to) 32 bits.
+TRowFormat RowFormatFor(TPixelFormat format);
+
 /// Up to MaxRows rows. A source either writes the rows into Storage (decoders) or points Rows
 /// at memory of its own that lives as long as the source (a loaded bitmap).
 struct TRowBand {

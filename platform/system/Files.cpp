@@ -58,3 +58,18 @@ int ReadAllFrom(int fd, ByteArray& bytes) {
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
 }
+
+int ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count, size_t& got) {
+    got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, out + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        got += static_cast<size_t>(n);
+    }
+    return 0;
+}

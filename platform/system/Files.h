@@ -17,3 +17,7 @@ ByteArray ReadFileBytes(const std::string& path);
 /// Reads from an open descriptor (a file, pipe or terminal) to its end, appending to `bytes`;
 /// returns 0, or the errno of a failed read.
 int ReadAllFrom(int fd, ByteArray& bytes);
+
+/// Reads up to `count` bytes at `offset` of an open file, fewer only at its end; returns 0, or
+/// the errno of a failed read. `got` says how many bytes came.
+int ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count, size_t& got);

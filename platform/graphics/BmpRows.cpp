@@ -1,0 +1,35 @@
+#include "BmpRows.h"
+
+#include "Exception.h"
+#include "Files.h"
+
+#include <algorithm>
+
+TBmpFileRowSource::TBmpFileRowSource(int fd, TBmpRowLayout layout)
+    : FFd(fd), FLayout(std::move(layout)), FFormat(RowFormatFor(FLayout.Format)) {
+    std::copy_n(FLayout.Palette.begin(), std::min(FLayout.Palette.size(), FPalette.size()),
+                FPalette.begin());
+    if (FLayout.Format != pf32bit && FFormat == TRowFormat::Bgrx32) {
+        FExpand = RowExpanderFor(FLayout.Format);
+        FFileRow.resize(FLayout.RowBytes);
+    }
+}
+
+void TBmpFileRowSource::ReadRows(int count, TRowBand& band) {
+    const size_t rowBytes = static_cast<size_t>(FLayout.Width) * BytesPerPixel(FFormat);
+    for (int r = 0; r < count; ++r, ++FNext) {
+        const int fileRow = FLayout.TopDown ? FNext : FLayout.Height - 1 - FNext;
+        uint8_t* out = band.StorageRow(r, rowBytes);
+        uint8_t* target = FExpand != nullptr ? FFileRow.data() : out;
+        size_t got = 0;
+        const int error =
+            ReadAt(FFd, FLayout.PixelsOffset + FLayout.FileStride * static_cast<uint64_t>(fileRow),
+                   target, FLayout.RowBytes, got);
+        if (error != 0 || got != FLayout.RowBytes)
+            throw EReadError("Stream read error");
+        if (FExpand != nullptr)
+            FExpand(target, FLayout.Width, FPalette.data(), out);
+        band.Rows[r] = out;
+    }
+    band.Count = count;
+}
