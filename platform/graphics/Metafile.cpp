@@ -3,16 +3,13 @@
 #include "Exception.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-// A null image when memory runs out, as Qt reports it.
-QImage ClearedImage(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (!image.isNull())
-        image.fill(Qt::transparent);
-    return image;
-}
+// About 16 MB of 32-bit pixels per strip; a picture of that size or less plays in one.
+constexpr size_t StripBytes = size_t{16} << 20;
 
 } // namespace
 
@@ -34,11 +31,21 @@ void TMetafile::Play(QImage& band, int top) const {
 
 QImage TMetafile::ToImage() const {
     if (FImage.isNull() && !Empty()) {
-        QImage image = ClearedImage(Width(), Height());
+        QImage image(Width(), Height(), QImage::Format_ARGB32);
         if (image.isNull())
             return image;
-        Play(image, 0);
-        FImage = image.convertToFormat(QImage::Format_ARGB32);
+        const size_t rowBytes = 4 * static_cast<size_t>(Width());
+        for (int top = 0; top < Height(); top += StripRows()) {
+            const QImage* played = Strip(top);
+            if (played == nullptr)
+                return QImage(); // memory ran out, as a null image says
+            const QImage& strip = *played;
+            for (int y = top; y < std::min(Height(), top + strip.height()); ++y)
+                std::memcpy(image.scanLine(y), strip.constScanLine(y - top), rowBytes);
+        }
+        FImage = image;
+        FStrip = QImage(); // the whole picture serves from now on
+        FStripTop = -1;
     }
     return FImage;
 }
@@ -51,17 +58,38 @@ bool TMetafile::DrawRows(int top, QImage& band) const {
         painter.drawImage(QPoint(0, -top), FImage);
         return true;
     }
-    // One strip serves every band, so that a conversion does not fault in fresh pages for each.
-    if (FStrip.size() != band.size())
-        FStrip = QImage(band.size(), QImage::Format_ARGB32_Premultiplied);
+    const int rows = StripRows();
+    for (int start = top / rows * rows; start < top + band.height() && start < Height();
+         start += rows)
+        if (const QImage* strip = Strip(start))
+            painter.drawImage(QPoint(0, start - top), *strip);
+        else
+            throw EOutOfMemory(OutOfMemoryMessage);
+    return true;
+}
+
+int TMetafile::StripRows() const {
+    const size_t rows = StripBytes / (4 * static_cast<size_t>(std::max(Width(), 1)));
+    return static_cast<int>(
+        std::clamp<size_t>(rows, 1, static_cast<size_t>(std::max(Height(), 1))));
+}
+
+const QImage* TMetafile::Strip(int top) const {
+    if (FStripTop == top && !FStrip.isNull())
+        return &FStrip;
+    // One image serves every strip, so that a conversion does not fault in fresh pages for each.
+    const QSize size(Width(), StripRows());
+    if (FStrip.size() != size)
+        FStrip = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    FStripTop = -1;
     if (FStrip.isNull())
-        throw EOutOfMemory(OutOfMemoryMessage);
+        return nullptr;
     // Cleared to transparent, which reads the same in either format.
     FStrip.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     FStrip.fill(Qt::transparent);
     Play(FStrip, top);
-    // The same rounding as the whole picture's, which is kept unpremultiplied.
+    // Kept unpremultiplied, as the picture has always been drawn.
     FStrip.convertTo(QImage::Format_ARGB32);
-    painter.drawImage(0, 0, FStrip);
-    return true;
+    FStripTop = top;
+    return &FStrip;
 }

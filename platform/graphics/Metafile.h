@@ -15,8 +15,9 @@ public:
     /// by the content: an EMF header record, or else a WMF header.
     void LoadFromStream(const ByteArray& data) override;
     QImage ToImage() const override;
-    /// Plays the records for the band's rows only, so that converting a huge frame costs a
-    /// band's memory; once the picture has been drawn whole, copies from that instead.
+    /// Plays the records for the strips that hold the band's rows only, so that converting a
+    /// huge frame costs a strip's memory; once the picture has been drawn whole, copies from
+    /// that instead.
     bool DrawRows(int top, QImage& band) const override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TMetafile>(*this); }
 
@@ -24,9 +25,16 @@ public:
 
 private:
     void Play(QImage& band, int top) const;
+    /// Rows of the strips the picture is played in, whole or for a band: a fixed grid, so that
+    /// every pixel comes from the same play whoever asks (playing at another offset can round
+    /// an edge the other way).
+    int StripRows() const;
+    /// The strip that starts at row `top` (FStrip), unpremultiplied; null when memory ran out.
+    const QImage* Strip(int top) const;
 
     ByteArray FData;
     metafile::MetafileInfo FInfo;
     mutable QImage FImage; // played once, at first use
-    mutable QImage FStrip; // the band being played while converting in bands
+    mutable QImage FStrip; // the strip last played
+    mutable int FStripTop = -1;
 };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 using metafile::EmfRecord;
 using metafile::WmfRecord;
 
@@ -121,4 +123,59 @@ TEST(BandedConversion, RefusesWhatTheWholePictureRefuses) {
     }
     TBitmap bitmap(14, 14, pf24bit);
     EXPECT_FALSE(ConvertInBands(bitmap, {}, result));
+}
+
+namespace {
+
+// Ellipses, boxes and text on a frame of several strips, scaled from the file's own units.
+ByteArray BusyDrawing(int width, int height) {
+    EmfWriter e(width, height);
+    ByteArray font;
+    for (int v : {1, -120, 0, 0, 0, 700})
+        PutLe(font, static_cast<uint32_t>(v), 4);
+    font.resize(font.size() + 8 + 64, 0);
+    e.AddBytes(EmfRecord::ExtCreateFontIndirectW, font).Add(EmfRecord::SelectObject, {1});
+    for (int i = 0; i < 300; ++i) {
+        const int x = (i * 7919) % (width - 400), y = (i * 104729) % (height - 400);
+        e.Add(EmfRecord::CreateBrushIndirect, {0, (i * 2654435761u) & 0xFFFFFF, 0})
+            .Add(EmfRecord::SelectObject, {2})
+            .Add(EmfRecord::Ellipse, {x, y, x + 397, y + 251})
+            .Add(EmfRecord::Rectangle, {x + 53, y + 87, x + 331, y + 389})
+            .Add(EmfRecord::DeleteObject, {2});
+    }
+    for (int i = 0; i < 12; ++i) {
+        ByteArray text;
+        for (int v :
+             {0, 0, width, height, 1, 0, 0, 37 + 170 * i, 463 * i + 29, 4, 76, 0, 0, 0, 0, 0, 0})
+            PutLe(text, static_cast<uint32_t>(v), 4);
+        for (char c : std::string("Tess"))
+            PutLe(text, static_cast<uint32_t>(c), 2);
+        e.AddBytes(EmfRecord::ExtTextOutW, text);
+    }
+    return e.Bytes();
+}
+
+} // namespace
+
+// Playing at another offset can round an edge the other way, so the whole drawing is made of
+// the same strips as a banded conversion: the window and the command line agree to the pixel.
+TEST(BandedConversion, AFrameOfSeveralStripsDrawsTheSameWholeAndInBands) {
+    const ByteArray bytes = BusyDrawing(2900, 5800);
+    const auto whole = Load<TMetafile>(bytes);
+    QImage image(whole->Width(), whole->Height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawImage(0, 0, whole->ToImage()); // over white, as a band is drawn
+    ASSERT_GT(static_cast<size_t>(image.sizeInBytes()), size_t{3} * (16 << 20));
+    const auto strips = Load<TMetafile>(bytes);
+    for (int bandRows : {BandRows(image.width()), 14 * 37}) {
+        QImage band(image.width(), bandRows, QImage::Format_RGB32);
+        size_t differing = 0;
+        for (int top = 0; top < image.height(); top += bandRows) {
+            ASSERT_TRUE(strips->DrawRows(top, band));
+            for (int y = 0; y < std::min(bandRows, image.height() - top); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    differing += band.pixel(x, y) != image.pixel(x, top + y);
+        }
+        EXPECT_EQ(differing, 0u) << "in bands of " << bandRows;
+    }
 }

@@ -1,7 +1,9 @@
 // The main of the window tests: one application object, named as the window program is, so
-// that its title is the program's; error boxes are recorded instead of shown.
+// that its title is the program's; error boxes are recorded instead of shown; settings go to a
+// temporary folder.
 
 #include "Application.h"
+#include "TestPictures.h"
 #include "UiTestSupport.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Qt's file dialog keeps its history in the user's settings; the tests keep theirs apart.
+    setenv("XDG_CONFIG_HOME", TempFolder().c_str(), 1);
     static char name[] = "/usr/local/bin/Tessaro";
     char* arguments[] = {name, nullptr};
     int count = 1;
