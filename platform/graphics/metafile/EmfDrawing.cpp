@@ -8,15 +8,12 @@ namespace metafile::emf {
 
 namespace {
 
-constexpr uint32_t EtoOpaque = 0x0002, EtoNoRect = 0x0100, EtoSmallChars = 0x0200;
+constexpr uint32_t EtoNoRect = 0x0100, EtoSmallChars = 0x0200;
 constexpr uint32_t GradientRectV = 1, GradientTriangle = 2;
 
 void DrawBitmap(DeviceContext& dc, const QImage& image, const QRectF& target, double xSrc,
                 double ySrc, double cxSrc, double cySrc, uint32_t rop) {
-    // Source rows count from the bottom of a bottom-up DIB; ours come out top-down.
-    const QRectF source =
-        image.isNull() ? QRectF() : QRectF(xSrc, image.height() - ySrc - cySrc, cxSrc, cySrc);
-    dc.Blit(target, image, source, rop);
+    dc.Blit(target, image, DibSourceRect(image, xSrc, ySrc, cxSrc, cySrc), rop);
 }
 
 QString ReadString(const Record& record, size_t offset, uint32_t count, bool wide) {
@@ -256,33 +253,33 @@ void Bitmaps(DeviceContext& dc, const Record& record, RecordReader& r, EmfRecord
         r.Bytes(24);
         r.U32();
         r.U32();
-        const uint32_t offInfo = r.U32(), infoSize = r.U32(), offBits = r.U32(), bitsSize = r.U32();
+        const BitmapPlace bitmap = ReadBitmapPlace(r);
         double cxSrc = cxDest, cySrc = cyDest;
         if (type == EmfRecord::StretchBlt) {
             cxSrc = r.I32();
             cySrc = r.I32();
         }
-        DrawBitmap(dc, RecordBitmap(record, offInfo, infoSize, offBits, bitsSize),
-                   QRectF(xDest, yDest, cxDest, cyDest), xSrc, ySrc, cxSrc, cySrc, rop);
+        DrawBitmap(dc, RecordBitmap(record, bitmap), QRectF(xDest, yDest, cxDest, cyDest), xSrc,
+                   ySrc, cxSrc, cySrc, rop);
         break;
     }
     case EmfRecord::StretchDIBits: {
         const double xDest = r.I32(), yDest = r.I32(), xSrc = r.I32(), ySrc = r.I32();
         const double cxSrc = r.I32(), cySrc = r.I32();
-        const uint32_t offInfo = r.U32(), infoSize = r.U32(), offBits = r.U32(), bitsSize = r.U32();
+        const BitmapPlace bitmap = ReadBitmapPlace(r);
         r.U32();
         const uint32_t rop = r.U32();
         const double cxDest = r.I32(), cyDest = r.I32();
-        DrawBitmap(dc, RecordBitmap(record, offInfo, infoSize, offBits, bitsSize),
-                   QRectF(xDest, yDest, cxDest, cyDest), xSrc, ySrc, cxSrc, cySrc, rop);
+        DrawBitmap(dc, RecordBitmap(record, bitmap), QRectF(xDest, yDest, cxDest, cyDest), xSrc,
+                   ySrc, cxSrc, cySrc, rop);
         break;
     }
     case EmfRecord::SetDIBitsToDevice: {
         const double xDest = r.I32(), yDest = r.I32(), xSrc = r.I32(), ySrc = r.I32();
         const double cxSrc = r.I32(), cySrc = r.I32();
-        const uint32_t offInfo = r.U32(), infoSize = r.U32(), offBits = r.U32(), bitsSize = r.U32();
-        DrawBitmap(dc, RecordBitmap(record, offInfo, infoSize, offBits, bitsSize),
-                   QRectF(xDest, yDest, cxSrc, cySrc), xSrc, ySrc, cxSrc, cySrc, SrcCopy);
+        const BitmapPlace bitmap = ReadBitmapPlace(r);
+        DrawBitmap(dc, RecordBitmap(record, bitmap), QRectF(xDest, yDest, cxSrc, cySrc), xSrc, ySrc,
+                   cxSrc, cySrc, SrcCopy);
         break;
     }
     default:

@@ -57,13 +57,29 @@ inline QTransform ReadXform(RecordReader& r) {
     return QTransform(m11, m12, m21, m22, dx, dy);
 }
 
-// A bitmap that a record holds at offsets from its own start.
-inline QImage RecordBitmap(const Record& record, uint32_t offInfo, uint32_t infoSize,
-                           uint32_t offBits, uint32_t bitsSize) {
-    if (infoSize == 0 || offInfo > record.Size || infoSize > record.Size - offInfo ||
-        offBits > record.Size || bitsSize > record.Size - offBits)
+// Where a record holds a bitmap: the offsets from the record's start of its header (with the
+// colours) and of its pixels, and their sizes.
+struct BitmapPlace {
+    uint32_t OffInfo, InfoSize, OffBits, BitsSize;
+};
+
+inline BitmapPlace ReadBitmapPlace(RecordReader& r) {
+    BitmapPlace place;
+    place.OffInfo = r.U32();
+    place.InfoSize = r.U32();
+    place.OffBits = r.U32();
+    place.BitsSize = r.U32();
+    return place;
+}
+
+// The bitmap at its place in the record; a null image when it is missing or not valid.
+inline QImage RecordBitmap(const Record& record, const BitmapPlace& place) {
+    if (place.InfoSize == 0 || place.OffInfo > record.Size ||
+        place.InfoSize > record.Size - place.OffInfo || place.OffBits > record.Size ||
+        place.BitsSize > record.Size - place.OffBits)
         return {};
-    return ReadRecordDib(record.Data + offInfo, infoSize, record.Data + offBits, bitsSize);
+    return ReadRecordDib(record.Data + place.OffInfo, place.InfoSize, record.Data + place.OffBits,
+                         place.BitsSize);
 }
 
 // Region data: a 32-byte header with the count of rectangles, then the rectangles.

@@ -2,11 +2,13 @@
 
 #include "Cp1252.h"
 #include "Exception.h"
+#include "GdiObjects.h"
 #include "Limits.h"
 #include "LittleEndian.h"
 #include "MetafileDc.h"
 #include "MetafilePlayers.h"
 #include "MetafileRecords.h"
+#include "PixelStore.h"
 #include "RecordTypes.h"
 #include "SysUtils.h"
 
@@ -98,21 +100,21 @@ QImage ReadDib(RecordReader& r) {
         const uint32_t compression = ReadU32(dib + 16);
         const uint32_t used = ReadU32(dib + 32);
         if (bits <= 8)
-            infoSize += 4 * (used == 0 || used > (1u << bits) ? (1u << bits) : used);
+            infoSize += 4 * DibPaletteSize(bits, used);
         else if (compression == 3)
             infoSize += 12;
         // A colour table shorter than the header implies shows in pixels that end the record.
         const int64_t width = static_cast<int32_t>(ReadU32(dib + 4));
         const int64_t height =
             std::abs(static_cast<int64_t>(static_cast<int32_t>(ReadU32(dib + 8))));
-        const uint64_t pixels = static_cast<uint64_t>((width * bits + 31) / 32 * 4 * height);
+        const uint64_t pixels =
+            DibStride(static_cast<int>(width), bits) * static_cast<uint64_t>(height);
         if (compression == 0 && bits <= 8 && width > 0 &&
             rest - std::min(rest, infoSize) < pixels && rest >= headerSize + pixels)
             infoSize = rest - pixels;
     } else if (headerSize == 12 && rest >= 12) {
         const int bits = ReadU16(dib + 10);
-        if (bits <= 8)
-            infoSize += 3 * (size_t{1} << bits);
+        infoSize += 3 * DibPaletteSize(bits);
     }
     if (infoSize > rest)
         return {};
@@ -153,11 +155,6 @@ QImage InDcColours(const DeviceContext& dc, QImage image) {
     if (image.format() == QImage::Format_Mono)
         image.setColorTable({dc.TextColor().rgb(), dc.BkColor().rgb()});
     return image;
-}
-
-QRectF SourceRect(const QImage& image, double x, double y, double width, double height) {
-    // Blit sources count rows from the bottom of a bottom-up DIB; ours come out top-down.
-    return QRectF(x, image.height() - y - height, width, height);
 }
 
 // A WMF region: a header with the count of scans, then scans of bands of x pairs.
@@ -268,42 +265,15 @@ void Objects(DeviceContext& dc, RecordReader& r, WmfRecord function) {
     case WmfRecord::DeleteObject:
         dc.DeleteObject(r.U16());
         break;
-    case WmfRecord::CreatePenIndirect: {
-        PenObject pen;
-        pen.Style = r.U16();
-        pen.Width = r.I16();
-        r.I16();
-        pen.Color = ColorRef(r.U32());
-        dc.CreateObject(dc.FreeHandle(), pen);
+    case WmfRecord::CreatePenIndirect:
+        dc.CreateObject(dc.FreeHandle(), ReadLogPen(r, FieldSize::Bits16));
         break;
-    }
-    case WmfRecord::CreateBrushIndirect: {
-        BrushObject brush;
-        brush.Style = r.U16();
-        brush.Color = ColorRef(r.U32());
-        brush.Hatch = r.U16();
-        dc.CreateObject(dc.FreeHandle(), brush);
+    case WmfRecord::CreateBrushIndirect:
+        dc.CreateObject(dc.FreeHandle(), ReadLogBrush(r, FieldSize::Bits16));
         break;
-    }
-    case WmfRecord::CreateFontIndirect: {
-        FontObject font;
-        font.Height = r.I16();
-        r.I16();
-        font.Escapement = r.I16();
-        r.I16();
-        font.Weight = r.I16();
-        font.Italic = r.U8() != 0;
-        font.Underline = r.U8() != 0;
-        font.StrikeOut = r.U8() != 0;
-        r.Bytes(5);
-        const size_t faceSize = std::min<size_t>(32, r.Size() - r.Position());
-        const uint8_t* face = r.Bytes(faceSize);
-        std::string name(reinterpret_cast<const char*>(face), faceSize);
-        name = name.substr(0, name.find('\0'));
-        font.Face = QString::fromStdString(Cp1252ToUtf8(name));
-        dc.CreateObject(dc.FreeHandle(), font);
+    case WmfRecord::CreateFontIndirect:
+        dc.CreateObject(dc.FreeHandle(), ReadLogFont(r, FieldSize::Bits16));
         break;
-    }
     case WmfRecord::CreateRegion:
         dc.CreateObject(dc.FreeHandle(), RegionObject{ReadRegion(r)});
         break;
@@ -318,10 +288,7 @@ void Objects(DeviceContext& dc, RecordReader& r, WmfRecord function) {
             brush.Pattern = ReadBitmap16(r, 18);
             brush.Mono = brush.Pattern.format() == QImage::Format_Mono;
         }
-        if (brush.Pattern.isNull())
-            dc.CreateObject(dc.FreeHandle(), OtherObject{});
-        else
-            dc.CreateObject(dc.FreeHandle(), brush);
+        CreatePatternBrush(dc, dc.FreeHandle(), brush);
         break;
     }
     case WmfRecord::CreatePalette:
@@ -399,7 +366,7 @@ void Text(DeviceContext& dc, RecordReader& r, WmfRecord function) {
     const size_t count = static_cast<uint16_t>(r.I16());
     const uint16_t options = r.U16();
     QRectF rect;
-    const bool hasRect = options & 0x0006;
+    const bool hasRect = options & (EtoOpaque | EtoClipped);
     if (hasRect) {
         // The one box stored first-to-last, as a RECT structure.
         const double left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
@@ -410,7 +377,7 @@ void Text(DeviceContext& dc, RecordReader& r, WmfRecord function) {
     if (r.Size() - r.Position() >= 2 * count)
         for (size_t i = 0; i < count; ++i)
             dx.push_back(r.I16());
-    dc.TextOut(p.x(), p.y(), text, dx, hasRect && (options & 0x0002) ? &rect : nullptr);
+    dc.TextOut(p.x(), p.y(), text, dx, hasRect && (options & EtoOpaque) ? &rect : nullptr);
 }
 
 // Blits with a DIB, with an old device-dependent bitmap, or with no bitmap at all (a record
@@ -438,7 +405,7 @@ void Bitmaps(DeviceContext& dc, RecordReader& r, WmfRecord function) {
             dc.Blit(target, InDcColours(dc, ReadBitmap16(r)), QRectF(xSrc, ySrc, srcW, srcH), rop);
         } else {
             const QImage image = ReadDib(r);
-            dc.Blit(target, image, SourceRect(image, xSrc, ySrc, srcW, srcH), rop);
+            dc.Blit(target, image, DibSourceRect(image, xSrc, ySrc, srcW, srcH), rop);
         }
         break;
     }
@@ -458,7 +425,7 @@ void Bitmaps(DeviceContext& dc, RecordReader& r, WmfRecord function) {
                     rop);
         } else {
             const QImage image = ReadDib(r);
-            dc.Blit(target, image, SourceRect(image, xSrc, ySrc, width, height), rop);
+            dc.Blit(target, image, DibSourceRect(image, xSrc, ySrc, width, height), rop);
         }
         break;
     }
