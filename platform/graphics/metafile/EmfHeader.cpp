@@ -11,13 +11,6 @@ namespace {
 
 constexpr uint32_t Signature = 0x464D4520;
 
-uint32_t U32(const ByteArray& d, size_t at) {
-    return ReadU32(d.data() + at);
-}
-int32_t I32(const ByteArray& d, size_t at) {
-    return ReadI32(d.data() + at);
-}
-
 } // namespace
 
 using emf::ForEachRecord;

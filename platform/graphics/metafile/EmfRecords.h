@@ -23,8 +23,8 @@ struct Record {
 template <class Visit> void ForEachRecord(const ByteArray& data, Visit visit) {
     size_t at = 0;
     while (data.size() - at >= 8) {
-        const uint32_t type = ReadU32(data.data() + at);
-        const uint32_t size = ReadU32(data.data() + at + 4);
+        const uint32_t type = U32(data, at);
+        const uint32_t size = U32(data, at + 4);
         if (size < 8 || size % 4 != 0 || size > data.size() - at)
             MetafileInvalid();
         visit(Record{type, data.data() + at, size});
