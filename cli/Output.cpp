@@ -5,11 +5,13 @@
 #include "FileSaving.h"
 #include "SysUtils.h"
 
-#include <QString>
+#include <cctype>
 #include <cstdio>
 
 bool ParseEncoding(const std::string& name, TextEncoding& encoding) {
-    const QString lower = QString::fromStdString(name).toLower();
+    std::string lower = name;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower == "utf-8" || lower == "utf8") {
         encoding = TextEncoding::Utf8;
         return true;

@@ -54,11 +54,3 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex,
     BitmapToText(&workBitmap, result.Lines, options.Ramp.data());
     return result;
 }
-
-ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options) {
-    ConversionResult result;
-    result.Width = rows.Width();
-    result.Height = rows.Height();
-    result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data());
-    return result;
-}

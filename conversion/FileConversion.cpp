@@ -1,58 +1,19 @@
 #include "FileConversion.h"
 
-#include "BandQueue.h"
 #include "Bitmap.h"
-#include "BmpRows.h"
-#include "FileDescriptor.h"
-#include "Files.h"
-#include "JpegDecoder.h"
 #include "JpegImage.h"
 #include "Picture.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <thread>
+#include "StreamedConversion.h"
 
 ConversionResult ConvertJpegBytes(const ByteArray& data, const ConversionOptions& options) {
     // An empty JPEG file is an empty picture, which the loaded path refuses in its own words.
-    if (!data.empty() && options.Columns <= 0 && !options.Colours) {
-        TJpegRowSource rows(data.data(), data.size(), false);
-        if (std::thread::hardware_concurrency() < 2)
-            return RunConversion(rows, options);
-        // libjpeg decodes the next bands while this thread converts the last ones.
-        TOverlappedRowSource overlapped(rows);
-        return RunConversion(overlapped, options);
-    }
+    if (!data.empty() && StreamableOptions(options))
+        return StreamJpegBytes(data, options);
     auto jpeg = std::make_unique<TJPEGImage>();
     jpeg->LoadFromStream(data);
     TPicture picture;
     picture.SetGraphic(std::move(jpeg));
     return RunConversion(picture, JpegFilterIndex, options);
-}
-
-std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
-                                                   const ConversionOptions& options) {
-    if (options.Columns > 0 || options.Colours)
-        return std::nullopt;
-    // Only a regular file: opening a FIFO or a device to look at it could block or use up
-    // what the loader then reads.
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    // Headers and colour table fit in far less; a header beyond it is left to the loader.
-    ByteArray head(64 * 1024);
-    size_t got = 0;
-    if (ReadAt(file.Get(), 0, head.data(), head.size(), got) != 0)
-        return std::nullopt;
-    std::optional<TBmpRowLayout> layout =
-        PlanBmpRows(head.data(), got, static_cast<uint64_t>(info.st_size));
-    if (!layout)
-        return std::nullopt;
-    TBmpFileRowSource rows(file.Get(), std::move(*layout));
-    return RunConversion(rows, options);
 }
 
 ConversionResult ConvertPictureFile(const std::string& fileName, const ConversionOptions& options) {

@@ -4,6 +4,7 @@
 
 #include "ConversionRun.h"
 #include "Files.h"
+#include "StreamedConversion.h"
 
 #include <optional>
 #include <string>
@@ -17,9 +18,3 @@ ConversionResult ConvertPictureFile(const std::string& fileName,
 
 /// The text of a JPEG file's bytes by the JPEG path, converted while they decode as above.
 ConversionResult ConvertJpegBytes(const ByteArray& data, const ConversionOptions& options = {});
-
-/// The text of a plain BMP file (see PlanBmpRows) read from the file a band at a time, as
-/// RunConversion gives it for the loaded bitmap; nothing when the file is no such BMP, cannot
-/// be opened, or the options scale or colour it, so that the caller loads it instead.
-std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
-                                                   const ConversionOptions& options = {});

@@ -2,7 +2,7 @@
 // Pixels delivered top row first, a band of rows at a time, so that a picture can be converted
 // while it is read and never has to exist whole in memory.
 
-#include "Bitmap.h"
+#include "PixelStore.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,10 +3,15 @@
 #include "TestPictures.h"
 
 CliRun RunCli(const std::string& folder, const std::string& arguments, const std::string& before) {
+    return RunProgram(folder, TESSARO_CLI, arguments, before);
+}
+
+CliRun RunProgram(const std::string& folder, const std::string& program,
+                  const std::string& arguments, const std::string& before) {
     const std::string errors = folder + "/.stderr";
     CliRun run;
-    run.Out = RunCommand("cd " + ShellQuote(folder) + " && " + before + " " +
-                             ShellQuote(TESSARO_CLI) + " " + arguments + " 2>" + ShellQuote(errors),
+    run.Out = RunCommand("cd " + ShellQuote(folder) + " && " + before + " " + ShellQuote(program) +
+                             " " + arguments + " 2>" + ShellQuote(errors),
                          run.Code);
     run.Err = ReadText(errors);
     return run;

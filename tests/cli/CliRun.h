@@ -15,3 +15,7 @@ struct CliRun {
 /// a pipe ("cat x |"), environment settings ("VAR=1"), or nothing.
 CliRun RunCli(const std::string& folder, const std::string& arguments,
               const std::string& before = {});
+
+/// The same for another program: `before program ARGUMENTS`.
+CliRun RunProgram(const std::string& folder, const std::string& program,
+                  const std::string& arguments, const std::string& before = {});

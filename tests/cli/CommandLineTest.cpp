@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <vector>
 
 TEST(CommandLine, HelpFitsEightyColumnsAndNamesTheCommand) {
     const std::string folder = TempFolder();
@@ -123,5 +125,46 @@ TEST(CommandLine, OnlyMetafilesAndCalibrationLoadAPlatform) {
         const CliRun run = RunCli(folder, arguments, "LD_DEBUG=files");
         EXPECT_EQ(run.Code, 0) << arguments;
         EXPECT_EQ(run.Err.find("libqoffscreen.so") != std::string::npos, platform) << arguments;
+    }
+}
+
+// tessaro-cli converts a JPEG or a plain BMP itself, without Qt, and hands every other run to
+// the full program: either way the same bytes, messages and exit code.
+TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
+    const std::string folder = TempFolder();
+    std::vector<std::string> pictures = {TestData("gif/transparent.gif"), folder + "/missing.jpg",
+                                         folder};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestData(""))) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() &&
+            (extension == ".jpg" || extension == ".jpeg" || extension == ".bmp"))
+            pictures.push_back(entry.path().string());
+    }
+    ASSERT_GT(pictures.size(), 100u);
+    for (const std::string& picture : pictures) {
+        const std::string arguments = "convert " + ShellQuote(picture);
+        const CliRun quick = RunCli(folder, arguments);
+        const CliRun full = RunProgram(folder, TESSARO_CLI_FULL, arguments);
+        EXPECT_EQ(quick.Out, full.Out) << picture;
+        EXPECT_EQ(quick.Err, full.Err) << picture;
+        EXPECT_EQ(quick.Code, full.Code) << picture;
+    }
+}
+
+TEST(CommandLine, JpegAndBitmapConvertWithoutQt) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/text.wmf", MetafileWithText());
+    WriteBytes(folder + "/grey.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
+    WriteBytes(folder + "/photo.jpg", ReadText(TestData("jpeg/colour-420.jpg")));
+    const std::pair<const char*, bool> cases[] = {
+        {"convert grey.bmp", false},
+        {"convert photo.jpg", false},
+        {"convert text.wmf", true},
+        {"convert --encoding windows-1252 photo.jpg", true},
+    };
+    for (const auto& [arguments, qt] : cases) {
+        const CliRun run = RunCli(folder, arguments, "LD_DEBUG=files");
+        EXPECT_EQ(run.Code, 0) << arguments;
+        EXPECT_EQ(run.Err.find("libQt6Core.so") != std::string::npos, qt) << arguments;
     }
 }

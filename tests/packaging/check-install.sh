@@ -92,7 +92,8 @@ deb=("$work"/deb/*.deb)
 if [ -f "${deb[0]}" ]; then
     dpkg-deb -c "${deb[0]}" >"$work/contents"
     cat "$work/contents"
-    for path in usr/bin/tessaro usr/bin/tessaro-cli usr/share/applications/$id.desktop \
+    for path in usr/bin/tessaro usr/bin/tessaro-cli usr/libexec/tessaro/tessaro-cli-full \
+        usr/share/applications/$id.desktop \
         usr/share/man/man1/tessaro-cli.1 usr/share/doc/tessaro/copyright; do
         grep -q " \./$path\$" "$work/contents" || fail "the .deb lacks $path"
     done

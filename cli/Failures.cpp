@@ -1,0 +1,24 @@
+#include "Failures.h"
+
+#include "Exception.h"
+
+#include <cstdio>
+#include <new>
+
+int Failure(const std::string& message) {
+    const std::string line = "tessaro-cli: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return ExitFailure;
+}
+
+int Failure(const std::string& name, const std::string& message) {
+    return Failure(name + ": " + message);
+}
+
+std::string ErrorText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return OutOfMemoryMessage;
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->Explanation();
+    return error.what();
+}

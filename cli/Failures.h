@@ -1,0 +1,16 @@
+#pragma once
+// How tessaro-cli ends: its exit codes, and failures told on one line of standard error.
+
+#include <exception>
+#include <string>
+
+enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+
+/// "tessaro-cli: MESSAGE".
+int Failure(const std::string& message);
+/// "tessaro-cli: NAME: MESSAGE", the name given as bytes, exactly as the user typed it.
+int Failure(const std::string& name, const std::string& message);
+
+/// What the user reads for an error: the full explanation of our own errors, "Out of memory"
+/// for std::bad_alloc.
+std::string ErrorText(const std::exception& error);

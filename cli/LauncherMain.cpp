@@ -1,0 +1,42 @@
+// tessaro-cli: the window program's conversion and calibration for scripts and headless
+// machines. This small program does the common conversions itself and hands every other run
+// to the full program, which loads Qt.
+
+#include "Failures.h"
+#include "QuickConvert.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The full program's place relative to this one, the same in the build tree
+// (cli/../libexec/tessaro) and installed (bin/../libexec/tessaro).
+constexpr const char* FullProgram = "/../libexec/tessaro/tessaro-cli-full";
+
+// This program's own folder, from the system rather than from argv[0] or PATH, so that no
+// setting can make it run another program.
+std::string OwnFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return ".";
+    const std::string self(path, static_cast<size_t>(length));
+    const size_t slash = self.find_last_of('/');
+    return slash == std::string::npos ? "." : self.substr(0, slash);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const std::optional<int> code = QuickConvert(argc, argv))
+        return *code;
+    const std::string full = OwnFolder() + FullProgram;
+    argv[0] = const_cast<char*>(full.c_str());
+    ::execv(full.c_str(), argv);
+    Failure("cannot run " + full + ": " + std::strerror(errno));
+    return 127;
+}

@@ -1,0 +1,57 @@
+#include "StreamedConversion.h"
+
+#include "BandQueue.h"
+#include "BmpRows.h"
+#include "FileDescriptor.h"
+#include "JpegDecoder.h"
+#include "RowPipeline.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+
+bool StreamableOptions(const ConversionOptions& options) {
+    return options.Columns <= 0 && !options.Colours;
+}
+
+ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options) {
+    ConversionResult result;
+    result.Width = rows.Width();
+    result.Height = rows.Height();
+    result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data());
+    return result;
+}
+
+ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions& options) {
+    TJpegRowSource rows(data.data(), data.size(), false);
+    if (std::thread::hardware_concurrency() < 2)
+        return RunConversion(rows, options);
+    // libjpeg decodes the next bands while this thread converts the last ones.
+    TOverlappedRowSource overlapped(rows);
+    return RunConversion(overlapped, options);
+}
+
+std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
+                                                   const ConversionOptions& options) {
+    if (!StreamableOptions(options))
+        return std::nullopt;
+    // Only a regular file: opening a FIFO or a device to look at it could block or use up
+    // what the loader then reads.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    // Headers and colour table fit in far less; a header beyond it is left to the loader.
+    ByteArray head(64 * 1024);
+    size_t got = 0;
+    if (ReadAt(file.Get(), 0, head.data(), head.size(), got) != 0)
+        return std::nullopt;
+    std::optional<TBmpRowLayout> layout =
+        PlanBmpRows(head.data(), got, static_cast<uint64_t>(info.st_size));
+    if (!layout)
+        return std::nullopt;
+    TBmpFileRowSource rows(file.Get(), std::move(*layout));
+    return RunConversion(rows, options);
+}

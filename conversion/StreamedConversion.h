@@ -1,0 +1,23 @@
+#pragma once
+// Conversions straight from a decoder's rows, for files whose rows can be read in order: a
+// JPEG decoding while it converts, a plain BMP read from the file a band at a time. Needs no
+// picture class and no GUI library, so a program can convert these without loading either.
+
+#include "ConversionRun.h"
+#include "Files.h"
+
+#include <optional>
+#include <string>
+
+/// Whether the options let a file convert from its rows: no scaling, no cell colours.
+bool StreamableOptions(const ConversionOptions& options);
+
+/// The text of a JPEG file's bytes, decoded with the JPEG picture's settings while it converts
+/// (on a second thread when there is a second core). Needs StreamableOptions and bytes.
+ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions& options = {});
+
+/// The text of a plain BMP file (see PlanBmpRows) read a band at a time, as RunConversion gives
+/// it for the loaded bitmap; nothing when the file is no such BMP, cannot be opened or is no
+/// regular file, or the options are not streamable, so that the caller loads it instead.
+std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
+                                                   const ConversionOptions& options = {});
