@@ -17,14 +17,13 @@ namespace {
 // (cli/../libexec/tessaro) and installed (bin/../libexec/tessaro).
 constexpr const char* FullProgram = "/../libexec/tessaro/tessaro-cli-full";
 
-// This program's own folder, from the system rather than from argv[0] or PATH, so that no
-// setting can make it run another program.
-std::string OwnFolder() {
+// This program's own folder, from the system rather than from PATH, so that no setting can
+// make it run another program; the name it was started by only where /proc is missing.
+std::string OwnFolder(const char* startedAs) {
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return ".";
-    const std::string self(path, static_cast<size_t>(length));
+    const std::string self =
+        length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string(startedAs);
     const size_t slash = self.find_last_of('/');
     return slash == std::string::npos ? "." : self.substr(0, slash);
 }
@@ -34,7 +33,7 @@ std::string OwnFolder() {
 int main(int argc, char** argv) {
     if (const std::optional<int> code = QuickConvert(argc, argv))
         return *code;
-    const std::string full = OwnFolder() + FullProgram;
+    const std::string full = OwnFolder(argv[0]) + FullProgram;
     argv[0] = const_cast<char*>(full.c_str());
     ::execv(full.c_str(), argv);
     Failure("cannot run " + full + ": " + std::strerror(errno));

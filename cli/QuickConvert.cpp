@@ -29,16 +29,14 @@ std::optional<ConversionResult> Convert(const std::string& name) {
     try {
         if (std::optional<ConversionResult> bitmap = ConvertBmpFileRows(name))
             return bitmap;
-        {
-            // Only a JPEG is read whole here; anything else is the full program's to read.
-            const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-            ByteArray start(3);
-            size_t got = 0;
-            if (file.Get() < 0 || ReadAt(file.Get(), 0, start.data(), start.size(), got) != 0 ||
-                got != start.size() || !StartsLikeJpeg(start))
-                return std::nullopt;
-        }
-        return StreamJpegBytes(ReadFileBytes(name));
+        // Only a JPEG is read here; anything else is the full program's to read.
+        const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        ByteArray start(3);
+        size_t got = 0;
+        if (file.Get() < 0 || ReadAt(file.Get(), 0, start.data(), start.size(), got) != 0 ||
+            got != start.size() || !StartsLikeJpeg(start))
+            return std::nullopt;
+        return StreamJpegFile(file.Get());
     } catch (...) {
         return std::nullopt; // the full program tries again and says what went wrong
     }

@@ -22,13 +22,26 @@ ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& option
     return result;
 }
 
-ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions& options) {
-    TJpegRowSource rows(data.data(), data.size(), false);
+namespace {
+
+ConversionResult StreamJpeg(TJpegRowSource& rows, const ConversionOptions& options) {
     if (std::thread::hardware_concurrency() < 2)
         return RunConversion(rows, options);
     // libjpeg decodes the next bands while this thread converts the last ones.
     TOverlappedRowSource overlapped(rows);
     return RunConversion(overlapped, options);
+}
+
+} // namespace
+
+ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions& options) {
+    TJpegRowSource rows(data.data(), data.size(), false);
+    return StreamJpeg(rows, options);
+}
+
+ConversionResult StreamJpegFile(int fd, const ConversionOptions& options) {
+    TJpegRowSource rows(fd, false);
+    return StreamJpeg(rows, options);
 }
 
 std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,

@@ -15,6 +15,9 @@ bool StreamableOptions(const ConversionOptions& options);
 /// The text of a JPEG file's bytes, decoded with the JPEG picture's settings while it converts
 /// (on a second thread when there is a second core). Needs StreamableOptions and bytes.
 ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions& options = {});
+/// The same for the open JPEG file `fd`, read from its current offset a block at a time; the
+/// descriptor stays the caller's.
+ConversionResult StreamJpegFile(int fd, const ConversionOptions& options = {});
 
 /// The text of a plain BMP file (see PlanBmpRows) read a band at a time, as RunConversion gives
 /// it for the loaded bitmap; nothing when the file is no such BMP, cannot be opened or is no

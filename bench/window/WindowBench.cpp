@@ -1,9 +1,12 @@
 // Times the window program's two slow steps on one picture: opening it (the load as the open
 // command does it, and the picture page showing it) and the switch to the text page that
-// converts it. Prints "open SECONDS convert SECONDS"; the caller reads the peak memory.
+// converts it, and the conversion alone (the same call on the loaded picture, without the text
+// page's layout). Prints "open SECONDS convert SECONDS lines N conversion SECONDS"; the caller
+// reads the peak memory.
 //   window-bench PICTURE
 
 #include "Application.h"
+#include "ConversionRun.h"
 #include "Dispatch.h"
 #include "converte.h"
 
@@ -56,6 +59,14 @@ int main(int argc, char** argv) {
     const double convert = SecondsSince(start);
     if (failed)
         return 1;
-    std::printf("open %.4f convert %.4f lines %d\n", open, convert, form.Memo1->Lines().Count());
+
+    start = std::chrono::steady_clock::now();
+    const ConversionResult again =
+        RunConversion(form.Image1->Picture(), form.OpenPictureDialog1->FilterIndex);
+    const double conversion = SecondsSince(start);
+    std::printf("open %.4f convert %.4f lines %d conversion %.4f\n", open, convert,
+                form.Memo1->Lines().Count(), conversion);
+    if (again.Lines.Count() != form.Memo1->Lines().Count())
+        return 1;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "JpegDecoder.h"
 
 #include "Exception.h"
+#include "JpegFileSource.h"
 #include "Limits.h"
 #include "SysUtils.h"
 
@@ -95,6 +96,7 @@ struct TJpegRowSource::State {
     bool Created = false;
     bool Cmyk = false;
     std::vector<uint8_t> CmykRow;
+    TJpegFileSource File; // when reading from a file
 
     State() {
         Info.err = jpeg_std_error(&Errors.Base);
@@ -117,15 +119,20 @@ namespace {
 // Each of these frames holds only plain data, so a longjmp out of libjpeg skips no destructor;
 // the error code comes back as the return value.
 
+// Reads from `file` when it is given, else from the `size` bytes at `data`.
 int OpenJpeg(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_mgr& progress,
-             bool& created, const uint8_t* data, size_t size, JpegHeader& header) {
+             bool& created, const uint8_t* data, size_t size, TJpegFileSource* file,
+             JpegHeader& header) {
     if (setjmp(errors.Jump))
         return errors.Code;
     jpeg_create_decompress(&info);
     created = true;
     info.mem->max_memory_to_use = MaxLibjpegMemory;
     info.progress = &progress;
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (file != nullptr)
+        info.src = &file->Base;
+    else
+        jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     header = {static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
     if (!PictureSizeAllowed(info.image_width, info.image_height))
@@ -200,9 +207,19 @@ int ReadJpegRows(jpeg_decompress_struct& info, ErrorManager& errors, uint8_t* co
 TJpegRowSource::TJpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
                                int scaleDenominator)
     : FState(std::make_unique<State>()) {
+    Start(data, size, nullptr, quantizeColour, scaleDenominator);
+}
+
+TJpegRowSource::TJpegRowSource(int fd, bool quantizeColour) : FState(std::make_unique<State>()) {
+    InitJpegFileSource(FState->File, fd);
+    Start(nullptr, 0, &FState->File, quantizeColour, 1);
+}
+
+void TJpegRowSource::Start(const uint8_t* data, size_t size, TJpegFileSource* file,
+                           bool quantizeColour, int scaleDenominator) {
     State& s = *FState;
     if (const int code =
-            OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, FHeader))
+            OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, file, FHeader))
         Throw(code, FHeader, s.Errors);
     bool quantize = false;
     if (const int code =
@@ -248,7 +265,8 @@ void TJpegRowSource::ReadRows(int count, TRowBand& band) {
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
     TJpegRowSource::State s;
     JpegHeader header;
-    if (const int code = OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, header))
+    if (const int code =
+            OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, nullptr, header))
         Throw(code, header, s.Errors);
     return header;
 }

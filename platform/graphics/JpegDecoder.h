@@ -27,10 +27,15 @@ TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
 /// red, or, for greyscale and quantised files, indices into a palette of up to 236 colours.
 /// The data must outlive the source. `scaleDenominator` (1, 2, 4 or 8) shrinks the picture
 /// by libjpeg's DCT scaling, for previews; every other setting stays.
+struct TJpegFileSource;
+
 class TJpegRowSource : public TRowSource {
 public:
     /// Reads the headers and starts the decompression; throws as DecodeJpeg does.
     TJpegRowSource(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator = 1);
+    /// The same, reading the open file `fd` from its current offset a block at a time; the
+    /// descriptor stays open and the caller's. The decode is the same as of the file's bytes.
+    TJpegRowSource(int fd, bool quantizeColour);
     ~TJpegRowSource() override;
     TJpegRowSource(const TJpegRowSource&) = delete;
     TJpegRowSource& operator=(const TJpegRowSource&) = delete;
@@ -49,6 +54,9 @@ public:
     struct State;
 
 private:
+    void Start(const uint8_t* data, size_t size, TJpegFileSource* file, bool quantizeColour,
+               int scaleDenominator);
+
     std::unique_ptr<State> FState;
     JpegHeader FHeader; // the file's size, for messages
     int FWidth = 0;

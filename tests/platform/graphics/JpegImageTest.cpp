@@ -1,10 +1,18 @@
 #include "JpegImage.h"
 #include "Exception.h"
+#include "FileDescriptor.h"
 #include "Icon.h"
+#include "JpegDecoder.h"
 #include "Picture.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -129,5 +137,66 @@ TEST(JpegImage, PreviewsDecodeAtTheLargestScaleThatCoversTheSide) {
         const QImage preview = fresh.ToPreviewImage(c.Side);
         EXPECT_EQ(preview.width(), (full.width() + c.Denominator - 1) / c.Denominator) << c.Side;
         EXPECT_EQ(preview.height(), (full.height() + c.Denominator - 1) / c.Denominator);
+    }
+}
+
+namespace {
+
+// Every row of a source, or its error, as text to compare.
+std::string Decoded(TJpegRowSource& source) {
+    std::string rows = std::to_string(source.Width()) + "x" + std::to_string(source.Height());
+    TRowBand band;
+    for (int y = 0; y < source.Height(); y += band.Count) {
+        source.ReadRows(std::min(TRowBand::MaxRows, source.Height() - y), band);
+        for (int r = 0; r < band.Count; ++r)
+            rows.append(reinterpret_cast<const char*>(band.Rows[r]),
+                        static_cast<size_t>(source.Width()) * BytesPerPixel(source.Format()));
+    }
+    return rows;
+}
+
+template <class Open> std::string DecodedOrError(Open open) {
+    try {
+        TJpegRowSource source = open();
+        return Decoded(source);
+    } catch (const Exception& error) {
+        return "error: " + error.Explanation();
+    }
+}
+
+} // namespace
+
+// Read a block at a time from the file, a JPEG decodes as it does from its bytes in memory,
+// damaged and cut-short files too.
+TEST(JpegDecoder, AFileReadInBlocksDecodesAsItsBytes) {
+    const std::string folder = TempFolder();
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestData("")))
+        if (entry.is_regular_file() &&
+            (entry.path().extension() == ".jpg" || entry.path().extension() == ".jpeg"))
+            files.push_back(entry.path().string());
+    // A picture of several blocks of the file, whole and cut at and around a block's end.
+    QImage noise(700, 500, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, static_cast<QRgb>((x * 2654435761u) ^ (y * 40503u)));
+    ASSERT_TRUE(noise.save(QString::fromStdString(folder + "/large.jpg"), "JPEG", 95));
+    const ByteArray large = ReadFileBytes(folder + "/large.jpg");
+    ASSERT_GT(large.size(), 3u * 65536);
+    files.push_back(folder + "/large.jpg");
+    for (size_t cut : {size_t{65535}, size_t{65536}, size_t{65537}, size_t{150001}}) {
+        const std::string path = folder + "/cut-" + std::to_string(cut) + ".jpg";
+        WriteBytes(path, ByteArray(large.begin(), large.begin() + static_cast<long>(cut)));
+        files.push_back(path);
+    }
+    ASSERT_GT(files.size(), 10u);
+    for (const std::string& path : files) {
+        const ByteArray bytes = ReadFileBytes(path);
+        const std::string expected =
+            DecodedOrError([&] { return TJpegRowSource(bytes.data(), bytes.size(), false); });
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_GE(file.Get(), 0) << path;
+        EXPECT_EQ(DecodedOrError([&] { return TJpegRowSource(file.Get(), false); }), expected)
+            << path;
     }
 }
