@@ -1,16 +1,69 @@
 // The whole path of a file through the program: the registry picks the kind from the first
-// byte's choice of extension, the picture loads, and both conversion paths run.
+// byte's choice of extension, the picture loads, and both conversion paths run. A JPEG or a
+// BMP also converts as the command line streams it, which must give exactly the loaded
+// picture's text or error.
 
 #include "ConversionRun.h"
 #include "Exception.h"
+#include "FileConversion.h"
+#include "FileDescriptor.h"
 #include "Picture.h"
+#include "StreamedConversion.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <new>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+template <class Convert> std::string Outcome(Convert convert) {
+    try {
+        const ConversionResult result = convert();
+        return result.Lines.Text() + std::to_string(result.Width) + "x" +
+               std::to_string(result.Height);
+    } catch (const Exception& error) {
+        return "error: " + error.Message();
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    }
+}
+
+void ExpectSame(const std::string& streamed, const std::string& loaded, const char* how) {
+    if (streamed == loaded)
+        return;
+    std::fprintf(stderr, "%s gives\n%s\ninstead of\n%s\n", how, streamed.c_str(), loaded.c_str());
+    std::abort();
+}
+
+void CompareStreamed(const TPicture& picture, const std::string& path, bool jpeg,
+                     const uint8_t* data, size_t size) {
+    const std::string loaded =
+        Outcome([&] { return RunConversion(picture, jpeg ? JpegFilterIndex : BitmapFilterIndex); });
+    if (!jpeg) {
+        std::optional<ConversionResult> rows;
+        const std::string streamed = Outcome([&] {
+            rows = ConvertBmpFileRows(path);
+            return rows ? *rows : ConversionResult();
+        });
+        if (rows || streamed.rfind("error: ", 0) == 0)
+            ExpectSame(streamed, loaded, "the BMP read in bands");
+        return;
+    }
+    if (size == 0)
+        return;
+    const ByteArray bytes(data, data + size);
+    ExpectSame(Outcome([&] { return StreamJpegBytes(bytes); }), loaded, "the streamed JPEG");
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() >= 0)
+        ExpectSame(Outcome([&] { return StreamJpegFile(file.Get()); }), loaded,
+                   "the JPEG read from its file");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -37,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         picture.LoadFromFile(path);
         if (static_cast<long long>(picture.Width()) * picture.Height() > (1 << 20))
             return 0;
+        const int kind = data[0] % 6;
+        if (kind <= 1)
+            CompareStreamed(picture, path, kind == 1, data + 1, size - 1);
         for (int filter : {BitmapFilterIndex, JpegFilterIndex}) {
             try {
                 RunConversion(picture, filter);

@@ -1,5 +1,6 @@
-// Writes the seed corpora of the fuzz targets: small valid files of every kind and variant,
-// and a few broken ones, one folder per target.
+// Writes the seed corpora of the fuzz targets, one folder per target: small valid files of
+// every kind and variant, a few broken ones, and the committed damaged files of fuzz/seeds/
+// (truncations and bit flips that tools/make-bad-files keeps because the program refuses them).
 //   make-fuzz-seeds OUT-FOLDER
 
 #include "Bitmap.h"
@@ -33,6 +34,23 @@ ByteArray Prefixed(uint8_t extension, const ByteArray& bytes) {
 ByteArray Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return ByteArray(std::istreambuf_iterator<char>(in), {});
+}
+
+// A target's name and the first byte that picks its extension in the convert target.
+using Kind = std::pair<const char*, uint8_t>;
+
+// Copies the small files of a folder to the target's seeds and, prefixed, to the convert
+// target's.
+void CopyFiles(const fs::path& folder, const fs::path& out, const std::string& kind,
+               uint8_t extension) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const ByteArray bytes = Read(entry.path());
+        if (bytes.size() > 20000)
+            continue;
+        Write(out / kind / entry.path().filename(), bytes);
+        Write(out / "convert" / (kind + "-" + entry.path().filename().string()),
+              Prefixed(extension, bytes));
+    }
 }
 
 std::vector<std::pair<std::string, ByteArray>> Bitmaps() {
@@ -100,18 +118,11 @@ int main(int argc, char** argv) {
         Write(out / "bmp" / name, bytes);
         Write(out / "convert" / name, Prefixed(0, bytes));
     }
-    const std::pair<const char*, uint8_t> kinds[] = {{"jpeg", 1}, {"gif", 2}, {"ico", 3}};
-    for (const auto& [kind, extension] : kinds) {
-        const fs::path folder = data / (std::string(kind) == "jpeg" ? "jpeg" : kind);
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            const ByteArray bytes = Read(entry.path());
-            if (bytes.size() > 20000)
-                continue;
-            Write(out / kind / entry.path().filename(), bytes);
-            Write(out / "convert" / (std::string(kind) + "-" + entry.path().filename().string()),
-                  Prefixed(extension, bytes));
-        }
-    }
+    for (const auto& [kind, extension] : {Kind{"jpeg", 1}, Kind{"gif", 2}, Kind{"ico", 3}})
+        CopyFiles(data / kind, out, kind, extension);
+    for (const auto& [kind, extension] : {Kind{"bmp", 0}, Kind{"jpeg", 1}, Kind{"gif", 2},
+                                          Kind{"ico", 3}, Kind{"wmf", 4}, Kind{"emf", 5}})
+        CopyFiles(fs::path(TESSARO_FUZZ_SEEDS) / kind, out, kind, extension);
     for (const auto& [name, bytes] : Metafiles()) {
         const bool enhanced = name.find(".emf") != std::string::npos;
         Write(out / (enhanced ? "emf" : "wmf") / name, bytes);

@@ -1,9 +1,11 @@
-// Writes the corpus of broken picture files under tests/data/bad/, each named after what is
-// wrong with it: made by hand (sizes that overflow, palettes past their end, runs past the
-// row, entries outside the file, records that overrun), truncated at many points, and
-// bit-flipped. Only files the program refuses are kept, so each stands for a failure that
-// must stay a clean error.
-//   make-bad-files TESTS-DATA-FOLDER
+// Writes the broken picture files the suite must see refused. Files made by hand, each for a
+// fault (sizes that overflow, palettes past their end, runs past the row, entries outside the
+// file, records that overrun), go to tests/data/bad/ and are named after it; files damaged
+// mechanically (valid ones truncated at many points and bit-flipped) go to the fuzz seed
+// corpus, fuzz/seeds/<target>/. Only files the program refuses are kept, so each stands for a
+// failure that must stay a clean error. Other files in tests/data/bad/ (fixtures of faults
+// found by hand) are left alone.
+//   make-bad-files TESTS-DATA-FOLDER FUZZ-SEEDS-FOLDER
 
 #include "Bitmap.h"
 #include "BmpCodec.h"
@@ -26,9 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Out;
-int Written = 0;
+fs::path Bad, Seeds;
 std::set<std::string> Names;
+std::set<ByteArray> Contents; // of the files made by hand
 
 bool Refused(const fs::path& path) {
     try {
@@ -44,10 +46,12 @@ bool Refused(const fs::path& path) {
     }
 }
 
-// Writes the file when the program refuses it; returns whether it was kept.
-bool Keep(const std::string& kind, const std::string& name, const ByteArray& bytes) {
-    const fs::path path = Out / kind / name;
-    if (Names.count(path.string()))
+// Writes the file when the program refuses it; returns whether it was kept. A damaged file
+// with the bytes of a fixture made by hand is not kept again.
+bool Keep(const fs::path& folder, const std::string& kind, const std::string& name,
+          const ByteArray& bytes) {
+    const fs::path path = folder / kind / name;
+    if (Names.count(path.string()) || Contents.count(bytes))
         return false;
     fs::create_directories(path.parent_path());
     {
@@ -60,8 +64,13 @@ bool Keep(const std::string& kind, const std::string& name, const ByteArray& byt
         return false;
     }
     Names.insert(path.string());
-    ++Written;
+    if (folder == Bad)
+        Contents.insert(bytes);
     return true;
+}
+
+bool Keep(const std::string& kind, const std::string& name, const ByteArray& bytes) {
+    return Keep(Bad, kind, name, bytes);
 }
 
 ByteArray Read(const fs::path& path) {
@@ -80,7 +89,7 @@ void Damage(const std::string& kind, const std::string& stem, const std::string&
     int kept = 0;
     const size_t step = std::max<size_t>(1, source.size() / 40);
     for (size_t size = 0; size < source.size() && kept < wanted / 2; size += step)
-        kept += Keep(kind, stem + "-truncated-at-" + std::to_string(size) + "." + extension,
+        kept += Keep(Seeds, kind, stem + "-truncated-at-" + std::to_string(size) + "." + extension,
                      ByteArray(source.begin(), source.begin() + static_cast<long>(size)));
     std::mt19937 random(seed);
     for (int round = 0; round < 4000 && kept < wanted; ++round) {
@@ -88,7 +97,7 @@ void Damage(const std::string& kind, const std::string& stem, const std::string&
         const size_t at = random() % std::min<size_t>(flipped.size(), 512);
         const int bit = static_cast<int>(random() % 8);
         flipped[at] ^= static_cast<uint8_t>(1u << bit);
-        kept += Keep(kind,
+        kept += Keep(Seeds, kind,
                      stem + "-byte-" + std::to_string(at) + "-bit-" + std::to_string(bit) +
                          "-flipped." + extension,
                      flipped);
@@ -186,6 +195,11 @@ void Icons(const fs::path& data) {
     b[4] = 0;
     b[5] = 0;
     Keep("ico", "no-entries.ico", b);
+    // libpng printed its own complaint about this entry's damaged data on stderr, beside the
+    // program's one line.
+    b = icon;
+    b[102] ^= 1u << 5;
+    Keep("ico", "png-entry-whose-libpng-error-reached-stderr.ico", b);
     Damage("ico", "png-and-dib", "ico", icon, 55, 8);
 }
 
@@ -231,25 +245,30 @@ void Metafiles() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make-bad-files TESTS-DATA-FOLDER\n";
+    if (argc != 3) {
+        std::cerr << "usage: make-bad-files TESTS-DATA-FOLDER FUZZ-SEEDS-FOLDER\n";
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication application(argc, argv);
     const fs::path data = argv[1];
-    Out = data / "bad";
-    fs::remove_all(Out);
+    Bad = data / "bad";
+    Seeds = argv[2];
+    const char* const kinds[] = {"bmp", "jpeg", "gif", "ico", "wmf", "emf"};
+    for (const char* kind : kinds)
+        fs::remove_all(Seeds / kind);
     Bitmaps();
     Jpegs(data);
     Gifs(data);
     Icons(data);
     Metafiles();
-    for (const char* kind : {"bmp", "jpeg", "gif", "ico", "wmf", "emf"}) {
-        int count = 0;
-        for (const auto& entry : fs::directory_iterator(Out / kind))
-            count += entry.is_regular_file();
-        std::cout << kind << ": " << count << " files\n";
+    for (const char* kind : kinds) {
+        int bad = 0, seeds = 0;
+        for (const auto& entry : fs::directory_iterator(Bad / kind))
+            bad += entry.is_regular_file();
+        for (const auto& entry : fs::directory_iterator(Seeds / kind))
+            seeds += entry.is_regular_file();
+        std::cout << kind << ": " << bad << " made by hand, " << seeds << " damaged\n";
     }
     return 0;
 }

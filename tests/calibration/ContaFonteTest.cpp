@@ -1,9 +1,11 @@
 #include "contaFonte.h"
+#include "Application.h"
 #include "BitmapToText.h"
 #include "SysUtils.h"
 #include "UiTestSupport.h"
 #include "converte.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,13 +171,26 @@ TEST_F(Calibration, AMeasurementListsEveryCharacterAscending) {
     Form->hide();
 }
 
-TEST(Program, TheCalibrationWindowStaysHidden) {
-    TfrmConverte main;
-    TfrmContaFonte calibration;
-    main.show();
-    ProcessEvents();
-    main.PageControlEx1->SetActivePageIndex(1);
-    main.PageControlEx1->SetActivePageIndex(0);
-    ProcessEvents();
-    EXPECT_FALSE(calibration.isVisible());
+// The program makes both windows, as its main does, and runs: only the main window shows, also
+// after its pages are switched (nothing in it opens the calibration). The check runs inside the
+// message loop, while both forms are the application's.
+TEST(Program, TheCalibrationWindowStaysHiddenWhileTheProgramRuns) {
+    TfrmConverte* main = nullptr;
+    TfrmContaFonte* calibration = nullptr;
+    Application->CreateForm(main);
+    Application->CreateForm(calibration);
+    EXPECT_FALSE(main->isVisible());
+    bool mainShown = false, calibrationShown = true;
+    QTimer::singleShot(0, [&] {
+        main->PageControlEx1->SetActivePageIndex(1);
+        main->PageControlEx1->SetActivePageIndex(0);
+        ProcessEvents();
+        mainShown = main->isVisible();
+        calibrationShown = calibration->isVisible();
+        main->close();
+    });
+    EXPECT_EQ(Application->Run(), 0);
+    EXPECT_TRUE(mainShown);
+    EXPECT_FALSE(calibrationShown);
+    EXPECT_EQ(Application->MainForm(), nullptr); // Run destroyed both forms
 }

@@ -134,11 +134,10 @@ TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
     const std::string folder = TempFolder();
     std::vector<std::string> pictures = {TestData("gif/transparent.gif"), folder + "/missing.jpg",
                                          folder};
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestData(""))) {
-        const std::string extension = entry.path().extension().string();
-        if (entry.is_regular_file() &&
-            (extension == ".jpg" || extension == ".jpeg" || extension == ".bmp"))
-            pictures.push_back(entry.path().string());
+    for (const std::string& path : FilesUnder({TestData(""), FuzzSeed("")})) {
+        const std::string extension = std::filesystem::path(path).extension().string();
+        if (extension == ".jpg" || extension == ".jpeg" || extension == ".bmp")
+            pictures.push_back(path);
     }
     ASSERT_GT(pictures.size(), 100u);
     // Besides the plain run, each picture also gets one of the options taken without Qt, and

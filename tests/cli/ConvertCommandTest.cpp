@@ -47,8 +47,8 @@ TEST(ConvertCommand, FailuresSayWhyAndLeaveTheOutputAlone) {
          "tessaro-cli: " + TestData("jpeg/not-a-jpeg.jpg") +
              ": JPEG error #53 (Not a JPEG file: starts with 0x74 0x68)\n"},
         // libpng's own complaint about the damaged entry stays off stderr.
-        {TestData("bad/ico/png-and-dib-byte-102-bit-5-flipped.ico"),
-         "tessaro-cli: " + TestData("bad/ico/png-and-dib-byte-102-bit-5-flipped.ico") +
+        {TestData("bad/ico/png-entry-whose-libpng-error-reached-stderr.ico"),
+         "tessaro-cli: " + TestData("bad/ico/png-entry-whose-libpng-error-reached-stderr.ico") +
              ": Icon image is not valid\n"},
     };
     for (const auto& [picture, message] : cases) {

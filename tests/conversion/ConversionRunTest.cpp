@@ -4,10 +4,15 @@
 #include "CellColours.h"
 #include "Exception.h"
 #include "JpegImage.h"
+#include "MetafileWriters.h"
 #include "Picture.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+using metafile::WmfRecord;
 
 namespace {
 
@@ -29,7 +34,7 @@ std::string Repeat(char c, int columns, int lines) {
     return text;
 }
 
-// A picture kind that neither path knows, standing for icons and metafiles.
+// A picture kind that neither path knows by name.
 class TOtherGraphic : public TGraphic {
 public:
     int Width() const override { return 14; }
@@ -124,17 +129,52 @@ TEST(ConversionRun, BothPathsAgreeForBitmapsAndJpegs) {
               RunConversion(picture, BitmapFilterIndex).Lines.Text());
 }
 
-TEST(ConversionRun, TheJpegPathRefusesOtherKinds) {
-    TPicture picture;
-    picture.SetGraphic(std::make_unique<TOtherGraphic>());
-    try {
-        RunConversion(picture, JpegFilterIndex);
-        FAIL();
-    } catch (const EConvertError& error) {
-        EXPECT_EQ(error.Message(), "Cannot assign a TOtherGraphic to a TJPEGImage");
+// The JPEG path takes only what a JPEG image can be assigned from and refuses every other kind
+// by its name; the bitmap path draws any kind on white.
+TEST(ConversionRun, TheBitmapPathConvertsEveryKindTheJpegPathRefusesOthers) {
+    const std::string folder = TempFolder();
+    WmfWriter rectangle(40, 30);
+    rectangle.Pen(0, 1, 0).Brush(0, 0x0000FF).Select(0).Select(1);
+    rectangle.Add(WmfRecord::Rectangle, {20, 20, 10, 10});
+    WriteBytes(folder + "/drawing.WMF", rectangle.Bytes());
+    const auto fromFile = [](const std::string& path) {
+        return [path](TPicture& picture) { picture.LoadFromFile(path); };
+    };
+    struct Case {
+        const char* Kind;
+        std::function<void(TPicture&)> Load;
+        std::string Start; // the text's beginning on the bitmap path
+        size_t Size;       // and its whole size
+    } cases[] = {
+        // 40 x 30; the transparent square shows the white under it.
+        {"TGIFImage", fromFile(TestData("gif/transparent.gif")),
+         "\xFE\x87\x94\xFE\xFE\r\n\xFE\xDD\x9F\xFE\xFE\r\n", 2 * 7},
+        // 256 x 256: 18 lines of 36 cells.
+        {"TIcon", fromFile(TestData("ico/png-and-dib.ico")),
+         std::string(17, '\xFE') + "\xE5\xDD" + std::string(17, '\xFE') + "\r\n", 18 * 38},
+        // The file name's extension is in capitals; the rectangle darkens its cells.
+        {"TMetafile", fromFile(folder + "/drawing.WMF"), " \xB8\x95  \r\n \x95>  \r\n", 2 * 7},
+        // One black pixel of 196 barely shows.
+        {"TOtherGraphic",
+         [](TPicture& picture) { picture.SetGraphic(std::make_unique<TOtherGraphic>()); }, "  \r\n",
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TPicture picture;
+        c.Load(picture);
+        EXPECT_STREQ(picture.Graphic()->ClassName(), c.Kind);
+        const std::string text = RunConversion(picture, BitmapFilterIndex).Lines.Text();
+        EXPECT_EQ(text.substr(0, c.Start.size()), c.Start);
+        EXPECT_EQ(text.size(), c.Size);
+        try {
+            RunConversion(picture, JpegFilterIndex);
+            ADD_FAILURE() << "the JPEG path converted it";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(error.Message(),
+                      std::string("Cannot assign a ") + c.Kind + " to a TJPEGImage");
+        }
     }
-    // The bitmap path draws it on white: one black pixel of 196 barely shows.
-    EXPECT_EQ(RunConversion(picture, BitmapFilterIndex).Lines.Text(), "  \r\n");
 }
 
 // libjpeg's own tool, with the same settings, must give the same pixels and so the same text.

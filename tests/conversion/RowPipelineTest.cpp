@@ -14,11 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
 
-constexpr int BitmapPath = 2;
+constexpr int BitmapPath = BitmapFilterIndex;
 
 // Cell colours as text, to compare with the lines.
 std::string ColourText(const std::vector<uint32_t>& colours) {
@@ -107,16 +105,14 @@ TBitmap Packed(int width, int height, TPixelFormat format) {
 
 TEST(RowPipeline, MatchesTheWholeBitmapPathOnEveryFixture) {
     int compared = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestData(""))) {
-        if (!entry.is_regular_file())
-            continue;
+    for (const std::string& path : FilesUnder({TestData(""), FuzzSeed("")})) {
         TPicture picture;
         try {
-            picture.LoadFromFile(entry.path().string());
+            picture.LoadFromFile(path);
         } catch (const Exception&) {
             continue; // refused at load: no conversion to compare
         }
-        ExpectSameOnBothPaths(picture, entry.path().string());
+        ExpectSameOnBothPaths(picture, path);
         ++compared;
     }
     EXPECT_GT(compared, 20);
@@ -125,10 +121,7 @@ TEST(RowPipeline, MatchesTheWholeBitmapPathOnEveryFixture) {
 // The command line's conversion straight from the file (JPEG decoded as it is converted) gives
 // the text, size and error of loading the file whole and converting it the old way.
 TEST(RowPipeline, FilesConvertAsTheyDecodeAsIfLoadedWhole) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestData(""))) {
-        if (!entry.is_regular_file())
-            continue;
-        const std::string path = entry.path().string();
+    for (const std::string& path : FilesUnder({TestData(""), FuzzSeed("")})) {
         for (const bool colours : {false, true}) {
             std::string expected;
             try {

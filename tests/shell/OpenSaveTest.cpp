@@ -213,9 +213,9 @@ TEST_F(OpenSave, AJpegWhoseDataFailsKeepsThePreviousPictureTextAndName) {
     const QString good = Path("praia.jpg");
     const QString damaged = Path("damaged.jpg");
     QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), good);
-    QFile::copy(
-        QString::fromStdString(TestData("bad/jpeg/bogus-huffman-table-behind-a-good-header.jpg")),
-        damaged);
+    QFile::copy(QString::fromStdString(
+                    TestData("bad/jpeg/bogus-huffman-table-replaced-the-shown-picture.jpg")),
+                damaged);
     Open(good);
     ShowText();
     const std::string text = Form->Memo1->Text();

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -148,4 +149,18 @@ TBitmap ReadNetpbm(const std::string& path) {
 
 std::string TestData(const std::string& name) {
     return std::string(TESSARO_TEST_DATA) + "/" + name;
+}
+
+std::string FuzzSeed(const std::string& name) {
+    return std::string(TESSARO_FUZZ_SEEDS) + "/" + name;
+}
+
+std::vector<std::string> FilesUnder(std::initializer_list<std::string> folders) {
+    std::vector<std::string> files;
+    for (const std::string& folder : folders)
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
 }

@@ -5,7 +5,9 @@
 #include "Files.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 /// The message of the error an action raises, or "(no error)".
 std::string ErrorOf(const std::function<void()>& action);
@@ -39,3 +41,8 @@ TBitmap ReadNetpbm(const std::string& path);
 
 /// The path of a file under tests/data.
 std::string TestData(const std::string& name);
+/// The path of a file under fuzz/seeds, the damaged files the fuzz targets start from (one
+/// folder per target, made by tools/make-bad-files); the suite sees each of them refused.
+std::string FuzzSeed(const std::string& name);
+/// The regular files below the folders, sorted.
+std::vector<std::string> FilesUnder(std::initializer_list<std::string> folders);

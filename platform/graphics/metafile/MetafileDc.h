@@ -72,6 +72,13 @@ enum RegionMode { RGN_AND = 1, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY };
 constexpr uint32_t SrcCopy = 0x00CC0020;
 constexpr int CopyPen = 13;
 
+/// Text options: the box is filled with the background colour; the text is clipped to it.
+constexpr uint32_t EtoOpaque = 0x0002, EtoClipped = 0x0004;
+
+/// The part of a DIB that a blit's source coordinates name: they count rows from the bottom of
+/// the bottom-up DIB, and the image reads top-down. Empty for a null image.
+QRectF DibSourceRect(const QImage& image, double x, double y, double width, double height);
+
 /// Where text stands relative to its reference point.
 enum TextAlign { TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24 };
 

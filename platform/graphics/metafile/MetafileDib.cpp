@@ -42,10 +42,8 @@ QImage ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, 
         // A colour table shorter than the header implies is filled up with black.
         const int depth = ReadU16(info + 14);
         const uint32_t used = ReadU32(info + 32);
-        if (depth <= 8) {
-            const size_t implied = used != 0 && used < (1u << depth) ? used : (1u << depth);
-            header.resize(std::max(header.size(), headerSize + 4 * implied), 0);
-        }
+        if (depth <= 8)
+            header.resize(std::max(header.size(), headerSize + 4 * DibPaletteSize(depth, used)), 0);
     }
     info = header.data();
     infoSize = header.size();

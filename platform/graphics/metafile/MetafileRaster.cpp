@@ -118,6 +118,10 @@ void DeviceContext::DrawInTargetPixels(QPoint at, const QImage& image) {
     FPainter.setTransform(transform);
 }
 
+QRectF DibSourceRect(const QImage& image, double x, double y, double width, double height) {
+    return image.isNull() ? QRectF() : QRectF(x, image.height() - y - height, width, height);
+}
+
 void DeviceContext::Blit(const QRectF& target, const QImage& image, const QRectF& source,
                          uint32_t rop) {
     if (target.width() == 0 || target.height() == 0)

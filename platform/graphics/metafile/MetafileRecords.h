@@ -1,7 +1,9 @@
 #pragma once
 // Reading the little-endian fields of one metafile record. A read past the record's end throws
-// RecordTooShort, which the players catch to skip a malformed record.
+// RecordTooShort, which the players catch to skip a malformed record. The headers are read at
+// offsets of the whole file, which the caller has checked.
 
+#include "Files.h"
 #include "LittleEndian.h"
 
 #include <cstdint>
@@ -11,6 +13,16 @@
 namespace metafile {
 
 struct RecordTooShort : std::exception {};
+
+inline uint16_t U16(const ByteArray& data, size_t at) {
+    return ReadU16(data.data() + at);
+}
+inline uint32_t U32(const ByteArray& data, size_t at) {
+    return ReadU32(data.data() + at);
+}
+inline int32_t I32(const ByteArray& data, size_t at) {
+    return ReadI32(data.data() + at);
+}
 
 class RecordReader {
 public:

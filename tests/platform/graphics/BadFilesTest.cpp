@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <string>
 
-// Every file under tests/data/bad is refused with an error, by its loader or by the conversion
-// on either path; under the sanitizers of CI this also proves that none reads out of bounds.
+// Every file under tests/data/bad (faults found and made by hand) and every damaged file of the
+// fuzz seeds is refused with an error, by its loader or by the conversion on either path; under
+// the sanitizers of CI this also proves that none reads out of bounds.
 TEST(BadFiles, EveryBrokenFileFailsCleanly) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestData("bad"))) {
-        if (!entry.is_regular_file())
-            continue;
-        const std::string path = entry.path().string();
+    ASSERT_FALSE(FilesUnder({TestData("bad")}).empty());
+    ASSERT_FALSE(FilesUnder({FuzzSeed("")}).empty());
+    for (const std::string& path : FilesUnder({TestData("bad"), FuzzSeed("")})) {
         bool refused = false;
         try {
             TPicture picture;

@@ -1,8 +1,6 @@
 #include "GifImage.h"
 #include "Bitmap.h"
-#include "ConversionRun.h"
 #include "Exception.h"
-#include "Picture.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -39,23 +37,6 @@ TEST(GifImage, FirstFrameWithItsColoursAndTransparency) {
             EXPECT_EQ(image.pixel(35, y), 0xFF0000FFu) << y; // blue right half
         }
         EXPECT_EQ(image.pixel(15, 10) & (c.Square == 0 ? 0xFF000000u : 0xFFFFFFFFu), c.Square);
-    }
-}
-
-TEST(GifImage, ConvertsOnTheBitmapPathAndNotOnTheJpegPath) {
-    TPicture picture;
-    picture.LoadFromFile(TestData("gif/transparent.gif"));
-    EXPECT_STREQ(picture.Graphic()->ClassName(), "TGIFImage");
-    // 40 x 30: two lines of five cells; the transparent square shows the white under it.
-    const std::string text = RunConversion(picture, BitmapFilterIndex).Lines.Text();
-    ASSERT_EQ(text.size(), 2u * 7);
-    EXPECT_EQ(text[0], '\xFE'); // red
-    EXPECT_EQ(text[3], '\xFE'); // blue
-    try {
-        RunConversion(picture, JpegFilterIndex);
-        FAIL();
-    } catch (const EConvertError& error) {
-        EXPECT_EQ(error.Message(), "Cannot assign a TGIFImage to a TJPEGImage");
     }
 }
 

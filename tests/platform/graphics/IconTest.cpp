@@ -1,8 +1,6 @@
 #include "Icon.h"
 #include "Bitmap.h"
-#include "ConversionRun.h"
 #include "Exception.h"
-#include "Picture.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -121,11 +119,6 @@ TEST(Icon, TheLargestEntryIsShownAndPngEntriesDecode) {
     ASSERT_EQ(image.size(), QSize(256, 256));
     EXPECT_EQ(image.pixel(10, 100) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(image.pixel(240, 100) & 0xFFFFFF, 0x0000FFu);
-
-    TPicture picture;
-    picture.LoadFromFile(TestData("ico/png-and-dib.ico"));
-    EXPECT_EQ(RunConversion(picture, BitmapFilterIndex).Lines.Count(), 256 / 14);
-    EXPECT_THROW(RunConversion(picture, JpegFilterIndex), EConvertError);
 }
 
 TEST(Icon, BrokenFilesFail) {
@@ -153,7 +146,8 @@ TEST(Icon, BrokenFilesFail) {
         flipped[random() % flipped.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
         try {
             LoadIcon(flipped);
-        } catch (const EInvalidGraphic&) {
+        } catch (const EInvalidGraphic& error) {
+            EXPECT_EQ(error.Message(), "Icon image is not valid");
         }
     }
 }

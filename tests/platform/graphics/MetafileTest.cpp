@@ -1,9 +1,7 @@
 #include "Metafile.h"
 #include "Bitmap.h"
-#include "ConversionRun.h"
 #include "Exception.h"
 #include "MetafileWriters.h"
-#include "Picture.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -297,9 +295,10 @@ TEST(Metafile, BrokenFilesFailCleanly) {
     EXPECT_EQ(LoadError(overrun), "Metafile is not valid");
     EmfWriter e(48, 48);
     e.Add(EmfRecord::Rectangle, {1, 1, 5, 5});
-    ByteArray emf = e.Bytes();
-    emf[88 + 4] = 0x40; // the rectangle claims 64 bytes
     EXPECT_EQ(LoadError(e.Bytes()), "(no error)");
+    ByteArray emf = e.Bytes();
+    emf[88 + 4] = 0x40; // the rectangle claims 64 bytes, past the end of the file
+    EXPECT_EQ(LoadError(emf), "Metafile is not valid");
 
     const ByteArray sources[] = {RectangleWmf().Bytes(), e.Bytes()};
     std::mt19937 random(5);
@@ -317,29 +316,15 @@ TEST(Metafile, BrokenFilesFailCleanly) {
             TMetafile metafile;
             try {
                 metafile.LoadFromStream(flipped);
-            } catch (const EInvalidGraphic&) {
+            } catch (const EInvalidGraphic& error) {
+                EXPECT_TRUE(error.Message() == "Metafile is not valid" ||
+                            error.Message().rfind("Metafile is too large: ", 0) == 0)
+                    << error.Message();
                 continue;
             }
             if (static_cast<int64_t>(metafile.Width()) * metafile.Height() <= 1000000)
                 metafile.ToImage();
         }
-    }
-}
-
-TEST(Metafile, ConvertsOnTheBitmapPathOnly) {
-    const std::string path = TempFolder() + "/drawing.WMF";
-    WriteBytes(path, RectangleWmf().Bytes());
-    TPicture picture;
-    picture.LoadFromFile(path);
-    EXPECT_STREQ(picture.Graphic()->ClassName(), "TMetafile");
-    const std::string text = RunConversion(picture, BitmapFilterIndex).Lines.Text();
-    EXPECT_EQ(text.size(), 2u * (5 + 2));
-    EXPECT_NE(text, "     \r\n     \r\n"); // the rectangle darkens its cells
-    try {
-        RunConversion(picture, JpegFilterIndex);
-        FAIL();
-    } catch (const EConvertError& error) {
-        EXPECT_EQ(error.Message(), "Cannot assign a TMetafile to a TJPEGImage");
     }
 }
 
