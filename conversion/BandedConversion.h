@@ -2,7 +2,7 @@
 // Converting a picture that draws itself a band of rows at a time (metafiles, GIF screens), so
 // that a small file whose header claims a huge frame costs a band of memory, not the frame.
 
-#include "ConversionRun.h"
+#include "ConversionOptions.h"
 
 class TGraphic;
 

@@ -3,11 +3,18 @@
 // JPEG decoding while it converts, a plain BMP read from the file a band at a time. Needs no
 // picture class and no GUI library, so a program can convert these without loading either.
 
-#include "ConversionRun.h"
+#include "ConversionOptions.h"
 #include "Files.h"
 
 #include <optional>
 #include <string>
+
+class TRowSource;
+
+/// The conversion of rows from a source, such as a decoder streaming a file, with the
+/// options' ramp, colours, progress and listener; scaling needs the whole picture and is not
+/// done here.
+ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options = {});
 
 /// Whether the options let a file convert from its rows: no scaling.
 bool StreamableOptions(const ConversionOptions& options);

@@ -1,5 +1,6 @@
 #include "BandedConversion.h"
 #include "Bitmap.h"
+#include "ConversionRun.h"
 #include "Exception.h"
 #include "GifImage.h"
 #include "Metafile.h"

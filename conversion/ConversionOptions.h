@@ -1,0 +1,43 @@
+#pragma once
+// What a conversion takes and gives, apart from how it runs, so that every way of running it
+// (whole picture, bands, streamed rows) shares one vocabulary.
+
+#include "CharacterRamp.h"
+#include "ConversionProgress.h"
+#include "LineListener.h"
+#include "Strings.h"
+
+#include <cstdint>
+#include <vector>
+
+/// The open dialog's filter indexes: the first filter selects the JPEG path, every other value
+/// the bitmap path. The order of the dialog's filter string defines both numbers.
+constexpr int JpegFilterIndex = 1;
+constexpr int BitmapFilterIndex = 2;
+/// The strength of the contrast stretch in front of the cell sampling.
+constexpr int ConversionContrast = 40;
+
+/// What the command line may change; the defaults are the window program's conversion.
+struct ConversionOptions {
+    /// Scale the picture first, aspect kept, to the most columns up to this many (of 7 pixels)
+    /// that give at most MaxLines lines (no limit when 0). 0: the picture as it is.
+    int Columns = 0;
+    int MaxLines = 0;
+    CharacterRamp Ramp = CourierRamp();
+    bool Colours = false; // also give every cell's mean colour
+    /// Where the conversion reports the rows it has read and converted, for a progress bar;
+    /// a picture loaded whole first reports only the conversion of its rows.
+    ConversionProgress* Progress = nullptr;
+    /// Gets the lines as they are made, where the picture's rows are converted as they are
+    /// read (see RunConversion); other conversions leave it uncalled.
+    TLineListener* Listener = nullptr;
+};
+
+struct ConversionResult {
+    int Width = 0; // the picture's size in pixels, which the text control takes
+    int Height = 0;
+    TStringList Lines;
+    /// With ConversionOptions::Colours: each cell's mean colour before the contrast stretch, as
+    /// 0xRRGGBB, line by line.
+    std::vector<uint32_t> Colours;
+};
