@@ -24,7 +24,7 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
     }
 
     if (options.Ramp == RampKind::Courier) {
-        plan.Families = {"Courier New", "Liberation Mono"};
+        plan.Families = CourierFamilies();
     } else {
         const std::string characters = !options.Characters.empty()       ? options.Characters
                                        : options.Ramp == RampKind::Ascii ? AsciiCharacters()

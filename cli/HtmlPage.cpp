@@ -102,3 +102,7 @@ std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours
     page += "</pre>\n</body>\n</html>\n";
     return page;
 }
+
+std::vector<std::string> CourierFamilies() {
+    return {"Courier New", "Liberation Mono"};
+}

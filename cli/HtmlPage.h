@@ -15,6 +15,10 @@ struct HtmlStyle {
     bool Dark = false; // light text on black, for an inverted ramp
 };
 
+/// The fonts a page of the built-in ramp names: Courier New, and Liberation Mono, which has
+/// its metrics.
+std::vector<std::string> CourierFamilies();
+
 /// A complete HTML5 page in UTF-8 that is also well-formed XML. `colours` holds one 0xRRGGBB
 /// per character, line by line, or nothing for text in one colour.
 std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours,

@@ -3,6 +3,7 @@
 #include "AnsiColour.h"
 #include "Failures.h"
 #include "FileDescriptor.h"
+#include "HtmlPage.h"
 #include "Output.h"
 #include "StreamedConversion.h"
 
@@ -26,6 +27,7 @@ struct QuickRun {
     std::string Name;
     bool Invert = false;
     bool Colour = false;
+    bool Html = false;
 };
 
 std::optional<QuickRun> Parse(int argc, char** argv) {
@@ -37,6 +39,8 @@ std::optional<QuickRun> Parse(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--invert" && !run.Invert) {
             run.Invert = true;
+        } else if (argument == "--html" && !run.Html) {
+            run.Html = true;
         } else if ((argument == "--colour" || argument == "--color" ||
                     argument == "--colour=always" || argument == "--color=always") &&
                    !run.Colour) {
@@ -51,6 +55,21 @@ std::optional<QuickRun> Parse(int argc, char** argv) {
     if (!named)
         return std::nullopt;
     return run;
+}
+
+// The text as the full program encodes it for these options.
+std::string Encode(const QuickRun& run, const ConversionResult& result) {
+    if (run.Html) {
+        HtmlStyle style;
+        const size_t slash = run.Name.find_last_of('/');
+        style.Title = run.Name.substr(slash == std::string::npos ? 0 : slash + 1);
+        style.Families = CourierFamilies();
+        style.Dark = run.Invert;
+        return HtmlPage(result.Lines, result.Colours, style);
+    }
+    if (run.Colour)
+        return EncodeColouredLines(result.Lines, result.Colours, TextEncoding::Utf8);
+    return EncodeLines(result.Lines, TextEncoding::Utf8);
 }
 
 std::optional<ConversionResult> Convert(const std::string& name, const ConversionOptions& options) {
@@ -90,9 +109,7 @@ std::optional<int> QuickConvert(int argc, char** argv) {
     if (!result)
         return std::nullopt;
     try {
-        WriteOutput({}, run->Colour ? EncodeColouredLines(result->Lines, result->Colours,
-                                                          TextEncoding::Utf8)
-                                    : EncodeLines(result->Lines, TextEncoding::Utf8));
+        WriteOutput({}, Encode(*run, *result));
     } catch (const std::exception& error) {
         return Failure(run->Name, ErrorText(error));
     }

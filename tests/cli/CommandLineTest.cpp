@@ -142,11 +142,18 @@ TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
     ASSERT_GT(pictures.size(), 100u);
     // Besides the plain run, each picture also gets one of the options taken without Qt, and
     // one the quick conversion has to hand on.
-    const char* const options[] = {"--invert", "--colour", "--color=always --invert",
-                                   "--invert --invert", "--colour=auto"};
+    const char* const options[] = {"--invert",
+                                   "--colour",
+                                   "--color=always --invert",
+                                   "--html",
+                                   "--html --colour --invert",
+                                   "--invert --invert",
+                                   "--colour=auto",
+                                   "--html --encoding windows-1252"};
     size_t next = 0;
     for (const std::string& picture : pictures) {
-        for (const std::string& option : {std::string(), std::string(options[next++ % 5])}) {
+        for (const std::string& option :
+             {std::string(), std::string(options[next++ % std::size(options)])}) {
             const std::string arguments = "convert " + option + " " + ShellQuote(picture);
             const CliRun quick = RunCli(folder, arguments);
             const CliRun full = RunProgram(folder, TESSARO_CLI_FULL, arguments);
