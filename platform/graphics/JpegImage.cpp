@@ -42,6 +42,10 @@ const TBitmap& TJPEGImage::Bitmap() const {
         if (FData)
             decoded->SetStore(DecodeJpeg(FData->data(), FData->size(), QuantizeColour));
         FBitmap = std::move(decoded);
+        // The pixels serve every later use from now on (the settings are read only above), so
+        // the file's bytes go: a large photo would otherwise keep them beside its pixels and
+        // the screen's copy of them.
+        FData.reset();
     }
     return *FBitmap;
 }

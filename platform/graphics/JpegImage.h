@@ -1,9 +1,9 @@
 #pragma once
-// JPEG pictures through libjpeg. The file's bytes are kept as they are; the header is read at
-// load for the size, and the pixels are decoded at first use with fixed settings: full size,
-// floating-point inverse DCT, fancy upsampling, block smoothing. Colour files become 24-bit
-// BGR, greyscale files an 8-bit picture with 236 greys (one pass, Floyd-Steinberg), and CMYK
-// or YCCK files RGB.
+// JPEG pictures through libjpeg. The file's bytes are kept as they are until the pixels are
+// decoded; the header is read at load for the size, and the pixels are decoded at first use
+// with fixed settings: full size, floating-point inverse DCT, fancy upsampling, block
+// smoothing. Colour files become 24-bit BGR, greyscale files an 8-bit picture with 236 greys
+// (one pass, Floyd-Steinberg), and CMYK or YCCK files RGB.
 
 #include "Bitmap.h"
 
@@ -37,7 +37,7 @@ public:
     bool QuantizeColour = false;
 
 private:
-    std::shared_ptr<const ByteArray> FData;
+    mutable std::shared_ptr<const ByteArray> FData; // until decoded
     int FWidth = 0;
     int FHeight = 0;
     mutable std::shared_ptr<TBitmap> FBitmap; // the decoded form, or the bitmap assigned
