@@ -1,6 +1,6 @@
 #include "ArtOutput.h"
 
-#include "AnsiColour.h"
+#include "ArtText.h"
 #include "Fonts.h"
 #include "HtmlPage.h"
 #include "MeasuredRamp.h"
@@ -55,17 +55,13 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
 
 std::string EncodeArt(const ConversionResult& result, const ArtOptions& options,
                       const ArtPlan& plan, TextEncoding encoding, const std::string& title) {
-    if (options.Html) {
-        HtmlStyle style;
-        style.Title = title;
-        style.Families = plan.Families;
-        style.PixelSize = plan.PixelSize;
-        style.Dark = options.Invert;
-        return HtmlPage(result.Lines, result.Colours, style);
-    }
-    if (plan.Conversion.Colours)
-        return EncodeColouredLines(result.Lines, result.Colours, encoding);
-    return EncodeLines(result.Lines, encoding);
+    HtmlStyle style;
+    style.Title = title;
+    style.Families = plan.Families;
+    style.PixelSize = plan.PixelSize;
+    style.Dark = options.Invert;
+    return EncodeArtText(result, plan.Conversion.Colours, options.Html ? &style : nullptr,
+                         encoding);
 }
 
 std::unique_ptr<TTextPicturePng> ArtPictureMaker(const ArtOptions& options, const ArtPlan& plan) {

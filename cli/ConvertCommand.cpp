@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "ArtOutput.h"
+#include "ArtText.h"
 #include "CommandLine.h"
 #include "ConvertOptions.h"
 #include "GuiApplication.h"
@@ -111,11 +112,8 @@ bool ConvertOne(const std::string& picture, const ConvertOptions& options, const
             WriteArtPicture(result, options.Art, *pictureMaker);
             return true;
         }
-        const size_t slash = picture.find_last_of('/');
-        const std::string title = picture.empty()
-                                      ? std::string("Tessaro")
-                                      : picture.substr(slash == std::string::npos ? 0 : slash + 1);
-        const std::string text = EncodeArt(result, options.Art, plan, options.Encoding, title);
+        const std::string text =
+            EncodeArt(result, options.Art, plan, options.Encoding, PageTitle(picture));
         progress.Aside([&] { writer.Write(picture, text); });
         return true;
     } catch (const std::exception& error) {

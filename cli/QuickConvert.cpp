@@ -1,10 +1,8 @@
 #include "QuickConvert.h"
 
-#include "AnsiColour.h"
+#include "ArtText.h"
 #include "Failures.h"
 #include "FileDescriptor.h"
-#include "HtmlPage.h"
-#include "Output.h"
 #include "StreamedConversion.h"
 
 #include <cstring>
@@ -59,17 +57,11 @@ std::optional<QuickRun> Parse(int argc, char** argv) {
 
 // The text as the full program encodes it for these options.
 std::string Encode(const QuickRun& run, const ConversionResult& result) {
-    if (run.Html) {
-        HtmlStyle style;
-        const size_t slash = run.Name.find_last_of('/');
-        style.Title = run.Name.substr(slash == std::string::npos ? 0 : slash + 1);
-        style.Families = CourierFamilies();
-        style.Dark = run.Invert;
-        return HtmlPage(result.Lines, result.Colours, style);
-    }
-    if (run.Colour)
-        return EncodeColouredLines(result.Lines, result.Colours, TextEncoding::Utf8);
-    return EncodeLines(result.Lines, TextEncoding::Utf8);
+    HtmlStyle style;
+    style.Title = PageTitle(run.Name);
+    style.Families = CourierFamilies();
+    style.Dark = run.Invert;
+    return EncodeArtText(result, run.Colour, run.Html ? &style : nullptr, TextEncoding::Utf8);
 }
 
 std::optional<ConversionResult> Convert(const std::string& name, const ConversionOptions& options) {

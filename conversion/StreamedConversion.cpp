@@ -60,9 +60,14 @@ std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
     const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
+    // The signature first, so that the other kinds cost two bytes here, not a block.
+    uint8_t signature[2] = {};
+    size_t got = 0;
+    if (ReadAt(file.Get(), 0, signature, sizeof signature, got) != 0 || got != sizeof signature ||
+        signature[0] != 'B' || signature[1] != 'M')
+        return std::nullopt;
     // Headers and colour table fit in far less; a header beyond it is left to the loader.
     ByteArray head(64 * 1024);
-    size_t got = 0;
     if (ReadAt(file.Get(), 0, head.data(), head.size(), got) != 0)
         return std::nullopt;
     std::optional<TBmpRowLayout> layout =

@@ -3,6 +3,7 @@
 
 #include "Cp1252.h"
 #include "Resample.h"
+#include "SpecialFiles.h"
 #include "TestPictures.h"
 
 #include <QImage>
@@ -43,17 +44,23 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 // Runs tessaro-cli with its standard output and error on a pseudo-terminal of 80 x 24 and
-// standard input on /dev/null; returns what the terminal showed, line ends as LF.
+// standard input on a null device made in a temporary folder (closed where no device can be
+// made; either is no picture to read); returns what the terminal showed, line ends as LF.
 std::string OnTerminal(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment = {}) {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 24;
+    const std::string null = TempFolder() + "/null";
+    const bool haveNull = MakeCharDevice(null, 1, 3);
     int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, &size);
     if (child == 0) {
-        const int null = open("/dev/null", O_RDONLY);
-        dup2(null, STDIN_FILENO);
+        const int input = haveNull ? open(null.c_str(), O_RDONLY) : -1;
+        if (input >= 0)
+            dup2(input, STDIN_FILENO);
+        else
+            close(STDIN_FILENO);
         setenv("XDG_CACHE_HOME", CacheFolder().c_str(), 1);
         unsetenv("COLORTERM");
         for (const std::string& variable : environment)
