@@ -13,7 +13,7 @@ ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& b
                                      const ConversionOptions& options);
 
 /// A picture named on the command line ("-" standard input), read and converted as above;
-/// a plain BMP file is read a band at a time instead of whole.
+/// a BMP file is read a band at a time instead of whole where its rows allow.
 ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options);
 
 /// The window program's built-in picture, converted.

@@ -1,13 +1,13 @@
 #pragma once
-// The most common run, `tessaro-cli convert FILE` of a JPEG or a plain BMP into a pipe or a
+// The most common run, `tessaro-cli convert FILE` of a JPEG or a BMP into a pipe or a
 // file, done without Qt: loading the GUI libraries would cost more than converting a photo.
 
 #include <optional>
 
 /// Converts and prints when the run is one it gives byte for byte as the full program does:
 /// the words `convert FILE`, with at most --invert and --colour (--color, =always) beside, FILE a
-/// regular file holding a JPEG or a plain BMP (see PlanBmpRows) that converts without error,
-/// standard output and standard error no terminals. Returns the exit code, or nothing, having
-/// written nothing and read nothing from standard input, when the full program has to do the run
-/// (and report any error its way).
+/// regular file holding a JPEG or a BMP whose rows can be read from it (see PlanBmpRows) that
+/// converts without error, standard output and standard error no terminals. Returns the exit
+/// code, or nothing, having written nothing and read nothing from standard input, when the full
+/// program has to do the run (and report any error its way).
 std::optional<int> QuickConvert(int argc, char** argv);

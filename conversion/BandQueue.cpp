@@ -4,7 +4,8 @@
 
 TOverlappedRowSource::TOverlappedRowSource(TRowSource& inner, int depth)
     : FInner(inner), FWidth(inner.Width()), FHeight(inner.Height()), FFormat(inner.Format()),
-      FPalette(inner.Palette()), FBands(static_cast<size_t>(std::max(depth, 2))) {
+      FBottomUp(inner.BottomUp()), FPalette(inner.Palette()),
+      FBands(static_cast<size_t>(std::max(depth, 2))) {
     for (size_t i = 0; i < FBands.size(); ++i)
         FFree.push_back(i);
     FThread = std::thread([this] { Produce(); });
@@ -21,7 +22,7 @@ TOverlappedRowSource::~TOverlappedRowSource() {
 
 void TOverlappedRowSource::Produce() {
     for (int y = 0; y < FHeight;) {
-        const int count = std::min(TRowBand::MaxRows, FHeight - y);
+        const int count = NextBandRows(FHeight, y, FBottomUp);
         size_t index;
         {
             std::unique_lock<std::mutex> hold(FLock);

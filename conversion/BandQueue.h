@@ -14,7 +14,7 @@
 class TOverlappedRowSource : public TRowSource {
 public:
     /// Starts reading `inner` at once, at most `depth` bands ahead of the consumer. The consumer
-    /// asks for bands of TRowBand::MaxRows rows, the last one shorter, as ConvertRows does.
+    /// asks for the bands NextBandRows gives, as ConvertRows does.
     explicit TOverlappedRowSource(TRowSource& inner, int depth = 4);
     /// Stops the reading thread (after the band it is reading) and waits for it.
     ~TOverlappedRowSource() override;
@@ -25,6 +25,7 @@ public:
     int Height() const override { return FHeight; }
     TRowFormat Format() const override { return FFormat; }
     const TRGBQuad* Palette() const override { return FPalette; }
+    bool BottomUp() const override { return FBottomUp; }
     /// The next band as the reading thread left it; the source's error once the bands read
     /// before it have been handed out.
     void ReadRows(int count, TRowBand& band) override;
@@ -35,6 +36,7 @@ private:
     TRowSource& FInner;
     const int FWidth, FHeight;
     const TRowFormat FFormat;
+    const bool FBottomUp;
     const TRGBQuad* const FPalette;
     std::vector<TRowBand> FBands;
     std::deque<size_t> FFree, FFull; // indices into FBands

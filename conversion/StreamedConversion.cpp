@@ -2,6 +2,7 @@
 
 #include "BandQueue.h"
 #include "BmpRows.h"
+#include "Exception.h"
 #include "FileDescriptor.h"
 #include "JpegDecoder.h"
 #include "RowPipeline.h"
@@ -75,5 +76,17 @@ std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
     if (!layout)
         return std::nullopt;
     TBmpFileRowSource rows(file.Get(), std::move(*layout));
-    return RunConversion(rows, options);
+    try {
+        return RunConversion(rows, options);
+    } catch (const Exception&) {
+        if (!rows.Refused())
+            throw;
+        // Run-length data is checked only as it is decoded. The loader reads the file anew
+        // and says what is wrong in its own words; until it reports, nothing is done.
+        if (options.Progress != nullptr) {
+            options.Progress->Rows = 0;
+            options.Progress->RowsDone = 0;
+        }
+        return std::nullopt;
+    }
 }

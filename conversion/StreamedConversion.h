@@ -1,6 +1,6 @@
 #pragma once
 // Conversions straight from a decoder's rows, for files whose rows can be read in order: a
-// JPEG decoding while it converts, a plain BMP read from the file a band at a time. Needs no
+// JPEG decoding while it converts, a BMP read from the file a band at a time. Needs no
 // picture class and no GUI library, so a program can convert these without loading either.
 
 #include "ConversionOptions.h"
@@ -26,8 +26,11 @@ ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions&
 /// descriptor stays the caller's.
 ConversionResult StreamJpegFile(int fd, const ConversionOptions& options = {});
 
-/// The text of a plain BMP file (see PlanBmpRows) read a band at a time, as RunConversion gives
-/// it for the loaded bitmap; nothing when the file is no such BMP, cannot be opened or is no
-/// regular file, or the options are not streamable, so that the caller loads it instead.
+/// The text of a BMP file whose rows can be read from it (see PlanBmpRows) a band at a time,
+/// run-length rows decoded as they are read, as RunConversion gives it for the loaded bitmap;
+/// nothing when the file is no such BMP, its run-length data is refused, it cannot be opened
+/// or is no regular file, or the options are not streamable, so that the caller loads it
+/// instead (and gets the loader's answer, error and all). The listener then has not been
+/// called, and the progress is back at "not reported".
 std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
                                                    const ConversionOptions& options = {});

@@ -1,5 +1,6 @@
 #include "BmpCodec.h"
 
+#include "BmpRle.h"
 #include "Exception.h"
 #include "Limits.h"
 #include "LittleEndian.h"
@@ -15,9 +16,6 @@ enum : uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBit
 
 constexpr size_t FileHeaderSize = 14;
 
-[[noreturn]] void Invalid(const char* reason) {
-    throw EInvalidGraphic(Format("Bitmap image is not valid: %s", reason));
-}
 [[noreturn]] void ReadError() {
     throw EReadError("Stream read error");
 }
@@ -56,12 +54,12 @@ Header ReadHeader(const uint8_t* info, size_t size) {
         if (h.Size >= 36)
             h.ColoursUsed = ReadU32(info + 32);
         if (h.Size == 64 && (h.Compression == 3 || h.Compression == 4))
-            Invalid("OS/2 Huffman and RLE24 compression are not supported");
+            InvalidBitmap("OS/2 Huffman and RLE24 compression are not supported");
         if (h.Size >= 52)
             for (int k = 0; k < (h.Size >= 56 ? 4 : 3); ++k)
                 h.Masks[k] = ReadU32(info + 40 + 4 * k);
     } else {
-        Invalid("unknown header size");
+        InvalidBitmap("unknown header size");
     }
     h.PaletteOffset = h.Size;
     const bool bitfields = h.Compression == BiBitfields || h.Compression == BiAlphaBitfields;
@@ -79,7 +77,7 @@ Header ReadHeader(const uint8_t* info, size_t size) {
 
 void CheckHeader(const Header& h) {
     if (h.Width <= 0 || h.Height == 0)
-        Invalid("its width or height is 0 or negative");
+        InvalidBitmap("its width or height is 0 or negative");
     const int64_t height = h.Height < 0 ? -h.Height : h.Height;
     if (!PictureSizeAllowed(h.Width, height))
         PictureTooLarge("Bitmap image", h.Width, height);
@@ -87,28 +85,28 @@ void CheckHeader(const Header& h) {
     case BiRgb:
         if (h.BitCount != 1 && h.BitCount != 4 && h.BitCount != 8 && h.BitCount != 16 &&
             h.BitCount != 24 && h.BitCount != 32)
-            Invalid("unsupported bit depth");
+            InvalidBitmap("unsupported bit depth");
         if (h.Core && (h.BitCount == 16 || h.BitCount == 32))
-            Invalid("unsupported bit depth");
+            InvalidBitmap("unsupported bit depth");
         break;
     case BiRle8:
         if (h.BitCount != 8)
-            Invalid("RLE8 needs 8 bits per pixel");
+            InvalidBitmap("RLE8 needs 8 bits per pixel");
         break;
     case BiRle4:
         if (h.BitCount != 4)
-            Invalid("RLE4 needs 4 bits per pixel");
+            InvalidBitmap("RLE4 needs 4 bits per pixel");
         break;
     case BiBitfields:
     case BiAlphaBitfields:
         if (h.BitCount != 16 && h.BitCount != 32)
-            Invalid("bit fields need 16 or 32 bits per pixel");
+            InvalidBitmap("bit fields need 16 or 32 bits per pixel");
         break;
     default:
-        Invalid("unsupported compression");
+        InvalidBitmap("unsupported compression");
     }
     if (h.Height < 0 && (h.Compression == BiRle8 || h.Compression == BiRle4))
-        Invalid("compressed rows cannot be top-down");
+        InvalidBitmap("compressed rows cannot be top-down");
 }
 
 size_t PaletteBytes(const Header& h) {
@@ -186,64 +184,12 @@ template <int Bits> void ReadMasked(const Header& h, const uint8_t* pixels, TPix
     }
 }
 
-// Run-length data of 4 or 8 bits per pixel. Pixels a run skips keep palette entry 0. A run
-// that passes the end of its row, a jump out of the picture and data that stops before the
-// end-of-bitmap mark are refused: such a file was damaged or cut, and drawing what is left
-// would pass garbage off as the picture.
-template <int Bits> void ReadRle(const uint8_t* p, const uint8_t* end, TPixelStore& store) {
-    constexpr bool Four = Bits == 4;
-    int x = 0;
-    int fileRow = 0; // counts from the bottom, as the rows are stored
-    auto put = [&](int index) {
-        if (x >= store.Width || fileRow >= store.Height)
-            Invalid("a run passes the end of its row");
-        uint8_t* row = store.Bits.data() + store.Stride * static_cast<size_t>(fileRow);
-        if constexpr (Four) {
-            uint8_t& b = row[x >> 1];
-            b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | index)
-                        : static_cast<uint8_t>((b & 0x0F) | (index << 4));
-        } else {
-            row[x] = static_cast<uint8_t>(index);
-        }
-        ++x;
-    };
-    for (;;) {
-        if (end - p < 2)
-            Invalid("the file ends inside its pixels");
-        const int count = p[0];
-        const int value = p[1];
-        p += 2;
-        if (count > 0) {
-            for (int k = 0; k < count; ++k)
-                put(Four ? ((k & 1) ? value & 0x0F : value >> 4) : value);
-            continue;
-        }
-        if (value == 0) { // end of line
-            x = 0;
-            ++fileRow;
-        } else if (value == 1) { // end of bitmap
-            return;
-        } else if (value == 2) { // delta
-            if (end - p < 2)
-                Invalid("the file ends inside its pixels");
-            x += p[0];
-            fileRow += p[1];
-            p += 2;
-            if (x > store.Width || fileRow > store.Height)
-                Invalid("a jump leaves the picture");
-        } else { // absolute run of `value` pixels, padded to a 16-bit boundary
-            const size_t bytes = Four ? (static_cast<size_t>(value) + 1) / 2 : value;
-            const size_t padded = (bytes + 1) & ~size_t{1};
-            if (static_cast<size_t>(end - p) < bytes)
-                Invalid("the file ends inside its pixels");
-            for (int k = 0; k < value; ++k)
-                put(Four ? ((k & 1) ? p[k >> 1] & 0x0F : p[k >> 1] >> 4) : p[k]);
-            p += std::min(padded, static_cast<size_t>(end - p));
-        }
-        // Rows past the top are allowed only for the end-of-bitmap mark that follows.
-        if (fileRow > store.Height)
-            Invalid("its rows pass the top of the picture");
-    }
+// Run-length rows are stored bottom row first, as the store holds them.
+void ReadRle(int bits, const uint8_t* p, const uint8_t* end, TPixelStore& store) {
+    TRleInput input(p, static_cast<size_t>(end - p));
+    TRleRows rows(store.Width, store.Height, bits, input);
+    for (int fileRow = 0; fileRow < store.Height; ++fileRow)
+        rows.NextRow(store.Bits.data() + store.Stride * static_cast<size_t>(fileRow));
 }
 
 bool StandardMasks(const Header& h, TPixelFormat& format) {
@@ -320,16 +266,14 @@ size_t ReadPixels(const Header& h, const uint8_t* info, size_t size, size_t offs
                                          "pixels (%zu of %zu bytes)",
                                          available, needed));
     } else if (available == 0) {
-        throw EInvalidGraphic("Bitmap image is not valid: it has no pixel data");
+        InvalidBitmap("it has no pixel data");
     }
 
     TPixelStore result(width, height, format, h.Height < 0);
     ReadPalette(h, info, size, result);
     const uint8_t* pixels = info + offset;
-    if (h.Compression == BiRle8)
-        ReadRle<8>(pixels, info + size, result);
-    else if (h.Compression == BiRle4)
-        ReadRle<4>(pixels, info + size, result);
+    if (RunLength(h))
+        ReadRle(h.BitCount, pixels, info + size, result);
     else if (masked && h.BitCount == 16)
         ReadMasked<16>(h, pixels, result);
     else if (masked)
@@ -383,7 +327,7 @@ std::optional<TBmpRowLayout> PlanBmpRows(const uint8_t* head, size_t headSize, u
     bool masked = false;
     TBmpRowLayout layout;
     layout.Format = StoreFormat(h, masked);
-    if (masked || RunLength(h) || h.PaletteOffset + PaletteBytes(h) > infoHead)
+    if (masked || h.PaletteOffset + PaletteBytes(h) > infoHead)
         return std::nullopt;
     layout.Width = static_cast<int>(h.Width);
     layout.Height = static_cast<int>(h.Height < 0 ? -h.Height : h.Height);
@@ -391,11 +335,19 @@ std::optional<TBmpRowLayout> PlanBmpRows(const uint8_t* head, size_t headSize, u
     layout.FileStride = DibStride(layout.Width, h.BitCount);
     layout.RowBytes = (static_cast<size_t>(layout.Width) * h.BitCount + 7) / 8;
     const size_t offset = PixelOffset(h, head, fileSize);
-    const uint64_t needed =
-        layout.FileStride * (static_cast<uint64_t>(layout.Height) - 1) + layout.RowBytes;
-    if (offset >= infoSize || infoSize - offset < needed)
+    if (offset >= infoSize)
         return std::nullopt;
+    if (RunLength(h)) {
+        // Whether the data holds the rows shows only while they are decoded.
+        layout.RunLengthBits = h.BitCount;
+    } else {
+        const uint64_t needed =
+            layout.FileStride * (static_cast<uint64_t>(layout.Height) - 1) + layout.RowBytes;
+        if (infoSize - offset < needed)
+            return std::nullopt;
+    }
     layout.PixelsOffset = FileHeaderSize + offset;
+    layout.PixelsEnd = fileSize;
     // The same palette as a loaded store's: every entry the depth can index, missing ones black.
     if (BitsPerPixel(layout.Format) <= 8) {
         TPixelStore palette;

@@ -14,8 +14,8 @@
 /// one, and a size message for one beyond the picture limit; sizes are checked before allocating.
 void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store);
 
-/// Where the rows of a BMP file lie when they need no decoding, so that they can be read
-/// straight from the file: the picture a loaded store would hold, less its pixels.
+/// Where the rows of a BMP file lie, so that they can be read straight from the file: the
+/// picture a loaded store would hold, less its pixels.
 struct TBmpRowLayout {
     int Width = 0;
     int Height = 0;
@@ -23,14 +23,18 @@ struct TBmpRowLayout {
     bool TopDown = false;
     std::vector<TRGBQuad> Palette; // as TPixelStore::Palette
     uint64_t PixelsOffset = 0;     // of the first row the file holds, from the file's start
-    size_t FileStride = 0;         // bytes from one row of the file to the next
-    size_t RowBytes = 0;           // bytes of pixels in each row
+    uint64_t PixelsEnd = 0;        // the file's end, where run-length data stops at the latest
+    size_t FileStride = 0;         // bytes from one row of the file to the next (uncompressed)
+    size_t RowBytes = 0;           // bytes of pixels in each row, as a store holds it
+    int RunLengthBits = 0;         // 4 or 8 for run-length rows (see TRleRows), else 0
 };
 
-/// The layout of a valid, uncompressed BMP file of `fileSize` bytes whose first `headSize`
-/// bytes, `head`, hold its headers and colour table. Nothing for any file ReadBmp would refuse,
-/// run-length data or bit fields that need decoding, or headers that go past `head`: those
-/// are for ReadBmp, whose pixels these rows then are byte for byte.
+/// The layout of a BMP file of `fileSize` bytes whose first `headSize` bytes, `head`, hold its
+/// headers and colour table: uncompressed rows, or run-length ones to decode with TRleRows.
+/// Nothing for any file whose headers ReadBmp would refuse, uncompressed rows that are not all
+/// in the file, bit fields that need decoding, or headers that go past `head`: those are for
+/// ReadBmp, whose pixels these rows then are byte for byte (run-length data that TRleRows
+/// refuses ReadBmp refuses too).
 std::optional<TBmpRowLayout> PlanBmpRows(const uint8_t* head, size_t headSize, uint64_t fileSize);
 
 /// What a packed DIB's header says, for callers with rules of their own, and where its

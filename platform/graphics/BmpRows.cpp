@@ -13,20 +13,37 @@ TBmpFileRowSource::TBmpFileRowSource(int fd, TBmpRowLayout layout)
         FExpand = RowExpanderFor(FLayout.Format);
         FFileRow.resize(FLayout.RowBytes);
     }
+    if (FLayout.RunLengthBits != 0) {
+        FRleInput.emplace(fd, FLayout.PixelsOffset, FLayout.PixelsEnd);
+        FRle.emplace(FLayout.Width, FLayout.Height, FLayout.RunLengthBits, *FRleInput);
+    }
+}
+
+void TBmpFileRowSource::ReadFileRow(uint8_t* target) {
+    if (FRle) {
+        try {
+            FRle->NextRow(target);
+        } catch (...) {
+            FRefused = true;
+            throw;
+        }
+        return;
+    }
+    const int fileRow = FLayout.TopDown ? FNext : FLayout.Height - 1 - FNext;
+    size_t got = 0;
+    const int error =
+        ReadAt(FFd, FLayout.PixelsOffset + FLayout.FileStride * static_cast<uint64_t>(fileRow),
+               target, FLayout.RowBytes, got);
+    if (error != 0 || got != FLayout.RowBytes)
+        throw EReadError("Stream read error");
 }
 
 void TBmpFileRowSource::ReadRows(int count, TRowBand& band) {
     const size_t rowBytes = static_cast<size_t>(FLayout.Width) * BytesPerPixel(FFormat);
     for (int r = 0; r < count; ++r, ++FNext) {
-        const int fileRow = FLayout.TopDown ? FNext : FLayout.Height - 1 - FNext;
         uint8_t* out = band.StorageRow(r, rowBytes);
         uint8_t* target = FExpand != nullptr ? FFileRow.data() : out;
-        size_t got = 0;
-        const int error =
-            ReadAt(FFd, FLayout.PixelsOffset + FLayout.FileStride * static_cast<uint64_t>(fileRow),
-                   target, FLayout.RowBytes, got);
-        if (error != 0 || got != FLayout.RowBytes)
-            throw EReadError("Stream read error");
+        ReadFileRow(target);
         if (FExpand != nullptr)
             FExpand(target, FLayout.Width, FPalette.data(), out);
         band.Rows[r] = out;

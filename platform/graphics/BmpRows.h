@@ -1,11 +1,14 @@
 #pragma once
-// An uncompressed BMP file's rows read from the file a band at a time, so that converting a
-// large bitmap costs a band of memory instead of the file and its picture.
+// A BMP file's rows read from the file a band at a time, so that converting a large bitmap
+// costs a band of memory instead of the file and its picture. Run-length rows are decoded as
+// they are read, in the order the file holds them: bottom row first.
 
 #include "BmpCodec.h"
+#include "BmpRle.h"
 #include "RowSource.h"
 
 #include <array>
+#include <optional>
 
 class TBmpFileRowSource : public TRowSource {
 public:
@@ -17,15 +20,26 @@ public:
     int Height() const override { return FLayout.Height; }
     TRowFormat Format() const override { return FFormat; }
     const TRGBQuad* Palette() const override { return FPalette.data(); }
-    /// Fails with "Stream read error" when the file no longer holds the rows.
+    bool BottomUp() const override { return FRle.has_value(); }
+    /// Fails with "Stream read error" when the file no longer holds the rows, and with the
+    /// loader's message for run-length data the loader refuses.
     void ReadRows(int count, TRowBand& band) override;
 
+    /// Whether the run-length data failed to decode: loading the file whole then fails too, or
+    /// (when the file changed under the reading) gives the loader's own answer.
+    bool Refused() const { return FRefused; }
+
 private:
+    void ReadFileRow(uint8_t* target);
+
     int FFd;
     TBmpRowLayout FLayout;
     TRowFormat FFormat;
     std::array<TRGBQuad, 256> FPalette{};
     TRowExpander FExpand = nullptr; // for formats the kernels do not read
     std::vector<uint8_t> FFileRow;  // a row as the file holds it, before expanding
+    std::optional<TRleInput> FRleInput;
+    std::optional<TRleRows> FRle; // decodes the run-length rows from FRleInput
+    bool FRefused = false;
     int FNext = 0;
 };

@@ -1,5 +1,7 @@
 #include "RowSource.h"
 
+#include <algorithm>
+
 int BytesPerPixel(TRowFormat format) {
     switch (format) {
     case TRowFormat::Bgr24:
@@ -26,6 +28,13 @@ TRowFormat RowFormatFor(TPixelFormat format) {
         return TRowFormat::Bgrx32;
     }
     return TRowFormat::Bgrx32;
+}
+
+int NextBandRows(int height, int done, bool bottomUp) {
+    const int below = height % TRowBand::MaxRows;
+    if (bottomUp && done == 0 && below != 0)
+        return below;
+    return std::min(TRowBand::MaxRows, height - done);
 }
 
 uint8_t* TRowBand::StorageRow(int index, size_t rowBytes) {

@@ -1,6 +1,7 @@
 #pragma once
-// Pixels delivered top row first, a band of rows at a time, so that a picture can be converted
-// while it is read and never has to exist whole in memory.
+// Pixels delivered a band of rows at a time, top row first (or, where a file allows no other
+// order, bottom row first), so that a picture can be converted while it is read and never has
+// to exist whole in memory.
 
 #include "PixelStore.h"
 
@@ -43,7 +44,16 @@ public:
     /// Valid from construction on.
     virtual const TRGBQuad* Palette() const { return nullptr; }
 
+    /// Whether the rows come bottom row first, as a file stores them that can be read in no
+    /// other order.
+    virtual bool BottomUp() const { return false; }
+
     /// Delivers the next `count` rows (1..TRowBand::MaxRows, no more than remain) into `band`.
     /// Throws the reader's error; the rows delivered before stay valid.
     virtual void ReadRows(int count, TRowBand& band) = 0;
 };
+
+/// The rows of the next band, `done` rows into a source of `height` rows, as a conversion asks
+/// for them: bands of whole lines of cells, the short band of rows below the last line last,
+/// or first when the rows come bottom-up.
+int NextBandRows(int height, int done, bool bottomUp);

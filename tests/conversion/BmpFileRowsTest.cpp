@@ -1,5 +1,5 @@
-// A plain BMP file converted from its rows as they are read gives the text of the loaded
-// bitmap, and any file that is not plain is left to the loader.
+// A BMP file converted from its rows as they are read, plain or run-length, gives the text of
+// the loaded bitmap, and any file whose rows cannot be read so is left to the loader.
 #include "Bitmap.h"
 #include "BmpCodec.h"
 #include "ConversionRun.h"
@@ -100,13 +100,13 @@ TEST(BmpFileRows, FilesThatAreNotPlainGoToTheLoader) {
     ByteArray zeroWidth = good;
     std::memset(zeroWidth.data() + 18, 0, 4);
     ByteArray runLength = NoiseBitmap(30, 28, pf8bit).SaveToBytes();
-    runLength[30] = 1; // BI_RLE8
+    runLength[30] = 1; // BI_RLE8, with noise for data
     const std::pair<const char*, ByteArray> cases[] = {
         {"empty", {}},
         {"a few bytes", ByteArray(good.begin(), good.begin() + 20)},
         {"pixels cut short", shortPixels},
         {"zero width", zeroWidth},
-        {"run-length rows", runLength},
+        {"run-length data the loader refuses", runLength},
         {"not a bitmap", ByteArray{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& [what, bytes] : cases) {
