@@ -1,8 +1,9 @@
 // The whole path of a file through the program: the registry picks the kind from the first
 // byte's choice of extension, the picture loads, and both conversion paths run. A JPEG or a
-// BMP also converts as the command line streams it, which must give exactly the loaded
-// picture's text or error.
+// BMP (plain or run-length) also converts as the command line streams it, which must give
+// exactly the loaded picture's text or error.
 
+#include "BmpCodec.h"
 #include "ConversionRun.h"
 #include "Exception.h"
 #include "FileConversion.h"
@@ -49,8 +50,16 @@ void CompareStreamed(const TPicture& picture, const std::string& path, bool jpeg
             rows = ConvertBmpFileRows(path);
             return rows ? *rows : ConversionResult();
         });
-        if (rows || streamed.rfind("error: ", 0) == 0)
+        if (rows || streamed.rfind("error: ", 0) == 0) {
             ExpectSame(streamed, loaded, "the BMP read in bands");
+            return;
+        }
+        // The loader took the file, so rows it plans (run-length ones too, decoded by the same
+        // decoder) cannot have been refused.
+        if (PlanBmpRows(data, size, size)) {
+            std::fprintf(stderr, "the BMP read in bands was refused, but loads\n");
+            std::abort();
+        }
         return;
     }
     if (size == 0)

@@ -72,6 +72,15 @@ std::vector<std::pair<std::string, ByteArray>> Bitmaps() {
     for (uint8_t b : {3, 1, 0, 3, 2, 3, 4, 0, 0, 2, 1, 1, 2, 5, 0, 0, 0, 1})
         rle.push_back(b);
     files.push_back({"rle8.bmp", rle});
+    // RLE4, 15 x 30 (two lines of cells and two rows): runs of one and of two alternating
+    // pixels, an absolute run, an early end of line, a jump over a line of cells, an early end.
+    ByteArray rle4 = WriteBmp(TPixelStore(15, 30, pf4bit));
+    rle4.resize(14 + 40 + 16 * 4);
+    rle4[30] = 2;
+    for (uint8_t b : {15, 0x12, 0, 0, 4,  0x33, 0,    5, 0x45, 0x67, 0x80, 0, 0,
+                      0,  0,    2, 3, 16, 6,    0x9A, 0, 0,    9,    0xBB, 0, 1})
+        rle4.push_back(b);
+    files.push_back({"rle4.bmp", rle4});
     return files;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the JPEG fixtures under tests/data/jpeg from one drawn source picture, with libjpeg's
-# cjpeg (libjpeg-turbo-progs) and ImageMagick. Run it again only to change the fixtures.
+# Makes the JPEG, GIF, icon and run-length BMP fixtures under tests/data from drawn source
+# pictures, with libjpeg's cjpeg (libjpeg-turbo-progs) and ImageMagick. Run it again only to
+# change the fixtures.
 set -euo pipefail
 out="$(cd "$(dirname "$0")/.." && pwd)/tests/data/jpeg"
 work=$(mktemp -d)
@@ -36,3 +37,16 @@ printf 'GIF89a' > "$gif/signature-only.gif"
 printf 'PNG pretending to be a GIF' > "$gif/not-a-gif.gif"
 "$magick" "$work/base.png" -fill white -draw 'rectangle 10,5 19,14' -resize 256x256! "$work/big.png"
 "$magick" "$work/big.png" -define icon:auto-resize=256,48,16 "$ico/png-and-dib.ico"
+
+# Run-length BMPs as ImageMagick writes them: long runs, and dithered pixels that make absolute
+# runs. It runs each row on over its padding to 4 bytes, which the loader refuses as a run past
+# the row, so the good ones are 124 pixels wide and the source's own width makes a bad one.
+bmp="$(cd "$(dirname "$0")/.." && pwd)/tests/data/bmp"
+bad="$(cd "$(dirname "$0")/.." && pwd)/tests/data/bad/bmp"
+mkdir -p "$bmp"
+"$magick" "$work/source.ppm" -resize '124x97!' "$work/even.ppm"
+"$magick" "$work/even.ppm" +dither -colors 200 -compress RLE BMP3:"$bmp/rle8-runs.bmp"
+"$magick" "$work/even.ppm" -dither FloydSteinberg -colors 200 -compress RLE \
+    BMP3:"$bmp/rle8-dithered.bmp"
+"$magick" "$work/source.ppm" +dither -colors 16 -compress RLE \
+    BMP3:"$bad/rle8-runs-cover-the-row-padding.bmp"

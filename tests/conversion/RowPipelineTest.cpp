@@ -18,17 +18,6 @@ namespace {
 
 constexpr int BitmapPath = BitmapFilterIndex;
 
-// Cell colours as text, to compare with the lines.
-std::string ColourText(const std::vector<uint32_t>& colours) {
-    std::string text;
-    char hex[8];
-    for (uint32_t colour : colours) {
-        std::snprintf(hex, sizeof hex, " %06x", colour);
-        text += hex;
-    }
-    return text;
-}
-
 // The conversion as it was done before rows were streamed: a working 32-bit copy of the whole
 // picture, its cell colours taken (when asked), stretched in place, then sampled. Either text
 // (and colours) or the error message.

@@ -116,6 +116,16 @@ std::string ShellQuote(const std::string& text) {
     return quoted + "'";
 }
 
+std::string ColourText(const std::vector<uint32_t>& colours) {
+    std::string text;
+    char hex[8];
+    for (uint32_t colour : colours) {
+        std::snprintf(hex, sizeof hex, " %06x", colour);
+        text += hex;
+    }
+    return text;
+}
+
 bool CommandAvailable(const std::string& name) {
     int code = 0;
     RunCommand("command -v " + name + " >/dev/null 2>&1", code);

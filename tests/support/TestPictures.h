@@ -39,6 +39,9 @@ bool CommandAvailable(const std::string& name);
 /// Reads a binary PPM (P6) or PGM (P5) file into a 24-bit bitmap.
 TBitmap ReadNetpbm(const std::string& path);
 
+/// Cell colours as text, " rrggbb" each, for comparing conversions.
+std::string ColourText(const std::vector<uint32_t>& colours);
+
 /// The path of a file under tests/data.
 std::string TestData(const std::string& name);
 /// The path of a file under fuzz/seeds, the damaged files the fuzz targets start from (one
