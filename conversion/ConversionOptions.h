@@ -29,7 +29,8 @@ struct ConversionOptions {
     /// a picture loaded whole first reports only the conversion of its rows.
     ConversionProgress* Progress = nullptr;
     /// Gets the lines as they are made, where the picture's rows are converted as they are
-    /// read (see RunConversion); other conversions leave it uncalled.
+    /// read (see RunConversion; rows stored bottom-up give all lines at the end); other
+    /// conversions leave it uncalled.
     TLineListener* Listener = nullptr;
 };
 

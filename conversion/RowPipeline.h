@@ -1,7 +1,8 @@
 #pragma once
 // The conversion as a pipeline: rows come from a row source a band of CellHeight at a time,
 // are stretched and summed into one band of sums, and each full band becomes one line of text.
-// Nothing holds more than one band, so a picture converts in the memory of a few rows.
+// Nothing holds more than one band, so a picture converts in the memory of a few rows (and,
+// from a source whose rows come bottom-up, of the lines made until the top one is).
 
 #include "BitmapToText.h"
 #include "ConversionProgress.h"
@@ -19,7 +20,8 @@ struct RowPipelineExtras {
     std::vector<uint32_t>* Colours = nullptr;
     /// Reports the height at the start and the rows done after every band.
     ConversionProgress* Progress = nullptr;
-    /// Gets every line as it is made (Begin even when there are none).
+    /// Gets every line, top line first, as it is made, or from a bottom-up source once all
+    /// rows have been read (Begin even when there are none).
     TLineListener* Listener = nullptr;
 };
 

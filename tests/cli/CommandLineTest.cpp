@@ -131,8 +131,9 @@ TEST(CommandLine, OnlyMetafilesAndCalibrationLoadAPlatform) {
     }
 }
 
-// tessaro-cli converts a JPEG or a plain BMP itself, without Qt, and hands every other run to
-// the full program: either way the same bytes, messages, exit code and picture of the text.
+// tessaro-cli converts a JPEG or a BMP (plain or run-length) itself, without Qt, and hands
+// every other run to the full program: either way the same bytes, messages, exit code and
+// picture of the text.
 // The full program goes first, so that the fonts it measured are there for the quick one.
 TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
     const std::string folder = TempFolder();
