@@ -85,6 +85,7 @@ std::optional<std::string> Make(const QuickRun& run) {
     std::optional<FontRecord> font;
     std::future<bool> current;
     ConversionOptions options;
+    options.Columns = run.Columns;
     if (run.Font) {
         font = KeptFont(*run.Font);
         if (!font)
