@@ -21,12 +21,7 @@ TBmpFileRowSource::TBmpFileRowSource(int fd, TBmpRowLayout layout)
 
 void TBmpFileRowSource::ReadFileRow(uint8_t* target) {
     if (FRle) {
-        try {
-            FRle->NextRow(target);
-        } catch (...) {
-            FRefused = true;
-            throw;
-        }
+        FRle->NextRow(target);
         return;
     }
     const int fileRow = FLayout.TopDown ? FNext : FLayout.Height - 1 - FNext;

@@ -25,9 +25,9 @@ public:
     /// loader's message for run-length data the loader refuses.
     void ReadRows(int count, TRowBand& band) override;
 
-    /// Whether the run-length data failed to decode: loading the file whole then fails too, or
-    /// (when the file changed under the reading) gives the loader's own answer.
-    bool Refused() const { return FRefused; }
+    /// Whether every row has been read: run-length data decoded up to its end-of-bitmap mark.
+    /// Until then loading the file whole may fail where this source has not (yet).
+    bool AllRead() const { return FNext == FLayout.Height; }
 
 private:
     void ReadFileRow(uint8_t* target);
@@ -40,6 +40,5 @@ private:
     std::vector<uint8_t> FFileRow;  // a row as the file holds it, before expanding
     std::optional<TRleInput> FRleInput;
     std::optional<TRleRows> FRle; // decodes the run-length rows from FRleInput
-    bool FRefused = false;
-    int FNext = 0;
+    int FNext = 0;                // rows read
 };

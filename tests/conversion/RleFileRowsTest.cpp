@@ -130,22 +130,26 @@ template <class Convert> std::string Outcome(Convert convert) {
     }
 }
 
-std::string LoadedText(const std::string& path) {
+// With colours, and scaled to `columns` when not 0.
+ConversionOptions Options(int columns) {
+    ConversionOptions options;
+    options.Colours = true;
+    options.Columns = columns;
+    return options;
+}
+
+std::string LoadedText(const std::string& path, int columns) {
     return Outcome([&] {
         TPicture picture;
         picture.LoadFromFile(path);
-        ConversionOptions options;
-        options.Colours = true;
-        return RunConversion(picture, BitmapFilterIndex, options);
+        return RunConversion(picture, BitmapFilterIndex, Options(columns));
     });
 }
 
-// Records what a conversion hands on, in order.
+// Records what a conversion hands on, in order: "begin LINES" and the lines.
 class TRecorder : public TLineListener {
 public:
-    void Begin(int columns, int lines) override {
-        Calls += "begin " + std::to_string(columns) + " " + std::to_string(lines) + "\n";
-    }
+    void Begin(int, int lines) override { Calls += "begin " + std::to_string(lines) + "\n"; }
     void Line(const std::string& text, const uint32_t* colours) override {
         Calls += text + "\r\n";
         Colours.insert(Colours.end(), colours, colours + text.size());
@@ -154,13 +158,12 @@ public:
     std::vector<uint32_t> Colours;
 };
 
-// The streamed conversion with colours, a listener and progress: its text, or "not streamed".
-// What it handed on and reported must fit what it gave.
-std::string StreamedText(const std::string& path, const std::string& what) {
+// The streamed conversion with a listener and progress: its text, or "not streamed". What it
+// handed on and reported must fit what it gave.
+std::string StreamedText(const std::string& path, int columns, const std::string& what) {
     TRecorder recorder;
     ConversionProgress progress;
-    ConversionOptions options;
-    options.Colours = true;
+    ConversionOptions options = Options(columns);
     options.Listener = &recorder;
     options.Progress = &progress;
     std::optional<ConversionResult> result;
@@ -176,18 +179,17 @@ std::string StreamedText(const std::string& path, const std::string& what) {
         EXPECT_EQ(progress.RowsDone, 0) << what;
         return "not streamed";
     }
-    EXPECT_EQ(recorder.Calls, "begin " + std::to_string(result->Width / 7) + " " +
-                                  std::to_string(result->Lines.Count()) + "\n" +
-                                  result->Lines.Text())
+    EXPECT_EQ(recorder.Calls,
+              "begin " + std::to_string(result->Lines.Count()) + "\n" + result->Lines.Text())
         << what;
     EXPECT_EQ(recorder.Colours, result->Colours) << what;
-    EXPECT_EQ(progress.Rows, result->Height) << what;
-    EXPECT_EQ(progress.RowsDone, result->Height) << what;
+    EXPECT_GT(progress.Rows, 0) << what;
+    EXPECT_EQ(progress.RowsDone, progress.Rows) << what;
     return text;
 }
 
 // The same rows through a second thread that reads ahead.
-std::string OverlappedText(const std::string& path) {
+std::string OverlappedText(const std::string& path, int columns) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     const ByteArray bytes = ReadFileBytes(path);
     std::optional<TBmpRowLayout> layout = PlanBmpRows(bytes.data(), bytes.size(), bytes.size());
@@ -196,9 +198,7 @@ std::string OverlappedText(const std::string& path) {
     return Outcome([&] {
         TBmpFileRowSource rows(file.Get(), std::move(*layout));
         TOverlappedRowSource ahead(rows, 2);
-        ConversionOptions options;
-        options.Colours = true;
-        return RunConversion(ahead, options);
+        return RunConversion(ahead, Options(columns));
     });
 }
 
@@ -256,10 +256,13 @@ TEST(RleFileRows, EveryWayOfRunningTheRowsGivesTheLoadedBitmapsText) {
                                      std::to_string(c.Height) + " at " + std::to_string(bits);
             const std::string path = folder + "/picture.bmp";
             WriteBytes(path, RleFile(c.Width, c.Height, bits, c.Data));
-            const std::string loaded = LoadedText(path);
-            ASSERT_EQ(loaded.find("error: Bitmap"), std::string::npos) << what << ": " << loaded;
-            EXPECT_EQ(StreamedText(path, what), loaded) << what;
-            EXPECT_EQ(OverlappedText(path), loaded) << what;
+            // As it is, shrunk and grown.
+            for (int columns : {0, 3, 40}) {
+                const std::string loaded = LoadedText(path, columns);
+                ASSERT_EQ(loaded.find("error: Bitmap"), std::string::npos) << what << loaded;
+                EXPECT_EQ(StreamedText(path, columns, what), loaded) << what << ", " << columns;
+                EXPECT_EQ(OverlappedText(path, columns), loaded) << what << ", " << columns;
+            }
         }
     }
 }
@@ -279,15 +282,24 @@ TEST(RleFileRows, DataTheLoaderRefusesIsLeftToTheLoader) {
         cases.push_back({"a jump past the top", {0, 2, 0, 34, 0, 1}});
         cases.push_back({"rows past the top", WholeRows(45, 34, bits)});
         cases.push_back({"pixels past the top", {0, 2, 0, 33, 1, 1, 0, 1}});
+        // Scaled far too large, which is found before the rows are read, but after the
+        // loader's decoding.
+        constexpr int TooMany = 1000000;
+        cases.push_back({"a good file scaled too large", whole});
         for (const auto& [what, data] : cases) {
             const std::string path = folder + "/picture.bmp";
             WriteBytes(path, RleFile(45, 33, bits, data));
-            const std::string loaded = LoadedText(path);
-            EXPECT_EQ(loaded.rfind("error: Bitmap image is not valid: ", 0), 0u) << what;
-            EXPECT_EQ(StreamedText(path, what), "not streamed") << what << " at " << bits;
-            ConversionOptions options;
-            options.Colours = true;
-            EXPECT_EQ(Outcome([&] { return ConvertPictureFile(path, options); }), loaded) << what;
+            for (int columns : {0, TooMany}) {
+                if (data == whole && columns == 0)
+                    continue;
+                const std::string loaded = LoadedText(path, columns);
+                EXPECT_EQ(loaded.rfind("error: ", 0), 0u) << what;
+                EXPECT_EQ(loaded.find("scaled") == std::string::npos, data != whole) << what;
+                EXPECT_EQ(StreamedText(path, columns, what), "not streamed") << what;
+                EXPECT_EQ(Outcome([&] { return ConvertPictureFile(path, Options(columns)); }),
+                          loaded)
+                    << what << " at " << bits << ", " << columns;
+            }
         }
     }
 }
@@ -299,8 +311,8 @@ TEST(RleFileRows, EveryRunLengthFixtureStreamsUnlessTheLoaderRefusesIt) {
         if (bytes.size() < 34 || bytes[0] != 'B' || bytes[1] != 'M' ||
             (bytes[30] != 1 && bytes[30] != 2))
             continue;
-        const std::string loaded = LoadedText(path);
-        const std::string rows = StreamedText(path, path);
+        const std::string loaded = LoadedText(path, 0);
+        const std::string rows = StreamedText(path, 0, path);
         if (loaded.rfind("error: Bitmap", 0) == 0) {
             EXPECT_EQ(rows, "not streamed") << path;
             continue;
