@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
         Write(out / "bmp" / name, bytes);
         Write(out / "convert" / name, Prefixed(0, bytes));
     }
-    for (const auto& [kind, extension] : {Kind{"jpeg", 1}, Kind{"gif", 2}, Kind{"ico", 3}})
+    for (const auto& [kind, extension] :
+         {Kind{"bmp", 0}, Kind{"jpeg", 1}, Kind{"gif", 2}, Kind{"ico", 3}})
         CopyFiles(data / kind, out, kind, extension);
     for (const auto& [kind, extension] : {Kind{"bmp", 0}, Kind{"jpeg", 1}, Kind{"gif", 2},
                                           Kind{"ico", 3}, Kind{"wmf", 4}, Kind{"emf", 5}})
