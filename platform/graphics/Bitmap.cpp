@@ -99,6 +99,26 @@ QImage TBitmap::ToImage() const {
     return image;
 }
 
+namespace {
+
+void ReleaseStore(void* share) {
+    delete static_cast<std::shared_ptr<const TPixelStore>*>(share);
+}
+
+} // namespace
+
+// A 24 MP photo shown through a 32-bit copy would take 96 MB beside its own 72 MB; its
+// 24-bit rows, top row first and padded to 4 bytes, are already what QImage's BGR888 reads,
+// and drawing them gives the same screen pixels as the copy.
+QImage TBitmap::ToScreenImage() const {
+    const TPixelStore& store = *FStore;
+    if (store.Format != pf24bit || !store.TopDown || store.Width == 0 || store.Height == 0)
+        return ToImage();
+    auto* share = new std::shared_ptr<const TPixelStore>(FStore);
+    return QImage(store.Bits.data(), store.Width, store.Height,
+                  static_cast<qsizetype>(store.Stride), QImage::Format_BGR888, ReleaseStore, share);
+}
+
 void TBitmap::CopyFromImage(const QImage& image) {
     const QImage source = image.convertToFormat(QImage::Format_RGB32);
     if (source.isNull() && !image.isNull())
