@@ -1,13 +1,9 @@
 #include "ArtOutput.h"
 
+#include "ArtFont.h"
 #include "ArtText.h"
-#include "Fonts.h"
 #include "HtmlPage.h"
-#include "MeasuredRamp.h"
-#include "RampCache.h"
 #include "Terminal.h"
-
-#include <QFontInfo>
 
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
     ArtPlan plan;
@@ -23,19 +19,20 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
         conversion.MaxLines = std::max(1, terminal.Rows - 1);
     }
 
-    if (options.Ramp == RampKind::Courier) {
-        plan.Families = CourierFamilies();
-    } else {
-        const std::string characters = !options.Characters.empty()       ? options.Characters
-                                       : options.Ramp == RampKind::Ascii ? AsciiCharacters()
-                                                                         : WindowsCharacters();
-        const TMeasuredRamp measured =
-            MeasuredRamp(options.Family, options.PixelSize, characters, RampCacheFolder());
-        conversion.Ramp = measured.Ramp;
-        plan.Measured = true;
-        plan.MeasuredFont = measured.Font;
-        plan.Families = {QFontInfo(measured.Font).family().toStdString()};
-        plan.PixelSize = options.PixelSize;
+    plan.Families = CourierFamilies();
+    if (options.Ramp != RampKind::Courier || !options.PngPath.empty()) {
+        // The built-in ramp is the Courier New of 11 pixels the options leave by default.
+        FontRequest request{options.Family.toStdString(), options.PixelSize, {}};
+        if (options.Ramp != RampKind::Courier)
+            request.Characters = !options.Characters.empty()       ? options.Characters
+                                 : options.Ramp == RampKind::Ascii ? AsciiCharacters()
+                                                                   : WindowsCharacters();
+        plan.Font = ArtFontRecord(request, FontCacheFolder());
+        conversion.Ramp = plan.Font->Ramp;
+        if (options.Ramp != RampKind::Courier) {
+            plan.Families = {plan.Font->DrawnFamily};
+            plan.PixelSize = options.PixelSize;
+        }
     }
     if (options.Invert)
         conversion.Ramp = Inverted(conversion.Ramp);
@@ -65,8 +62,8 @@ std::string EncodeArt(const ConversionResult& result, const ArtOptions& options,
 }
 
 std::unique_ptr<TTextPicturePng> ArtPictureMaker(const ArtOptions& options, const ArtPlan& plan) {
-    const QFont font = plan.Measured ? plan.MeasuredFont : DesignFont("Courier New", -11);
-    return std::make_unique<TTextPicturePng>(font, options.Invert, plan.Conversion.Colours);
+    return std::make_unique<TTextPicturePng>(plan.Font->Ink, options.Invert,
+                                             plan.Conversion.Colours);
 }
 
 void WriteArtPicture(const ConversionResult& result, const ArtOptions& options,

@@ -7,8 +7,8 @@
 #include "Output.h"
 #include "TextPicture.h"
 
-#include <QFont>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,15 +16,15 @@
 /// asks the terminal.
 struct ArtPlan {
     ConversionOptions Conversion;
-    bool Measured = false;
-    QFont MeasuredFont;                // the font a measured ramp was made in
+    std::optional<FontRecord> Font;    // what the ramp's font gave, when the art needs it
     std::vector<std::string> Families; // the fonts a page names, best first
     int PixelSize = 11;
 };
 
 /// The conversion the options ask for. `toTerminal`: the text goes to standard output and
-/// that is a terminal. Measures a ramp (or reads it from the cache) when one is asked for;
-/// fails with "Unknown font family "NAME"" for a family that is not installed.
+/// that is a terminal. Measures a ramp and draws its characters (or reads them from the
+/// cache) when the ramp or the picture needs a font; fails with "Unknown font family "NAME"" for a
+/// family that is not installed.
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal);
 
 /// The bytes of the text art: a web page (UTF-8), coloured text, or the plain text exactly as

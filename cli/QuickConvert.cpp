@@ -3,10 +3,14 @@
 #include "ArtText.h"
 #include "Failures.h"
 #include "FileDescriptor.h"
+#include "FontMatch.h"
+#include "QuickArguments.h"
 #include "StreamedConversion.h"
+#include "TextPicture.h"
 
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,47 +23,34 @@ bool StartsLikeJpeg(const ByteArray& bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-// The options taken here, each at most once, in any place: they change the ramp or add colour
-// sequences and need no fonts. (Off a terminal, --colour's "auto" would mean never.)
-struct QuickRun {
-    std::string Name;
-    bool Invert = false;
-    bool Colour = false;
-    bool Html = false;
-};
+// The record the full program kept for the font, as long as it would find the record good:
+// made by the Qt this program was built with, for the font file unchanged. Whether the family
+// still stands for that file is for CurrentFont to say.
+std::optional<FontRecord> KeptFont(const FontRequest& request) {
+    std::optional<FontRecord> record = ReadFontRecord(FontCacheFolder(), request);
+    if (!record || record->Toolkit != TESSARO_QT_VERSION ||
+        !SameFontFile(*record, record->FontFile))
+        return std::nullopt;
+    return record;
+}
 
-std::optional<QuickRun> Parse(int argc, char** argv) {
-    if (argc < 3 || std::strcmp(argv[1], "convert") != 0)
-        return std::nullopt;
-    QuickRun run;
-    bool named = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--invert" && !run.Invert) {
-            run.Invert = true;
-        } else if (argument == "--html" && !run.Html) {
-            run.Html = true;
-        } else if ((argument == "--colour" || argument == "--color" ||
-                    argument == "--colour=always" || argument == "--color=always") &&
-                   !run.Colour) {
-            run.Colour = true;
-        } else if (!argument.empty() && argument[0] != '-' && !named) {
-            run.Name = argument;
-            named = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!named)
-        return std::nullopt;
-    return run;
+// Whether fontconfig still draws the family with the record's face. Asking costs about as
+// much as converting a small photo, so it is asked beside the conversion.
+bool CurrentFont(const FontRecord& record) {
+    const FontMatch match = MatchFontFamily(InstalledFamilyFor(record.Request.Family));
+    return match.File == record.FontFile && match.Family == record.DrawnFamily;
 }
 
 // The text as the full program encodes it for these options.
-std::string Encode(const QuickRun& run, const ConversionResult& result) {
+std::string Encode(const QuickRun& run, const std::optional<FontRecord>& font,
+                   const ConversionResult& result) {
     HtmlStyle style;
     style.Title = PageTitle(run.Name);
     style.Families = CourierFamilies();
+    if (run.MeasuredRamp) {
+        style.Families = {font->DrawnFamily};
+        style.PixelSize = font->Request.PixelSize;
+    }
     style.Dark = run.Invert;
     return EncodeArtText(result, run.Colour, run.Html ? &style : nullptr, TextEncoding::Utf8);
 }
@@ -87,21 +78,54 @@ std::optional<ConversionResult> Convert(const std::string& name, const Conversio
     }
 }
 
+// The bytes to write, or nothing when the full program has to make them.
+std::optional<std::string> Make(const QuickRun& run) {
+    std::optional<FontRecord> font;
+    std::future<bool> current;
+    ConversionOptions options;
+    if (run.Font) {
+        font = KeptFont(*run.Font);
+        if (!font)
+            return std::nullopt;
+        current = std::async(std::launch::async, CurrentFont, std::cref(*font));
+        options.Ramp = font->Ramp;
+    }
+    if (run.Invert)
+        options.Ramp = Inverted(options.Ramp);
+    options.Colours = run.Colour;
+    // A picture of the text is drawn while the conversion reads its picture.
+    std::unique_ptr<TTextPicturePng> picture;
+    if (!run.PngPath.empty()) {
+        picture = std::make_unique<TTextPicturePng>(font->Ink, run.Invert, run.Colour);
+        options.Listener = picture.get();
+    }
+    const std::optional<ConversionResult> result = Convert(run.Name, options);
+    if (current.valid() && !current.get())
+        return std::nullopt;
+    if (!result)
+        return std::nullopt;
+    if (!picture)
+        return Encode(run, font, *result);
+    try {
+        if (!picture->Complete())
+            picture->Add(result->Lines, result->Colours);
+        return picture->Finish();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::optional<int> QuickConvert(int argc, char** argv) {
-    const std::optional<QuickRun> run = Parse(argc, argv);
+    const std::optional<QuickRun> run = ParseQuickRun(argc, argv);
     if (!run)
         return std::nullopt;
-    ConversionOptions options;
-    if (run->Invert)
-        options.Ramp = Inverted(options.Ramp);
-    options.Colours = run->Colour;
-    const std::optional<ConversionResult> result = Convert(run->Name, options);
-    if (!result)
+    const std::optional<std::string> bytes = Make(*run);
+    if (!bytes)
         return std::nullopt;
     try {
-        WriteOutput({}, Encode(*run, *result));
+        WriteOutput(run->PngPath, *bytes);
     } catch (const std::exception& error) {
         return Failure(run->Name, ErrorText(error));
     }

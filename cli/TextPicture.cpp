@@ -1,7 +1,5 @@
 #include "TextPicture.h"
 
-#include "BitmapToText.h"
-#include "Canvas.h"
 #include "Exception.h"
 #include "PngEncoder.h"
 
@@ -11,24 +9,6 @@
 namespace {
 
 constexpr size_t CellPixels = CellWidth * CellHeight;
-using Coverage = std::array<uint8_t, CellPixels>; // 0 paper .. 255 full ink, row by row
-
-// Each distinct character is drawn once, black on white, on a cell of its own; its coverage is
-// then laid into every cell it fills, in the cell's colours.
-Coverage DrawCharacter(char ch, const QFont& font) {
-    QImage cell(CellWidth, CellHeight, QImage::Format_RGB32);
-    cell.fill(Qt::white);
-    TCanvas canvas(&cell);
-    canvas.Font = font;
-    canvas.FontColor = Qt::black;
-    canvas.TextOut(0, 0, std::string(1, ch));
-    Coverage coverage{};
-    for (int y = 0; y < CellHeight; ++y)
-        for (int x = 0; x < CellWidth; ++x)
-            coverage[static_cast<size_t>(y * CellWidth + x)] =
-                static_cast<uint8_t>(255 - qGray(cell.pixel(x, y)));
-    return coverage;
-}
 
 uint8_t Mix(int paper, int ink, int coverage) {
     return static_cast<uint8_t>((ink * coverage + paper * (255 - coverage) + 127) / 255);
@@ -37,13 +17,13 @@ uint8_t Mix(int paper, int ink, int coverage) {
 } // namespace
 
 struct TTextPicturePng::Glyph {
-    Coverage Ink{};
-    Coverage Grey{}; // the cell as drawn in the picture's one ink, when not coloured
+    GlyphInk Grey{}; // the cell as drawn in the picture's one ink, when not coloured
     bool Blank = true;
 };
 
-TTextPicturePng::TTextPicturePng(const QFont& font, bool dark, bool coloured)
-    : FFont(font), FDark(dark), FColoured(coloured), FPaper(dark ? 0 : 255) {}
+TTextPicturePng::TTextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark,
+                                 bool coloured)
+    : FInk(ink), FDark(dark), FColoured(coloured), FPaper(dark ? 0 : 255) {}
 
 TTextPicturePng::~TTextPicturePng() = default;
 
@@ -51,11 +31,11 @@ const TTextPicturePng::Glyph& TTextPicturePng::GlyphOf(uint8_t code) {
     std::unique_ptr<Glyph>& glyph = FGlyphs[code];
     if (!glyph) {
         glyph = std::make_unique<Glyph>();
-        glyph->Ink = DrawCharacter(static_cast<char>(code), FFont);
+        const GlyphInk& drawn = FInk[code];
         const int ink = FDark ? 255 : 0;
         for (size_t k = 0; k < CellPixels; ++k) {
-            glyph->Grey[k] = Mix(FPaper, ink, glyph->Ink[k]);
-            glyph->Blank &= glyph->Ink[k] == 0;
+            glyph->Grey[k] = Mix(FPaper, ink, drawn[k]);
+            glyph->Blank &= drawn[k] == 0;
         }
     }
     return *glyph;
@@ -80,7 +60,8 @@ void TTextPicturePng::Line(const std::string& text, const uint32_t* colours) {
     std::fill(FRows.begin(), FRows.end(), FPaper);
     const size_t count = std::min(text.size(), static_cast<size_t>(FColumns));
     for (size_t column = 0; column < count; ++column) {
-        const Glyph& glyph = GlyphOf(static_cast<uint8_t>(text[column]));
+        const uint8_t code = static_cast<uint8_t>(text[column]);
+        const Glyph& glyph = GlyphOf(code);
         if (glyph.Blank)
             continue; // the paper is already there
         const uint32_t colour = colours != nullptr ? colours[column] : (FDark ? 0xFFFFFF : 0);
@@ -96,7 +77,7 @@ void TTextPicturePng::Line(const std::string& text, const uint32_t* colours) {
             uint8_t* p = row + 3 * CellWidth * column;
             for (int x = 0; x < CellWidth; ++x)
                 for (int k = 0; k < 3; ++k)
-                    p[3 * x + k] = Mix(FPaper, ink[k], glyph.Ink[first + static_cast<size_t>(x)]);
+                    p[3 * x + k] = Mix(FPaper, ink[k], FInk[code][first + static_cast<size_t>(x)]);
         }
     }
     if (FEncoder)

@@ -1,10 +1,10 @@
 #pragma once
 // Text art as a picture: every character drawn in its font in its own 7 x 14 pixel cell.
 
+#include "FontRecord.h"
 #include "LineListener.h"
 #include "Strings.h"
 
-#include <QFont>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -14,16 +14,16 @@
 class TPngEncoder;
 
 /// Text art as a PNG picture of columns * 7 x lines * 14 pixels, `columns` being the longest
-/// line's length. Dark text on white, or light text on black when `dark`; when coloured, each
-/// character takes its cell's colour instead. A glyph is cut at the edges of its cell.
-/// Greyscale unless coloured.
+/// line's length, each character drawn with its ink in `ink` (see FontRecord). Dark text on white,
+/// or light text on black when `dark`; when coloured, each character takes its cell's colour
+/// instead. Greyscale unless coloured.
 ///
 /// The picture is drawn and compressed a line at a time as the lines come, so it is made while
 /// the conversion still reads its picture and is never held whole. As a listener it takes the
 /// lines of a conversion; Add feeds it lines that are already there.
 class TTextPicturePng : public TLineListener {
 public:
-    TTextPicturePng(const QFont& font, bool dark, bool coloured);
+    TTextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark, bool coloured);
     ~TTextPicturePng() override;
 
     void Begin(int columns, int lines) override;
@@ -42,7 +42,7 @@ private:
     struct Glyph;
     const Glyph& GlyphOf(uint8_t code);
 
-    const QFont FFont;
+    const std::array<GlyphInk, RampSize> FInk;
     const bool FDark, FColoured;
     const uint8_t FPaper;
     bool FBegun = false;

@@ -1,10 +1,10 @@
 #include "FontFile.h"
 
 #include "Exception.h"
+#include "FontMatch.h"
 
 #include <QFontInfo>
 #include <QStringList>
-#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -13,28 +13,9 @@ struct Match {
     std::string File;
 };
 
-// What fontconfig draws a family with; an empty family gives its fallback for any name.
 Match MatchFamily(const QString& family) {
-    FcPattern* pattern = FcPatternCreate();
-    if (!family.isEmpty()) {
-        const QByteArray name = family.toUtf8();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* font = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    Match match;
-    if (font == nullptr)
-        return match;
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(font, FC_FAMILY, 0, &value) == FcResultMatch)
-        match.Family = QString::fromUtf8(reinterpret_cast<const char*>(value));
-    if (FcPatternGetString(font, FC_FILE, 0, &value) == FcResultMatch)
-        match.File = reinterpret_cast<const char*>(value);
-    FcPatternDestroy(font);
-    return match;
+    const FontMatch match = MatchFontFamily(family.toStdString());
+    return {QString::fromStdString(match.Family), match.File};
 }
 
 bool Same(const QString& a, const QString& b) {

@@ -1,15 +1,12 @@
 #include "Fonts.h"
 
+#include "FontMatch.h"
+
 #include <QFontMetricsF>
 #include <cmath>
 
 QFont DesignFont(const QString& family, int height) {
-    QString actual = family;
-    if (family.compare("Tahoma", Qt::CaseInsensitive) == 0)
-        actual = "DejaVu Sans";
-    else if (family.compare("Courier New", Qt::CaseInsensitive) == 0)
-        actual = "Liberation Mono";
-    QFont font(actual);
+    QFont font(QString::fromStdString(InstalledFamilyFor(family.toStdString())));
     font.setPixelSize(height < 0 ? -height : height);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setStyleStrategy(QFont::PreferMatch);

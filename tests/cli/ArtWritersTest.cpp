@@ -1,4 +1,5 @@
 #include "AnsiColour.h"
+#include "ArtFont.h"
 #include "Bitmap.h"
 #include "BitmapRows.h"
 #include "ConversionRun.h"
@@ -110,10 +111,18 @@ TEST(HtmlPage, ColoursMakeOneSpanPerRun) {
     EXPECT_NE(page.find("'Family\\27 s \\3c own\\3e  name'"), std::string::npos);
 }
 
+// Every character's ink in the font, as a font's record holds those of its ramp.
+std::array<GlyphInk, RampSize> InkOf(const QFont& font) {
+    std::array<GlyphInk, RampSize> ink{};
+    for (size_t c = 0; c < RampSize; ++c)
+        ink[c] = DrawGlyph(font, static_cast<uint8_t>(c));
+    return ink;
+}
+
 // The picture as its PNG file holds it.
 QImage Drawn(const TStrings& lines, const std::vector<uint32_t>& colours, const QFont& font,
              bool dark) {
-    TTextPicturePng maker(font, dark, !colours.empty());
+    TTextPicturePng maker(InkOf(font), dark, !colours.empty());
     maker.Add(lines, colours);
     const std::string png = maker.Finish();
     return QImage::fromData(reinterpret_cast<const uchar*>(png.data()),
@@ -167,14 +176,14 @@ TEST_F(TextPictures, DrawnAsTheLinesComeOrFromTheText) {
     }
     for (const bool dark : {false, true})
         for (const bool coloured : {false, true}) {
-            TTextPicturePng listening(font, dark, coloured);
+            TTextPicturePng listening(InkOf(font), dark, coloured);
             ConversionOptions options;
             options.Colours = coloured;
             options.Listener = &listening;
             TBitmapRowSource rows(bitmap);
             const ConversionResult result = RunConversion(rows, options);
             ASSERT_TRUE(listening.Complete());
-            TTextPicturePng afterwards(font, dark, coloured);
+            TTextPicturePng afterwards(InkOf(font), dark, coloured);
             EXPECT_FALSE(afterwards.Complete());
             afterwards.Add(result.Lines, result.Colours);
             EXPECT_EQ(listening.Finish(), afterwards.Finish())
@@ -191,7 +200,7 @@ TEST_F(TextPictures, DrawnAsTheLinesComeOrFromTheText) {
         }
     EXPECT_TRUE(inked);
 
-    TTextPicturePng empty(font, false, false);
+    TTextPicturePng empty(InkOf(font), false, false);
     empty.Add(Lines({"", ""}), {});
     EXPECT_THROW(empty.Finish(), std::exception);
     // libpng's own refusal comes back as an exception, not a jump through the caller.

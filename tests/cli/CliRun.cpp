@@ -10,8 +10,9 @@ CliRun RunProgram(const std::string& folder, const std::string& program,
                   const std::string& arguments, const std::string& before) {
     const std::string errors = folder + "/.stderr";
     CliRun run;
-    run.Out = RunCommand("cd " + ShellQuote(folder) + " && " + before + " " + ShellQuote(program) +
-                             " " + arguments + " 2>" + ShellQuote(errors),
+    run.Out = RunCommand("cd " + ShellQuote(folder) + " && " + before +
+                             " XDG_CACHE_HOME=" + ShellQuote(folder + "/.cache") + " " +
+                             ShellQuote(program) + " " + arguments + " 2>" + ShellQuote(errors),
                          run.Code);
     run.Err = ReadText(errors);
     return run;

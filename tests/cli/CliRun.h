@@ -11,8 +11,9 @@ struct CliRun {
 };
 
 /// Runs `[input |] tessaro-cli ARGUMENTS [redirections]` through the shell, in `folder`
-/// (which also holds the captured standard error). `before` goes in front of the program:
-/// a pipe ("cat x |"), environment settings ("VAR=1"), or nothing.
+/// (which also holds the captured standard error, and the program's cache of fonts, so that
+/// runs in one folder share it and no run writes the user's). `before` goes in front of the
+/// program: a pipe ("cat x |"), environment settings ("VAR=1"), or nothing.
 CliRun RunCli(const std::string& folder, const std::string& arguments,
               const std::string& before = {});
 

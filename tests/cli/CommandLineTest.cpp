@@ -2,13 +2,16 @@
 // the right help, names kept as bytes, and no need for a display.
 
 #include "Arguments.h"
+#include "CandidateSets.h"
 #include "CliRun.h"
+#include "FontRecord.h"
 #include "MetafileWriters.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -129,7 +132,8 @@ TEST(CommandLine, OnlyMetafilesAndCalibrationLoadAPlatform) {
 }
 
 // tessaro-cli converts a JPEG or a plain BMP itself, without Qt, and hands every other run to
-// the full program: either way the same bytes, messages and exit code.
+// the full program: either way the same bytes, messages, exit code and picture of the text.
+// The full program goes first, so that the fonts it measured are there for the quick one.
 TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
     const std::string folder = TempFolder();
     std::vector<std::string> pictures = {TestData("gif/transparent.gif"), folder + "/missing.jpg",
@@ -146,20 +150,34 @@ TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
                                    "--colour",
                                    "--color=always --invert",
                                    "--html",
+                                   "--png art.png",
                                    "--html --colour --invert",
+                                   "--ramp ascii",
+                                   "--chars ' .:#@' --invert --png=art.png",
                                    "--invert --invert",
+                                   "--font 'DejaVu Sans Mono' --pixel-size 14 --html",
+                                   "--ramp=measured --colour --png art.png",
                                    "--colour=auto",
+                                   "--ramp ascii --html --png art.png",
                                    "--html --encoding windows-1252"};
+    const std::string art = folder + "/art.png";
+    auto takeArt = [&] {
+        const std::string bytes = std::filesystem::exists(art) ? ReadText(art) : "none";
+        std::filesystem::remove(art);
+        return bytes;
+    };
     size_t next = 0;
     for (const std::string& picture : pictures) {
         for (const std::string& option :
              {std::string(), std::string(options[next++ % std::size(options)])}) {
             const std::string arguments = "convert " + option + " " + ShellQuote(picture);
-            const CliRun quick = RunCli(folder, arguments);
             const CliRun full = RunProgram(folder, TESSARO_CLI_FULL, arguments);
+            const std::string fullArt = takeArt();
+            const CliRun quick = RunCli(folder, arguments);
             EXPECT_EQ(quick.Out, full.Out) << arguments;
             EXPECT_EQ(quick.Err, full.Err) << arguments;
             EXPECT_EQ(quick.Code, full.Code) << arguments;
+            EXPECT_TRUE(takeArt() == fullArt) << arguments;
         }
     }
 }
@@ -173,13 +191,57 @@ TEST(CommandLine, JpegAndBitmapConvertWithoutQt) {
         {"convert grey.bmp", false},
         {"convert photo.jpg", false},
         {"convert --invert --colour photo.jpg", false},
-        {"convert --ramp ascii photo.jpg", true},
+        {"convert --ramp ascii --html grey.bmp", false},
+        {"convert --png art.png --font 'DejaVu Sans Mono' --colour photo.jpg", false},
         {"convert text.wmf", true},
+        {"convert --columns 20 photo.jpg", true},
         {"convert --encoding windows-1252 photo.jpg", true},
+        {"convert --ramp ascii --font 'No Such Family' photo.jpg", true},
     };
     for (const auto& [arguments, qt] : cases) {
+        // A font is measured once, by the full program; a second run takes what it kept.
+        RunCli(folder, arguments);
         const CliRun run = RunCli(folder, arguments, "LD_DEBUG=files");
-        EXPECT_EQ(run.Code, 0) << arguments;
+        EXPECT_EQ(run.Code, std::string(arguments).find("No Such") == std::string::npos ? 0 : 1)
+            << arguments;
         EXPECT_EQ(run.Err.find("libQt6Core.so") != std::string::npos, qt) << arguments;
+    }
+}
+
+// What the full program kept of a font is used without Qt only while all of it still holds:
+// the same Qt, the font file unchanged, and the family still drawn with that file.
+TEST(CommandLine, AKeptFontIsTrustedOnlyWhileItHolds) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/photo.jpg", ReadText(TestData("jpeg/colour-420.jpg")));
+    const std::string arguments = "convert --ramp ascii photo.jpg";
+    const std::string text = RunProgram(folder, TESSARO_CLI_FULL, arguments).Out;
+    const std::string fonts = folder + "/.cache/tessaro/fonts";
+    const FontRequest request{"Courier New", 11, AsciiCharacters()};
+    const std::optional<FontRecord> kept = ReadFontRecord(fonts, request);
+    ASSERT_TRUE(kept);
+    const std::pair<const char*, std::function<void(FontRecord&)>> changes[] = {
+        {"another Qt", [](FontRecord& r) { r.Toolkit = "6.0.0"; }},
+        {"the file changed", [](FontRecord& r) { r.FileChanged += 1; }},
+        {"the file grew", [](FontRecord& r) { r.FileSize += 1; }},
+        {"the file is gone", [&](FontRecord& r) { r.FontFile = folder + "/gone.ttf"; }},
+        {"another family", [](FontRecord& r) { r.DrawnFamily = "DejaVu Sans Mono"; }},
+        {"another file",
+         [&](FontRecord& r) {
+             r.FontFile = folder + "/photo.jpg";
+             NoteFontFile(r, r.FontFile);
+         }},
+    };
+    for (const auto& [change, make] : changes) {
+        FontRecord record = *kept;
+        record.Ramp.fill('x'); // what a record trusted wrongly would show
+        make(record);
+        WriteFontRecord(fonts, record);
+        const CliRun run = RunCli(folder, arguments, "LD_DEBUG=files");
+        EXPECT_EQ(run.Out, text) << change;
+        EXPECT_NE(run.Err.find("libQt6Core.so"), std::string::npos) << change;
+        // The full program made the record afresh, and the next run trusts it.
+        const CliRun again = RunCli(folder, arguments, "LD_DEBUG=files");
+        EXPECT_EQ(again.Out, text) << change;
+        EXPECT_EQ(again.Err.find("libQt6Core.so"), std::string::npos) << change;
     }
 }

@@ -1,0 +1,48 @@
+#pragma once
+// What a font gave the last time text art was made in it: the file that draws it, the ramp
+// measured in it and the ink of each of the ramp's characters in a cell. Kept in the user's
+// cache folder, one small file per request, so that a font is measured once, and so that a
+// later run can make the same art from the record alone, without loading the font or Qt.
+// A record that is missing, unreadable, damaged or made for another request is a miss; a
+// cache that cannot be written is skipped silently, since the font is measured anyway.
+
+#include "BitmapToText.h"
+#include "CharacterRamp.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+/// The art a run asks of a font.
+struct FontRequest {
+    std::string Family; // as the user named it, UTF-8
+    int PixelSize = 11;
+    std::string Characters; // a measured ramp's candidates; empty for the built-in ramp
+};
+
+/// A character's ink in its cell, row by row: 0 paper .. 255 full ink, cut at the cell's edges.
+using GlyphInk = std::array<uint8_t, static_cast<size_t>(CellWidth* CellHeight)>;
+
+struct FontRecord {
+    FontRequest Request;
+    std::string Toolkit;  // the version of the library that drew the glyphs
+    std::string FontFile; // the file that draws the font, as it was then:
+    long long FileSize = -1, FileChanged = -1;
+    std::string DrawnFamily; // the installed family the text is set in
+    CharacterRamp Ramp{};
+    std::array<GlyphInk, RampSize> Ink{}; // by character; blank for those not in the ramp
+};
+
+/// $XDG_CACHE_HOME/tessaro/fonts, or ~/.cache/tessaro/fonts.
+std::string FontCacheFolder();
+
+/// The record kept for the request, if there is a sound one.
+std::optional<FontRecord> ReadFontRecord(const std::string& folder, const FontRequest& request);
+void WriteFontRecord(const std::string& folder, const FontRecord& record);
+
+/// Whether `file` is the record's font file as it was when the record was made: the same path,
+/// size and time of change, so that an updated font is measured afresh.
+bool SameFontFile(const FontRecord& record, const std::string& file);
+/// Fills the record's file fields from `file` as it is now.
+void NoteFontFile(FontRecord& record, const std::string& file);

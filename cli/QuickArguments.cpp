@@ -1,0 +1,115 @@
+#include "QuickArguments.h"
+
+#include "CandidateSets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace {
+
+// Printable ASCII only: the full program decodes arguments by the locale, and these read the
+// same in every locale.
+bool PlainText(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// A pixel size as the full program reads it: a whole number from 1 to 200, digits only here.
+std::optional<int> PixelSize(const std::string& text) {
+    if (text.empty() || text.size() > 3 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int size = std::stoi(text);
+    return size >= 1 && size <= 200 ? std::optional<int>(size) : std::nullopt;
+}
+
+// The characters of --chars, each once, ascending.
+std::string Characters(std::string set) {
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
+    return set;
+}
+
+} // namespace
+
+std::optional<QuickRun> ParseQuickRun(int argc, char** argv) {
+    if (argc < 3 || std::strcmp(argv[1], "convert") != 0)
+        return std::nullopt;
+    static const char* const valued[] = {"--ramp", "--font", "--pixel-size", "--chars", "--png"};
+    std::map<std::string, std::string> values; // of the options above, and the switches
+    std::string name;
+    for (int i = 2; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "--color" || argument == "--colour" || argument == "--color=always" ||
+            argument == "--colour=always")
+            argument = "--colour";
+        std::string option = argument, value;
+        const size_t equals = argument.find('=');
+        if (equals != std::string::npos) {
+            option = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        const bool takesValue = std::any_of(std::begin(valued), std::end(valued),
+                                            [&](const char* known) { return option == known; });
+        if (takesValue && equals == std::string::npos) {
+            if (i + 1 == argc)
+                return std::nullopt;
+            value = argv[++i];
+        }
+        if (takesValue) {
+            if (!PlainText(value) || value[0] == '-' || !values.emplace(option, value).second)
+                return std::nullopt;
+        } else if (argument == "--invert" || argument == "--html" || argument == "--colour") {
+            if (!values.emplace(argument, "").second)
+                return std::nullopt;
+        } else if (!argument.empty() && argument[0] != '-' && name.empty()) {
+            name = argument;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (name.empty())
+        return std::nullopt;
+
+    QuickRun run;
+    run.Name = name;
+    run.Invert = values.count("--invert") != 0;
+    run.Colour = values.count("--colour") != 0;
+    run.Html = values.count("--html") != 0;
+    const bool measuring =
+        values.count("--font") || values.count("--pixel-size") || values.count("--chars");
+    const std::string ramp = values.count("--ramp") ? values["--ramp"]
+                             : measuring            ? "measured"
+                                                    : "courier";
+    if ((ramp != "courier" && ramp != "ascii" && ramp != "measured") ||
+        (ramp == "courier" && measuring) || (ramp == "ascii" && values.count("--chars")))
+        return std::nullopt;
+    if (values.count("--png")) {
+        if (run.Html)
+            return std::nullopt;
+        run.PngPath = values["--png"];
+    }
+    run.MeasuredRamp = ramp != "courier";
+    if (!run.MeasuredRamp && run.PngPath.empty())
+        return run;
+
+    FontRequest font{"Courier New", 11, {}};
+    if (values.count("--font")) {
+        font.Family = values["--font"];
+        if (font.Family.find_first_not_of(' ') == std::string::npos)
+            return std::nullopt;
+    }
+    if (values.count("--pixel-size")) {
+        const std::optional<int> size = PixelSize(values["--pixel-size"]);
+        if (!size)
+            return std::nullopt;
+        font.PixelSize = *size;
+    }
+    if (run.MeasuredRamp)
+        font.Characters = values.count("--chars") ? Characters(values["--chars"])
+                          : ramp == "ascii"       ? AsciiCharacters()
+                                                  : WindowsCharacters();
+    run.Font = font;
+    return run;
+}
