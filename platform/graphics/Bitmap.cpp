@@ -3,6 +3,8 @@
 #include "BmpCodec.h"
 #include "Exception.h"
 
+#include <QImage>
+#include <QList>
 #include <cstring>
 
 TBitmap::TBitmap() : FStore(std::make_shared<TPixelStore>()) {}
@@ -107,16 +109,30 @@ void ReleaseStore(void* share) {
 
 } // namespace
 
-// A 24 MP photo shown through a 32-bit copy would take 96 MB beside its own 72 MB; its
-// 24-bit rows, top row first and padded to 4 bytes, are already what QImage's BGR888 reads,
-// and drawing them gives the same screen pixels as the copy.
+// A 24 MP photo shown through a 32-bit copy would take 96 MB beside its own 72 MB. Top-down
+// rows padded to 4 bytes are already what QImage reads: 24-bit ones as BGR888, 8-bit ones as
+// Indexed8 with the palette, and drawing them gives the same screen pixels as the copy.
 QImage TBitmap::ToScreenImage() const {
     const TPixelStore& store = *FStore;
-    if (store.Format != pf24bit || !store.TopDown || store.Width == 0 || store.Height == 0)
+    const bool indexed = store.Format == pf8bit;
+    if ((store.Format != pf24bit && !indexed) || !store.TopDown || store.Width == 0 ||
+        store.Height == 0)
         return ToImage();
     auto* share = new std::shared_ptr<const TPixelStore>(FStore);
-    return QImage(store.Bits.data(), store.Width, store.Height,
-                  static_cast<qsizetype>(store.Stride), QImage::Format_BGR888, ReleaseStore, share);
+    QImage image(store.Bits.data(), store.Width, store.Height, static_cast<qsizetype>(store.Stride),
+                 indexed ? QImage::Format_Indexed8 : QImage::Format_BGR888, ReleaseStore, share);
+    if (image.isNull()) { // Qt calls no clean-up for an image it did not make
+        ReleaseStore(share);
+        return ToImage();
+    }
+    if (indexed) {
+        QList<QRgb> colours;
+        colours.reserve(static_cast<qsizetype>(store.Palette.size()));
+        for (const TRGBQuad& c : store.Palette)
+            colours.append(qRgb(c.Red, c.Green, c.Blue));
+        image.setColorTable(colours);
+    }
+    return image;
 }
 
 void TBitmap::CopyFromImage(const QImage& image) {

@@ -162,8 +162,9 @@ TEST(JpegImage, TheScreenImageShowsTheDecodedRowsInPlace) {
 
     for (const char* name : {"colour-444.jpg", "greyscale.jpg", "cmyk.jpg", "progressive.jpg"}) {
         const TJPEGImage jpeg = LoadJpeg(name);
-        EXPECT_EQ(jpeg.ToScreenImage().convertToFormat(QImage::Format_RGB32), jpeg.ToImage())
-            << name;
+        const QImage shown = jpeg.ToScreenImage();
+        EXPECT_EQ(shown.constBits(), jpeg.Bitmap().ConstScanLine(0)) << name;
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), jpeg.ToImage()) << name;
     }
     const TBitmap bottomUp = UniformBitmap(5, 3, 10, 20, 30);
     EXPECT_EQ(bottomUp.ToScreenImage(), bottomUp.ToImage());
