@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -52,37 +53,52 @@ const std::array<std::string, 256>& Utf8Characters() {
 
 } // namespace
 
-std::string EncodeColouredLines(const TStrings& lines, const std::vector<uint32_t>& colours,
-                                TextEncoding encoding) {
+size_t LongestColouredLine(size_t characters) {
+    return characters * (LongestColour + LongestCharacter) + sizeof Reset + 2;
+}
+
+void AppendColouredLine(std::string& out, const std::string& line, const uint32_t* colours,
+                        size_t count, TextEncoding encoding) {
     const bool utf8 = encoding == TextEncoding::Utf8;
     const std::array<std::string, 256>& utf8Characters = Utf8Characters();
+    const size_t start = out.size();
+    out.resize(start + LongestColouredLine(line.size()));
+    char* end = out.data() + start;
+    bool coloured = false;
+    uint32_t current = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        const uint32_t colour = i < count ? colours[i] : 0;
+        if (ch != ' ' && (!coloured || colour != current)) {
+            PutColour(end, colour);
+            coloured = true;
+            current = colour;
+        }
+        if (utf8)
+            Put(end, utf8Characters[static_cast<uint8_t>(ch)]);
+        else
+            *end++ = ch;
+    }
+    if (coloured)
+        Put(end, Reset);
+    Put(end, utf8 ? "\n" : "\r\n");
+    out.resize(static_cast<size_t>(end - out.data()));
+}
+
+std::string EncodeColouredLines(const TStrings& lines, const std::vector<uint32_t>& colours,
+                                TextEncoding encoding) {
+    std::string out;
     size_t longest = 0;
     for (int i = 0; i < lines.Count(); ++i)
-        longest += lines.Get(i).size() * (LongestColour + LongestCharacter) + sizeof Reset + 2;
-    std::string out(longest, '\0');
-    char* end = out.data();
+        longest += LongestColouredLine(lines.Get(i).size());
+    out.reserve(longest);
     size_t cell = 0;
     for (int i = 0; i < lines.Count(); ++i) {
         const std::string line = lines.Get(i);
-        bool coloured = false;
-        uint32_t current = 0;
-        for (char ch : line) {
-            const uint32_t colour = cell < colours.size() ? colours[cell] : 0;
-            ++cell;
-            if (ch != ' ' && (!coloured || colour != current)) {
-                PutColour(end, colour);
-                coloured = true;
-                current = colour;
-            }
-            if (utf8)
-                Put(end, utf8Characters[static_cast<uint8_t>(ch)]);
-            else
-                *end++ = ch;
-        }
-        if (coloured)
-            Put(end, Reset);
-        Put(end, utf8 ? "\n" : "\r\n");
+        const size_t count = cell < colours.size() ? colours.size() - cell : 0;
+        AppendColouredLine(out, line, colours.data() + std::min(cell, colours.size()), count,
+                           encoding);
+        cell += line.size();
     }
-    out.resize(static_cast<size_t>(end - out.data()));
     return out;
 }

@@ -1,14 +1,12 @@
 #include "ArtOptions.h"
 
+#include "ConversionOptions.h"
 #include "Cp1252.h"
 
 #include <QVector>
 #include <set>
 
 namespace {
-
-// The widest text asked for: 10,000 characters of 7 pixels is already a 70,000 px picture.
-constexpr int MaxColumns = 10000;
 
 bool ReadNumber(const QString& text, int low, int high, int& number) {
     bool ok = false;

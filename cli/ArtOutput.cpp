@@ -1,7 +1,6 @@
 #include "ArtOutput.h"
 
 #include "ArtFont.h"
-#include "ArtText.h"
 #include "HtmlPage.h"
 #include "Terminal.h"
 
@@ -50,15 +49,20 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
     return plan;
 }
 
-std::string EncodeArt(const ConversionResult& result, const ArtOptions& options,
-                      const ArtPlan& plan, TextEncoding encoding, const std::string& title) {
-    HtmlStyle style;
-    style.Title = title;
-    style.Families = plan.Families;
-    style.PixelSize = plan.PixelSize;
-    style.Dark = options.Invert;
-    return EncodeArtText(result, plan.Conversion.Colours, options.Html ? &style : nullptr,
-                         encoding);
+std::unique_ptr<TArtTextMaker> ArtTextMaker(const ArtOptions& options, const ArtPlan& plan,
+                                            TextEncoding encoding, const std::string& title,
+                                            bool& listens) {
+    std::optional<HtmlStyle> page;
+    if (options.Html) {
+        page.emplace();
+        page->Title = title;
+        page->Families = plan.Families;
+        page->PixelSize = plan.PixelSize;
+        page->Dark = options.Invert;
+    }
+    // Plain text is small and made fastest at once.
+    listens = options.Html || plan.Conversion.Colours;
+    return std::make_unique<TArtTextMaker>(plan.Conversion.Colours, std::move(page), encoding);
 }
 
 std::unique_ptr<TTextPicturePng> ArtPictureMaker(const ArtOptions& options, const ArtPlan& plan) {

@@ -3,6 +3,7 @@
 // coloured text, a web page or a PNG picture.
 
 #include "ArtOptions.h"
+#include "ArtText.h"
 #include "ConversionRun.h"
 #include "Output.h"
 #include "TextPicture.h"
@@ -27,10 +28,12 @@ struct ArtPlan {
 /// family that is not installed.
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal);
 
-/// The bytes of the text art: a web page (UTF-8), coloured text, or the plain text exactly as
-/// EncodeLines gives it.
-std::string EncodeArt(const ConversionResult& result, const ArtOptions& options,
-                      const ArtPlan& plan, TextEncoding encoding, const std::string& title);
+/// What makes the bytes of the text art: a web page (UTF-8), coloured text, or the plain text
+/// exactly as EncodeLines gives it. `listens`: whether it is worth making the conversion's
+/// listener, so that the text is encoded while the picture is read.
+std::unique_ptr<TArtTextMaker> ArtTextMaker(const ArtOptions& options, const ArtPlan& plan,
+                                            TextEncoding encoding, const std::string& title,
+                                            bool& listens);
 
 /// What draws the PNG picture of options.PngPath, best as the conversion's listener so it is
 /// drawn while the picture is read.

@@ -17,3 +17,36 @@ std::string EncodeArtText(const ConversionResult& result, bool colours, const Ht
         return EncodeColouredLines(result.Lines, result.Colours, encoding);
     return EncodeLines(result.Lines, encoding);
 }
+
+TArtTextMaker::TArtTextMaker(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding)
+    : FColours(colours), FPage(std::move(page)), FEncoding(encoding) {}
+
+void TArtTextMaker::Begin(int columns, int lines) {
+    FBegun = true;
+    FLines = lines;
+    FDone = 0;
+    FText = FPage ? PageHead(*FPage) : std::string();
+    // Room for the longest text from the start, so that it is never copied to grow; room not
+    // written to costs no memory.
+    const size_t characters = static_cast<size_t>(columns);
+    const size_t line =
+        FPage ? LongestPageLine(characters, FColours) : LongestColouredLine(characters);
+    FText.reserve(FText.size() + line * static_cast<size_t>(lines) + sizeof PageTail);
+}
+
+void TArtTextMaker::Line(const std::string& text, const uint32_t* colours) {
+    const size_t count = colours != nullptr ? text.size() : 0;
+    if (FPage)
+        AppendPageLine(FText, text, colours, count);
+    else
+        AppendColouredLine(FText, text, colours, count, FEncoding);
+    ++FDone;
+}
+
+std::string TArtTextMaker::Finish(const ConversionResult& result) {
+    if (!Complete() || (!FPage && !FColours))
+        return EncodeArtText(result, FColours, FPage ? &*FPage : nullptr, FEncoding);
+    if (FPage)
+        FText += PageTail;
+    return std::move(FText);
+}

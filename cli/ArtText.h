@@ -4,8 +4,10 @@
 
 #include "ConversionOptions.h"
 #include "HtmlPage.h"
+#include "LineListener.h"
 #include "Output.h"
 
+#include <optional>
 #include <string>
 
 /// The title of a picture's page: its file name without the folders, "Tessaro" for the
@@ -16,3 +18,29 @@ std::string PageTitle(const std::string& picture);
 /// colour when `colours`.
 std::string EncodeArtText(const ConversionResult& result, bool colours, const HtmlStyle* page,
                           TextEncoding encoding);
+
+/// EncodeArtText made a line at a time while the conversion runs, for the kinds of text that
+/// are far larger than the plain lines (a page, coloured lines): as the conversion's listener
+/// it encodes each line as it comes, on the converting thread, so that little is left to do
+/// once the picture is read.
+class TArtTextMaker : public TLineListener {
+public:
+    TArtTextMaker(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding);
+
+    void Begin(int columns, int lines) override;
+    void Line(const std::string& text, const uint32_t* colours) override;
+
+    /// Whether every line Begin announced has come.
+    bool Complete() const { return FBegun && FDone == FLines; }
+    /// The text of `result`: what was encoded as it came, when every line came, else the
+    /// whole result encoded now.
+    std::string Finish(const ConversionResult& result);
+
+private:
+    const bool FColours;
+    const std::optional<HtmlStyle> FPage;
+    const TextEncoding FEncoding;
+    std::string FText;
+    int FLines = 0, FDone = 0;
+    bool FBegun = false;
+};

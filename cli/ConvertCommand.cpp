@@ -100,11 +100,19 @@ bool ConvertOne(const std::string& picture, const ConvertOptions& options, const
     try {
         ConversionOptions conversion = plan.Conversion;
         conversion.Progress = progress.Picture();
-        // A picture of the text is drawn while the conversion reads its picture.
+        // A picture of the text is drawn, or the text encoded, while the conversion reads
+        // its picture.
         std::unique_ptr<TTextPicturePng> pictureMaker;
+        std::unique_ptr<TArtTextMaker> textMaker;
         if (!options.Art.PngPath.empty()) {
             pictureMaker = ArtPictureMaker(options.Art, plan);
             conversion.Listener = pictureMaker.get();
+        } else {
+            bool listens = false;
+            textMaker =
+                ArtTextMaker(options.Art, plan, options.Encoding, PageTitle(picture), listens);
+            if (listens)
+                conversion.Listener = textMaker.get();
         }
         const ConversionResult result = picture.empty() ? ConvertBuiltinPicture(conversion)
                                                         : ConvertNamedPicture(picture, conversion);
@@ -112,8 +120,7 @@ bool ConvertOne(const std::string& picture, const ConvertOptions& options, const
             WriteArtPicture(result, options.Art, *pictureMaker);
             return true;
         }
-        const std::string text =
-            EncodeArt(result, options.Art, plan, options.Encoding, PageTitle(picture));
+        const std::string text = textMaker->Finish(result);
         progress.Aside([&] { writer.Write(picture, text); });
         return true;
     } catch (const std::exception& error) {

@@ -3,6 +3,8 @@
 #include "BitmapToText.h"
 #include "Cp1252.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -26,6 +28,21 @@ void AppendEscaped(std::string& out, const std::string& utf8) {
             out += ch;
         }
     }
+}
+
+// Every Windows-1252 character as the page holds it: UTF-8, escaped. A page is written a
+// character at a time, so each is looked up rather than converted.
+const std::array<std::string, 256>& PageCharacters() {
+    static const std::array<std::string, 256> characters = [] {
+        std::array<std::string, 256> table;
+        for (int code = 0; code < 256; ++code) {
+            const char byte = static_cast<char>(code);
+            AppendEscaped(table[static_cast<size_t>(code)],
+                          Cp1252ToUtf8(std::string_view(&byte, 1)));
+        }
+        return table;
+    }();
+    return characters;
 }
 
 // A coloured page opens a span at nearly every character, so the colour is written by hand
@@ -61,8 +78,7 @@ std::string CssFamilies(const std::vector<std::string>& families) {
 
 } // namespace
 
-std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours,
-                     const HtmlStyle& style) {
+std::string PageHead(const HtmlStyle& style) {
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\" />\n"
                        "<title>";
     AppendEscaped(page, style.Title);
@@ -76,30 +92,53 @@ std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours
             std::to_string(CellWidth) +
             "px - 1ch); font-kerning: none; font-variant-ligatures: none; }\n"
             "</style>\n</head>\n<body>\n<pre>\n"; // a parser drops this first line end
+    return page;
+}
+
+size_t LongestPageLine(size_t characters, bool coloured) {
+    return characters * (coloured ? 43 : 6) + 8;
+}
+
+void AppendPageLine(std::string& page, const std::string& line, const uint32_t* colours,
+                    size_t count) {
+    const std::array<std::string, 256>& characters = PageCharacters();
+    bool open = false;
+    uint32_t current = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (i < count) {
+            const uint32_t colour = colours[i];
+            if (!open || colour != current) {
+                if (open)
+                    page += "</span>";
+                AppendColourSpan(page, colour);
+                open = true;
+                current = colour;
+            }
+        }
+        page += characters[static_cast<uint8_t>(line[i])];
+    }
+    if (open)
+        page += "</span>";
+    page += "\n";
+}
+
+std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours,
+                     const HtmlStyle& style) {
+    std::string page = PageHead(style);
+    // Room enough from the start, so that a large page is never copied to grow; room not
+    // written to costs no memory.
+    size_t longest = page.size() + sizeof PageTail;
+    for (int i = 0; i < lines.Count(); ++i)
+        longest += LongestPageLine(lines.Get(i).size(), !colours.empty());
+    page.reserve(longest);
     size_t cell = 0;
     for (int i = 0; i < lines.Count(); ++i) {
         const std::string line = lines.Get(i);
-        bool open = false;
-        uint32_t current = 0;
-        for (char ch : line) {
-            if (!colours.empty() && cell < colours.size()) {
-                const uint32_t colour = colours[cell];
-                if (!open || colour != current) {
-                    if (open)
-                        page += "</span>";
-                    AppendColourSpan(page, colour);
-                    open = true;
-                    current = colour;
-                }
-            }
-            ++cell;
-            AppendEscaped(page, Cp1252ToUtf8(std::string_view(&ch, 1)));
-        }
-        if (open)
-            page += "</span>";
-        page += "\n";
+        const size_t count = cell < colours.size() ? colours.size() - cell : 0;
+        AppendPageLine(page, line, colours.data() + std::min(cell, colours.size()), count);
+        cell += line.size();
     }
-    page += "</pre>\n</body>\n</html>\n";
+    page += PageTail;
     return page;
 }
 

@@ -23,3 +23,13 @@ std::vector<std::string> CourierFamilies();
 /// per character, line by line, or nothing for text in one colour.
 std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours,
                      const HtmlStyle& style);
+
+/// The pieces of HtmlPage, for a page made a line at a time: everything before the first
+/// line; one line, `colours` holding the colours of its first `count` characters (nothing
+/// for text in one colour), appended to `page`; and everything after the last line.
+std::string PageHead(const HtmlStyle& style);
+void AppendPageLine(std::string& page, const std::string& line, const uint32_t* colours,
+                    size_t count);
+inline constexpr char PageTail[] = "</pre>\n</body>\n</html>\n";
+/// The most bytes AppendPageLine adds for a line of `characters`.
+size_t LongestPageLine(size_t characters, bool coloured);

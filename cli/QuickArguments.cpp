@@ -1,6 +1,7 @@
 #include "QuickArguments.h"
 
 #include "CandidateSets.h"
+#include "ConversionOptions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,13 +16,13 @@ bool PlainText(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
-// A pixel size as the full program reads it: a whole number from 1 to 200, digits only here.
-std::optional<int> PixelSize(const std::string& text) {
-    if (text.empty() || text.size() > 3 ||
+// A number as the full program reads it, from `low` to `high`; digits only here.
+std::optional<int> Number(const std::string& text, int low, int high) {
+    if (text.empty() || text.size() > 5 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    const int size = std::stoi(text);
-    return size >= 1 && size <= 200 ? std::optional<int>(size) : std::nullopt;
+    const int number = std::stoi(text);
+    return number >= low && number <= high ? std::optional<int>(number) : std::nullopt;
 }
 
 // The characters of --chars, each once, ascending.
@@ -36,7 +37,8 @@ std::string Characters(std::string set) {
 std::optional<QuickRun> ParseQuickRun(int argc, char** argv) {
     if (argc < 3 || std::strcmp(argv[1], "convert") != 0)
         return std::nullopt;
-    static const char* const valued[] = {"--ramp", "--font", "--pixel-size", "--chars", "--png"};
+    static const char* const valued[] = {"--columns",    "--ramp",  "--font",
+                                         "--pixel-size", "--chars", "--png"};
     std::map<std::string, std::string> values; // of the options above, and the switches
     std::string name;
     for (int i = 2; i < argc; ++i) {
@@ -77,6 +79,12 @@ std::optional<QuickRun> ParseQuickRun(int argc, char** argv) {
     run.Invert = values.count("--invert") != 0;
     run.Colour = values.count("--colour") != 0;
     run.Html = values.count("--html") != 0;
+    if (values.count("--columns")) {
+        const std::optional<int> columns = Number(values["--columns"], 1, MaxColumns);
+        if (!columns)
+            return std::nullopt;
+        run.Columns = *columns;
+    }
     const bool measuring =
         values.count("--font") || values.count("--pixel-size") || values.count("--chars");
     const std::string ramp = values.count("--ramp") ? values["--ramp"]
@@ -101,7 +109,7 @@ std::optional<QuickRun> ParseQuickRun(int argc, char** argv) {
             return std::nullopt;
     }
     if (values.count("--pixel-size")) {
-        const std::optional<int> size = PixelSize(values["--pixel-size"]);
+        const std::optional<int> size = Number(values["--pixel-size"], 1, 200);
         if (!size)
             return std::nullopt;
         font.PixelSize = *size;

@@ -9,6 +9,7 @@
 
 struct QuickRun {
     std::string Name;
+    int Columns = 0; // --columns N; 0: the picture's own size
     bool Invert = false;
     bool Colour = false; // --colour, --colour=always (off a terminal, auto would mean never)
     bool Html = false;

@@ -41,18 +41,20 @@ bool CurrentFont(const FontRecord& record) {
     return match.File == record.FontFile && match.Family == record.DrawnFamily;
 }
 
-// The text as the full program encodes it for these options.
-std::string Encode(const QuickRun& run, const std::optional<FontRecord>& font,
-                   const ConversionResult& result) {
-    HtmlStyle style;
-    style.Title = PageTitle(run.Name);
-    style.Families = CourierFamilies();
-    if (run.MeasuredRamp) {
-        style.Families = {font->DrawnFamily};
-        style.PixelSize = font->Request.PixelSize;
+// What encodes the text as the full program does for these options.
+TArtTextMaker TextMaker(const QuickRun& run, const std::optional<FontRecord>& font) {
+    std::optional<HtmlStyle> page;
+    if (run.Html) {
+        page.emplace();
+        page->Title = PageTitle(run.Name);
+        page->Families = CourierFamilies();
+        if (run.MeasuredRamp) {
+            page->Families = {font->DrawnFamily};
+            page->PixelSize = font->Request.PixelSize;
+        }
+        page->Dark = run.Invert;
     }
-    style.Dark = run.Invert;
-    return EncodeArtText(result, run.Colour, run.Html ? &style : nullptr, TextEncoding::Utf8);
+    return TArtTextMaker(run.Colour, std::move(page), TextEncoding::Utf8);
 }
 
 std::optional<ConversionResult> Convert(const std::string& name, const ConversionOptions& options) {
@@ -83,6 +85,7 @@ std::optional<std::string> Make(const QuickRun& run) {
     std::optional<FontRecord> font;
     std::future<bool> current;
     ConversionOptions options;
+    options.Columns = run.Columns;
     if (run.Font) {
         font = KeptFont(*run.Font);
         if (!font)
@@ -93,11 +96,15 @@ std::optional<std::string> Make(const QuickRun& run) {
     if (run.Invert)
         options.Ramp = Inverted(options.Ramp);
     options.Colours = run.Colour;
-    // A picture of the text is drawn while the conversion reads its picture.
+    // A picture of the text is drawn, or a large text encoded, while the conversion reads
+    // its picture.
     std::unique_ptr<TTextPicturePng> picture;
+    TArtTextMaker text = TextMaker(run, font);
     if (!run.PngPath.empty()) {
         picture = std::make_unique<TTextPicturePng>(font->Ink, run.Invert, run.Colour);
         options.Listener = picture.get();
+    } else if (run.Colour || run.Html) {
+        options.Listener = &text;
     }
     const std::optional<ConversionResult> result = Convert(run.Name, options);
     if (current.valid() && !current.get())
@@ -105,7 +112,7 @@ std::optional<std::string> Make(const QuickRun& run) {
     if (!result)
         return std::nullopt;
     if (!picture)
-        return Encode(run, font, *result);
+        return text.Finish(*result);
     try {
         if (!picture->Complete())
             picture->Add(result->Lines, result->Colours);

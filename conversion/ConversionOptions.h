@@ -17,6 +17,10 @@ constexpr int BitmapFilterIndex = 2;
 /// The strength of the contrast stretch in front of the cell sampling.
 constexpr int ConversionContrast = 40;
 
+/// The most columns the command line scales to: 10,000 characters of 7 pixels is already a
+/// 70,000 px picture.
+constexpr int MaxColumns = 10000;
+
 /// What the command line may change; the defaults are the window program's conversion.
 struct ConversionOptions {
     /// Scale the picture first, aspect kept, to the most columns up to this many (of 7 pixels)

@@ -6,8 +6,8 @@
 #include "BitmapToText.h"
 #include "JpegImage.h"
 #include "Picture.h"
-#include "Resample.h"
 #include "RowPipeline.h"
+#include "StreamedConversion.h"
 
 ConversionResult RunConversion(const TPicture& picture, int filterIndex,
                                const ConversionOptions& options) {
@@ -29,13 +29,7 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex,
     } else if (graphic != nullptr) {
         workBitmap.Assign(*graphic);
     }
-    // Scaling works on a whole working copy, which is then read as the picture would be.
-    if (options.Columns > 0) {
-        const int width = CellWidth * FittedColumns(workBitmap.Width(), workBitmap.Height(),
-                                                    options.Columns, options.MaxLines);
-        workBitmap = ResampleBitmap(workBitmap, width,
-                                    ScaledHeight(workBitmap.Width(), workBitmap.Height(), width));
-    }
+    // Scaled, if asked, as its rows are read.
     TBitmapRowSource rows(workBitmap);
     return RunConversion(rows, options);
 }

@@ -7,7 +7,7 @@
 
 ConversionResult ConvertJpegBytes(const ByteArray& data, const ConversionOptions& options) {
     // An empty JPEG file is an empty picture, which the loaded path refuses in its own words.
-    if (!data.empty() && StreamableOptions(options))
+    if (!data.empty())
         return StreamJpegBytes(data, options);
     auto jpeg = std::make_unique<TJPEGImage>();
     jpeg->LoadFromStream(data);

@@ -1,59 +1,10 @@
 #pragma once
-// Scaling a picture row by row: along an axis that shrinks, each target pixel is the area
-// average of the source pixels it covers (each weighted by the part of it that it covers);
-// along an axis that grows, bilinear between the two nearest source pixel centres; along an
-// axis that keeps its size, a copy. The arithmetic is exact integers on the stored channel
-// values, rounded to nearest once at the end.
+// A whole bitmap scaled as the conversion scales the rows it reads.
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <vector>
+#include "RowResampler.h"
 
 class TBitmap;
 
-/// The height of a picture scaled to `width` pixels with its aspect kept: rounded to nearest,
-/// at least 1.
-int ScaledHeight(int sourceWidth, int sourceHeight, int width);
-
-/// The most columns of text, up to `columns`, for which the picture scaled to that many cells
-/// wide (aspect kept) gives at most `maxLines` lines; `maxLines` 0 is no limit. At least 1.
-int FittedColumns(int sourceWidth, int sourceHeight, int columns, int maxLines);
-
-class TRowResampler {
-public:
-    /// Rows in and out are 32-bit pixels: blue, green, red and a fourth byte (0 in the output).
-    TRowResampler(int sourceWidth, int sourceHeight, int width, int height);
-
-    using RowSink = std::function<void(const uint8_t* row)>;
-    /// Takes the next source row, top first, and hands `sink` every target row that it
-    /// completes, top first. After the last source row every target row has been handed out.
-    void PushRow(const uint8_t* row, const RowSink& sink);
-
-    /// The weights of one axis: target pixel i takes source pixels Taps[First[i]..First[i+1]).
-    struct Tap {
-        int Index;
-        uint32_t Weight;
-    };
-    struct AxisTaps {
-        std::vector<size_t> First;
-        std::vector<Tap> Taps;
-        uint64_t Divisor = 1; // the sum of every target pixel's weights
-    };
-    static AxisTaps MakeTaps(int sourceSize, int targetSize);
-
-private:
-    int FWidth;
-    AxisTaps FColumns;
-    AxisTaps FRows;
-    int FNextSource = 0;                     // the index of the next source row to arrive
-    int FNextTarget = 0;                     // the index of the next target row to hand out
-    int FFirstKept = 0;                      // the source row that FKept.front() holds
-    std::deque<std::vector<uint64_t>> FKept; // horizontally scaled source rows still needed
-    std::vector<uint64_t> FSums;
-    std::vector<uint8_t> FOut;
-};
-
-/// The bitmap scaled to width x height, as a new 32-bit bitmap. Makes the source 32 bits per
-/// pixel. Fails with the picture-size limit's message when the target is too large.
-TBitmap ResampleBitmap(TBitmap& source, int width, int height);
+/// The bitmap scaled to width x height, as a new 32-bit bitmap; an empty bitmap as it is.
+/// Fails with the picture-size limit's message when the target is too large.
+TBitmap ResampleBitmap(const TBitmap& source, int width, int height);

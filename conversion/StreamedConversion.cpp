@@ -4,17 +4,27 @@
 #include "BmpRows.h"
 #include "FileDescriptor.h"
 #include "JpegDecoder.h"
+#include "Limits.h"
+#include "ResampledRows.h"
 #include "RowPipeline.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 
-bool StreamableOptions(const ConversionOptions& options) {
-    return options.Columns <= 0;
-}
-
 ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options) {
+    // A picture without pixels is not scaled; the pipeline refuses it as it would unscaled.
+    if (options.Columns > 0 && rows.Width() > 0 && rows.Height() > 0) {
+        const int width = CellWidth * FittedColumns(rows.Width(), rows.Height(), options.Columns,
+                                                    options.MaxLines);
+        const int height = ScaledHeight(rows.Width(), rows.Height(), width);
+        if (!PictureSizeAllowed(width, height))
+            PictureTooLarge("The scaled picture", width, height);
+        TResampledRowSource scaled(rows, width, height);
+        ConversionOptions asScaled = options;
+        asScaled.Columns = 0;
+        return RunConversion(scaled, asScaled);
+    }
     ConversionResult result;
     result.Width = rows.Width();
     result.Height = rows.Height();
@@ -50,8 +60,6 @@ ConversionResult StreamJpegFile(int fd, const ConversionOptions& options) {
 
 std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
                                                    const ConversionOptions& options) {
-    if (!StreamableOptions(options))
-        return std::nullopt;
     // Only a regular file: opening a FIFO or a device to look at it could block or use up
     // what the loader then reads.
     struct stat info {};

@@ -11,16 +11,13 @@
 
 class TRowSource;
 
-/// The conversion of rows from a source, such as a decoder streaming a file, with the
-/// options' ramp, colours, progress and listener; scaling needs the whole picture and is not
-/// done here.
+/// The conversion of rows from a source, such as a decoder streaming a file, with all of the
+/// options: scaled as the rows come when Columns asks for it (fails with the picture-size
+/// limit's message when the scaled picture would be too large).
 ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options = {});
 
-/// Whether the options let a file convert from its rows: no scaling.
-bool StreamableOptions(const ConversionOptions& options);
-
 /// The text of a JPEG file's bytes, decoded with the JPEG picture's settings while it converts
-/// (on a second thread when there is a second core). Needs StreamableOptions and bytes.
+/// (on a second thread when there is a second core). Needs bytes.
 ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions& options = {});
 /// The same for the open JPEG file `fd`, read from its current offset a block at a time; the
 /// descriptor stays the caller's.
@@ -28,6 +25,6 @@ ConversionResult StreamJpegFile(int fd, const ConversionOptions& options = {});
 
 /// The text of a plain BMP file (see PlanBmpRows) read a band at a time, as RunConversion gives
 /// it for the loaded bitmap; nothing when the file is no such BMP, cannot be opened or is no
-/// regular file, or the options are not streamable, so that the caller loads it instead.
+/// regular file, so that the caller loads it instead.
 std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
                                                    const ConversionOptions& options = {});

@@ -1,5 +1,6 @@
 #include "AnsiColour.h"
 #include "ArtFont.h"
+#include "ArtText.h"
 #include "Bitmap.h"
 #include "BitmapRows.h"
 #include "ConversionRun.h"
@@ -66,6 +67,22 @@ protected:
     }
 };
 
+// The conversion of a 40 x 45 gradient (5 x 3 cells and rows below the last line), each
+// line handed to `listener` as it is made.
+ConversionResult ListenedConversion(bool colours, TLineListener& listener) {
+    TBitmap bitmap(40, 45, pf24bit);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        uint8_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < 3 * bitmap.Width(); ++x)
+            row[x] = static_cast<uint8_t>(x * 7 + y * 13);
+    }
+    ConversionOptions options;
+    options.Colours = colours;
+    options.Listener = &listener;
+    TBitmapRowSource rows(bitmap);
+    return RunConversion(rows, options);
+}
+
 } // namespace
 
 TEST(AnsiColour, OneSequencePerChangeOfColourAndAResetAtEachLineEnd) {
@@ -119,6 +136,29 @@ std::array<GlyphInk, RampSize> InkOf(const QFont& font) {
     return ink;
 }
 
+// Encoded as the conversion makes its lines, the text has to be the very text encoded from
+// the finished result, in each kind that listens.
+TEST(ArtTextMaker, EncodesAsTheLinesComeOrFromTheResult) {
+    HtmlStyle style;
+    style.Title = "a <b>";
+    for (const bool page : {false, true})
+        for (const bool colours : {false, true})
+            for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
+                if (page && encoding != TextEncoding::Utf8)
+                    continue;
+                const std::optional<HtmlStyle> pageStyle =
+                    page ? std::optional<HtmlStyle>(style) : std::nullopt;
+                TArtTextMaker listening(colours, pageStyle, encoding);
+                const ConversionResult result = ListenedConversion(colours, listening);
+                ASSERT_TRUE(listening.Complete());
+                const std::string expected =
+                    EncodeArtText(result, colours, page ? &style : nullptr, encoding);
+                EXPECT_EQ(listening.Finish(result), expected) << page << colours;
+                TArtTextMaker afterwards(colours, pageStyle, encoding);
+                EXPECT_EQ(afterwards.Finish(result), expected) << page << colours;
+            }
+}
+
 // The picture as its PNG file holds it.
 QImage Drawn(const TStrings& lines, const std::vector<uint32_t>& colours, const QFont& font,
              bool dark) {
@@ -168,20 +208,10 @@ TEST_F(TextPictures, ExactlySevenByFourteenPixelsACharacter) {
 // very picture drawn from the finished text, in each of its kinds.
 TEST_F(TextPictures, DrawnAsTheLinesComeOrFromTheText) {
     const QFont font = DesignFont("Courier New", -11);
-    TBitmap bitmap(40, 45, pf24bit); // 5 x 3 cells and rows below the last line
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        uint8_t* row = bitmap.ScanLine(y);
-        for (int x = 0; x < 3 * bitmap.Width(); ++x)
-            row[x] = static_cast<uint8_t>(x * 7 + y * 13);
-    }
     for (const bool dark : {false, true})
         for (const bool coloured : {false, true}) {
             TTextPicturePng listening(InkOf(font), dark, coloured);
-            ConversionOptions options;
-            options.Colours = coloured;
-            options.Listener = &listening;
-            TBitmapRowSource rows(bitmap);
-            const ConversionResult result = RunConversion(rows, options);
+            const ConversionResult result = ListenedConversion(coloured, listening);
             ASSERT_TRUE(listening.Complete());
             TTextPicturePng afterwards(InkOf(font), dark, coloured);
             EXPECT_FALSE(afterwards.Complete());

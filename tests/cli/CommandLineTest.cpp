@@ -158,6 +158,8 @@ TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
                                    "--font 'DejaVu Sans Mono' --pixel-size 14 --html",
                                    "--ramp=measured --colour --png art.png",
                                    "--colour=auto",
+                                   "--columns 40",
+                                   "--columns=9 --colour --png art.png",
                                    "--ramp ascii --html --png art.png",
                                    "--html --encoding windows-1252"};
     const std::string art = folder + "/art.png";
@@ -194,7 +196,8 @@ TEST(CommandLine, JpegAndBitmapConvertWithoutQt) {
         {"convert --ramp ascii --html grey.bmp", false},
         {"convert --png art.png --font 'DejaVu Sans Mono' --colour photo.jpg", false},
         {"convert text.wmf", true},
-        {"convert --columns 20 photo.jpg", true},
+        {"convert --columns 20 photo.jpg", false},
+        {"convert --fit photo.jpg", true},
         {"convert --encoding windows-1252 photo.jpg", true},
         {"convert --ramp ascii --font 'No Such Family' photo.jpg", true},
     };
