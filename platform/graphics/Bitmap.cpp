@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <algorithm>
 #include <cstring>
 
 TBitmap::TBitmap() : FStore(std::make_shared<TPixelStore>()) {}
@@ -126,10 +127,12 @@ QImage TBitmap::ToScreenImage() const {
         return ToImage();
     }
     if (indexed) {
-        QList<QRgb> colours;
-        colours.reserve(static_cast<qsizetype>(store.Palette.size()));
-        for (const TRGBQuad& c : store.Palette)
-            colours.append(qRgb(c.Red, c.Green, c.Blue));
+        // A full table, so that no byte of a row indexes past its end.
+        QList<QRgb> colours(256, qRgb(0, 0, 0));
+        for (size_t i = 0; i < std::min<size_t>(256, store.Palette.size()); ++i) {
+            const TRGBQuad& c = store.Palette[i];
+            colours[static_cast<qsizetype>(i)] = qRgb(c.Red, c.Green, c.Blue);
+        }
         image.setColorTable(colours);
     }
     return image;
