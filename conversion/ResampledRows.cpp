@@ -26,8 +26,12 @@ void TResampledRowSource::ReadSourceBand() {
     for (int r = 0; r < count; ++r) {
         const uint8_t* row = FSourceBand.Rows[r];
         if (format == TRowFormat::Bgr24) {
-            for (int x = 0; x < width; ++x)
-                std::copy(row + 3 * x, row + 3 * x + 3, FExpanded.begin() + 4 * x);
+            uint8_t* out = FExpanded.data();
+            for (int x = 0; x < width; ++x, row += 3, out += 4) {
+                out[0] = row[0];
+                out[1] = row[1];
+                out[2] = row[2];
+            }
             row = FExpanded.data();
         } else if (format == TRowFormat::Indexed8) {
             const TRGBQuad* palette = FSource.Palette();

@@ -3,6 +3,9 @@
 #include "BmpCodec.h"
 #include "Exception.h"
 
+#include <QImage>
+#include <QList>
+#include <algorithm>
 #include <cstring>
 
 TBitmap::TBitmap() : FStore(std::make_shared<TPixelStore>()) {}
@@ -95,6 +98,42 @@ QImage TBitmap::ToImage() const {
         expand(store.Row(y), store.Width, store.Palette.data(), out);
         for (int x = 0; x < store.Width; ++x)
             out[4 * x + 3] = 0xFF;
+    }
+    return image;
+}
+
+namespace {
+
+void ReleaseStore(void* share) {
+    delete static_cast<std::shared_ptr<const TPixelStore>*>(share);
+}
+
+} // namespace
+
+// A 24 MP photo shown through a 32-bit copy would take 96 MB beside its own 72 MB. Top-down
+// rows padded to 4 bytes are already what QImage reads: 24-bit ones as BGR888, 8-bit ones as
+// Indexed8 with the palette, and drawing them gives the same screen pixels as the copy.
+QImage TBitmap::ToScreenImage() const {
+    const TPixelStore& store = *FStore;
+    const bool indexed = store.Format == pf8bit;
+    if ((store.Format != pf24bit && !indexed) || !store.TopDown || store.Width == 0 ||
+        store.Height == 0)
+        return ToImage();
+    auto* share = new std::shared_ptr<const TPixelStore>(FStore);
+    QImage image(store.Bits.data(), store.Width, store.Height, static_cast<qsizetype>(store.Stride),
+                 indexed ? QImage::Format_Indexed8 : QImage::Format_BGR888, ReleaseStore, share);
+    if (image.isNull()) { // Qt calls no clean-up for an image it did not make
+        ReleaseStore(share);
+        return ToImage();
+    }
+    if (indexed) {
+        // A full table, so that no byte of a row indexes past its end.
+        QList<QRgb> colours(256, qRgb(0, 0, 0));
+        for (size_t i = 0; i < std::min<size_t>(256, store.Palette.size()); ++i) {
+            const TRGBQuad& c = store.Palette[i];
+            colours[static_cast<qsizetype>(i)] = qRgb(c.Red, c.Green, c.Blue);
+        }
+        image.setColorTable(colours);
     }
     return image;
 }

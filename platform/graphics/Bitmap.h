@@ -46,6 +46,9 @@ public:
     /// Shares a bitmap's store, or asks other graphics to render themselves into this one.
     void Assign(const TGraphic& source) override;
     QImage ToImage() const override;
+    /// A 24- or 8-bit top-down bitmap (a decoded JPEG) is read in place; the image holds a
+    /// share of the store, so a later ScanLine writes to a copy.
+    QImage ToScreenImage() const override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }
 
     /// Becomes a 24-bit copy of an image; alpha is ignored.

@@ -33,6 +33,11 @@ public:
 
     /// The picture as the screen shows it, in ARGB32; transparent parts have alpha 0.
     virtual QImage ToImage() const = 0;
+    /// The picture as a control shows it: the pixels of ToImage(), in any format QPainter
+    /// draws. Kinds whose pixels a QImage can read in place share them instead of copying
+    /// them; the image keeps them alive, and they never change under it. The default is
+    /// ToImage().
+    virtual QImage ToScreenImage() const { return ToImage(); }
     /// The picture for a preview at least `side` pixels across, in any format QImage draws; it
     /// may be larger. The default is ToImage(); kinds that can decode small do so.
     virtual QImage ToPreviewImage(int /*side*/) const { return ToImage(); }

@@ -277,14 +277,16 @@ TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
     const bool indexed = rows.Format() == TRowFormat::Indexed8;
     TPixelStore store;
     try {
-        // The store's pages come zeroed lazily, so the decoder touches each page once.
-        store = TPixelStore(rows.Width(), rows.Height(), indexed ? pf8bit : pf24bit);
+        // The store's pages come zeroed lazily, so the decoder touches each page once. Top row
+        // first in memory, as libjpeg gives the rows and as a screen image lays them out, so
+        // that the picture can be shown from its own rows.
+        store = TPixelStore(rows.Width(), rows.Height(), indexed ? pf8bit : pf24bit, true);
     } catch (...) {
         throw EOutOfMemory(OutOfMemoryMessage);
     }
     if (indexed)
         std::copy(rows.Palette(), rows.Palette() + 256, store.Palette.begin());
-    // A few rows per call, bottom-up in memory, top row first from libjpeg.
+    // A few rows per call.
     constexpr int Batch = 16;
     uint8_t* batch[Batch];
     for (int y = 0; y < store.Height;) {

@@ -19,7 +19,7 @@ struct JpegHeader {
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size);
 
 /// Decodes the whole picture with the fixed settings (see TJPEGImage), shrunk by
-/// `scaleDenominator` as TJpegRowSource does.
+/// `scaleDenominator` as TJpegRowSource does, into a top-down store.
 TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
                        int scaleDenominator = 1);
 

@@ -58,6 +58,10 @@ QImage TJPEGImage::ToImage() const {
     return Bitmap().ToImage();
 }
 
+QImage TJPEGImage::ToScreenImage() const {
+    return Bitmap().ToScreenImage();
+}
+
 QImage TJPEGImage::ToPreviewImage(int side) const {
     if (FBitmap || !FData)
         return ToImage();

@@ -3,7 +3,7 @@
 // decoded; the header is read at load for the size, and the pixels are decoded at first use
 // with fixed settings: full size, floating-point inverse DCT, fancy upsampling, block
 // smoothing. Colour files become 24-bit BGR, greyscale files an 8-bit picture with 236 greys
-// (one pass, Floyd-Steinberg), and CMYK or YCCK files RGB.
+// (one pass, Floyd-Steinberg), and CMYK or YCCK files RGB; the rows are stored top row first.
 
 #include "Bitmap.h"
 
@@ -23,6 +23,7 @@ public:
     void Assign(const TGraphic& source) override;
     void AssignTo(TBitmap& target) const override;
     QImage ToImage() const override;
+    QImage ToScreenImage() const override;
     /// Decodes at 1/2, 1/4 or 1/8 of the size (libjpeg's DCT scaling) when that still covers
     /// `side`, without decoding or keeping the full picture.
     QImage ToPreviewImage(int side) const override;

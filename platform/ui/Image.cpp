@@ -22,7 +22,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 // Decoding happens here, while the old picture is still held: damage in a JPEG's data shows
 // only now, and then nothing has changed yet.
 void TImage::PictureChanging(const TGraphic* next) {
-    FNext = next != nullptr && !next->Empty() ? next->ToImage() : QImage();
+    FNext = next != nullptr && !next->Empty() ? next->ToScreenImage() : QImage();
 }
 
 void TImage::PictureChanged() {

@@ -35,7 +35,7 @@ private:
     void PictureChanged();
 
     TPicture FPicture;
-    QImage FShown;
-    QImage FNext; // the next picture as it will be shown, made before the change
+    QImage FShown; // may read the picture's own pixels (see TGraphic::ToScreenImage)
+    QImage FNext;  // the next picture as it will be shown, made before the change
     bool FPressed = false;
 };

@@ -140,6 +140,36 @@ TEST(JpegImage, PreviewsDecodeAtTheLargestScaleThatCoversTheSide) {
     }
 }
 
+// The picture control draws a decoded colour JPEG from the decoded rows themselves. What it
+// draws is what the 32-bit copy showed, for every kind of picture; the shared rows outlive the
+// picture and never change under the image, even when a bitmap sharing them is written.
+TEST(JpegImage, TheScreenImageShowsTheDecodedRowsInPlace) {
+    QImage screen;
+    QImage expected;
+    {
+        TBitmap written;
+        {
+            const TJPEGImage jpeg = LoadJpeg("colour-420.jpg");
+            screen = jpeg.ToScreenImage();
+            expected = jpeg.ToImage();
+            EXPECT_EQ(screen.constBits(), jpeg.Bitmap().ConstScanLine(0));
+            jpeg.AssignTo(written);
+        }
+        written.ScanLine(0)[0] ^= 0xFF;
+        EXPECT_NE(written.ConstScanLine(0), screen.constBits());
+    }
+    EXPECT_EQ(screen.convertToFormat(QImage::Format_RGB32), expected);
+
+    for (const char* name : {"colour-444.jpg", "greyscale.jpg", "cmyk.jpg", "progressive.jpg"}) {
+        const TJPEGImage jpeg = LoadJpeg(name);
+        const QImage shown = jpeg.ToScreenImage();
+        EXPECT_EQ(shown.constBits(), jpeg.Bitmap().ConstScanLine(0)) << name;
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), jpeg.ToImage()) << name;
+    }
+    const TBitmap bottomUp = UniformBitmap(5, 3, 10, 20, 30);
+    EXPECT_EQ(bottomUp.ToScreenImage(), bottomUp.ToImage());
+}
+
 namespace {
 
 // Every row of a source, or its error, as text to compare.
