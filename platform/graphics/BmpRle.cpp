@@ -42,28 +42,22 @@ TRleRows::TRleRows(int width, int height, int bits, TRleInput& input)
       FRowBytes(FFour ? (static_cast<size_t>(width) + 1) / 2 : static_cast<size_t>(width)),
       FInput(input) {}
 
-void TRleRows::NextRow(uint8_t* row) {
-    std::memset(row, 0, FRowBytes);
-    const int target = FRowsDone++;
-    // A row the data jumps over, or never reaches, stays at entry 0.
-    while (!FEnded && FFileRow == target)
-        Step(row);
-    // The data goes on to its end-of-bitmap mark; anything that would draw past the top fails.
-    if (FRowsDone == FHeight)
-        while (!FEnded)
-            Step(nullptr);
-}
-
 // Writes `count` pixels at the current place: the index byte `bytes[0]` repeated (a run), or
 // the pixels packed at `bytes` (an absolute run).
-void TRleRows::Put(uint8_t* row, int count, const uint8_t* bytes, bool repeated) {
+inline void TRleRows::Put(uint8_t* row, int count, const uint8_t* bytes, bool repeated) {
     if (FFileRow >= FHeight || FX + count > FWidth)
         InvalidBitmap("a run passes the end of its row");
-    if (!FFour) {
+    uint8_t* out = row + FX;
+    if (!FFour && repeated && count <= 8) {
+        // Writers often make runs of a pixel or two, for which a call to memset costs more
+        // than the pixels.
+        for (int k = 0; k < count; ++k)
+            out[k] = bytes[0];
+    } else if (!FFour) {
         if (repeated)
-            std::memset(row + FX, bytes[0], static_cast<size_t>(count));
+            std::memset(out, bytes[0], static_cast<size_t>(count));
         else
-            std::memcpy(row + FX, bytes, static_cast<size_t>(count));
+            std::memcpy(out, bytes, static_cast<size_t>(count));
     } else {
         // The row was cleared and each pixel is written once, so a nibble is or-ed in.
         for (int k = 0; k < count; ++k) {
@@ -77,7 +71,7 @@ void TRleRows::Put(uint8_t* row, int count, const uint8_t* bytes, bool repeated)
 }
 
 // One run or escape of the data.
-void TRleRows::Step(uint8_t* row) {
+inline void TRleRows::Step(uint8_t* row) {
     if (FInput.Available(2) < 2)
         InvalidBitmap("the file ends inside its pixels");
     const uint8_t count = FInput.Data()[0];
@@ -113,4 +107,16 @@ void TRleRows::Step(uint8_t* row) {
     // Rows past the top are allowed only for the end-of-bitmap mark that follows.
     if (FFileRow > FHeight)
         InvalidBitmap("its rows pass the top of the picture");
+}
+
+void TRleRows::NextRow(uint8_t* row) {
+    std::memset(row, 0, FRowBytes);
+    const int target = FRowsDone++;
+    // A row the data jumps over, or never reaches, stays at entry 0.
+    while (!FEnded && FFileRow == target)
+        Step(row);
+    // The data goes on to its end-of-bitmap mark; anything that would draw past the top fails.
+    if (FRowsDone == FHeight)
+        while (!FEnded)
+            Step(nullptr);
 }
