@@ -2,6 +2,8 @@
 // The options of `tessaro-cli convert` that shape the text art: its size, its ramp, colour,
 // and whether it is text, a web page or a picture.
 
+#include "ArtLayout.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
@@ -10,7 +12,6 @@
 #include <string>
 
 enum class RampKind { Courier, Ascii, Measured };
-enum class ColourMode { Never, Always, Auto };
 
 struct ArtOptions {
     int Columns = 0; // --columns N; 0: not given

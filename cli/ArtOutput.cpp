@@ -1,22 +1,20 @@
 #include "ArtOutput.h"
 
 #include "ArtFont.h"
+#include "ArtLayout.h"
 #include "HtmlPage.h"
-#include "Terminal.h"
 
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
     ArtPlan plan;
     ConversionOptions& conversion = plan.Conversion;
-    // A page or a picture is not read on the terminal, so only text fits it unasked.
-    const bool fit = options.Fit || (toTerminal && !options.Html && !options.Exact &&
-                                     options.Columns == 0 && options.PngPath.empty());
-    if (options.Columns > 0) {
-        conversion.Columns = options.Columns;
-    } else if (fit) {
-        const TerminalSize terminal = CurrentTerminalSize();
-        conversion.Columns = terminal.Columns;
-        conversion.MaxLines = std::max(1, terminal.Rows - 1);
-    }
+    ArtLayout layout;
+    layout.Columns = options.Columns;
+    layout.Fit = options.Fit;
+    layout.Exact = options.Exact;
+    layout.Html = options.Html;
+    layout.Png = !options.PngPath.empty();
+    layout.Colour = options.Colour;
+    LayOutArt(layout, toTerminal, conversion);
 
     plan.Families = CourierFamilies();
     if (options.Ramp != RampKind::Courier || !options.PngPath.empty()) {
@@ -36,16 +34,6 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
     if (options.Invert)
         conversion.Ramp = Inverted(conversion.Ramp);
 
-    switch (options.Colour) {
-    case ColourMode::Never:
-        break;
-    case ColourMode::Always:
-        conversion.Colours = true;
-        break;
-    case ColourMode::Auto:
-        conversion.Colours = toTerminal && !options.Html && TerminalTakesColour();
-        break;
-    }
     return plan;
 }
 

@@ -37,15 +37,16 @@ std::string Characters(std::string set) {
 std::optional<QuickRun> ParseQuickRun(int argc, char** argv) {
     if (argc < 3 || std::strcmp(argv[1], "convert") != 0)
         return std::nullopt;
-    static const char* const valued[] = {"--columns",    "--ramp",  "--font",
-                                         "--pixel-size", "--chars", "--png"};
+    static const char* const valued[] = {"--columns",    "--colour", "--ramp", "--font",
+                                         "--pixel-size", "--chars",  "--png"};
     std::map<std::string, std::string> values; // of the options above, and the switches
     std::string name;
     for (int i = 2; i < argc; ++i) {
         std::string argument = argv[i];
-        if (argument == "--color" || argument == "--colour" || argument == "--color=always" ||
-            argument == "--colour=always")
-            argument = "--colour";
+        if (argument.rfind("--color", 0) == 0)
+            argument = "--colour" + argument.substr(7);
+        if (argument == "--colour")
+            argument = "--colour=always";
         std::string option = argument, value;
         const size_t equals = argument.find('=');
         if (equals != std::string::npos) {
@@ -62,7 +63,8 @@ std::optional<QuickRun> ParseQuickRun(int argc, char** argv) {
         if (takesValue) {
             if (!PlainText(value) || value[0] == '-' || !values.emplace(option, value).second)
                 return std::nullopt;
-        } else if (argument == "--invert" || argument == "--html" || argument == "--colour") {
+        } else if (argument == "--invert" || argument == "--html" || argument == "--fit" ||
+                   argument == "--exact") {
             if (!values.emplace(argument, "").second)
                 return std::nullopt;
         } else if (!argument.empty() && argument[0] != '-' && name.empty()) {
@@ -77,13 +79,25 @@ std::optional<QuickRun> ParseQuickRun(int argc, char** argv) {
     QuickRun run;
     run.Name = name;
     run.Invert = values.count("--invert") != 0;
-    run.Colour = values.count("--colour") != 0;
-    run.Html = values.count("--html") != 0;
+    ArtLayout& layout = run.Layout;
+    layout.Html = values.count("--html") != 0;
+    layout.Fit = values.count("--fit") != 0;
+    layout.Exact = values.count("--exact") != 0;
     if (values.count("--columns")) {
         const std::optional<int> columns = Number(values["--columns"], 1, MaxColumns);
         if (!columns)
             return std::nullopt;
-        run.Columns = *columns;
+        layout.Columns = *columns;
+    }
+    if (int(layout.Columns > 0) + int(layout.Fit) + int(layout.Exact) > 1)
+        return std::nullopt;
+    if (values.count("--colour")) {
+        const std::string& when = values["--colour"];
+        if (when != "always" && when != "never" && when != "auto")
+            return std::nullopt;
+        layout.Colour = when == "always"  ? ColourMode::Always
+                        : when == "never" ? ColourMode::Never
+                                          : ColourMode::Auto;
     }
     const bool measuring =
         values.count("--font") || values.count("--pixel-size") || values.count("--chars");
@@ -94,9 +108,10 @@ std::optional<QuickRun> ParseQuickRun(int argc, char** argv) {
         (ramp == "courier" && measuring) || (ramp == "ascii" && values.count("--chars")))
         return std::nullopt;
     if (values.count("--png")) {
-        if (run.Html)
+        if (layout.Html)
             return std::nullopt;
         run.PngPath = values["--png"];
+        layout.Png = true;
     }
     run.MeasuredRamp = ramp != "courier";
     if (!run.MeasuredRamp && run.PngPath.empty())

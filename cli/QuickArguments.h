@@ -2,6 +2,7 @@
 // The runs the quick conversion takes: `convert FILE` with art options that the full program
 // would read the same way. Anything else, a usage error included, is the full program's.
 
+#include "ArtLayout.h"
 #include "FontRecord.h"
 
 #include <optional>
@@ -9,10 +10,8 @@
 
 struct QuickRun {
     std::string Name;
-    int Columns = 0; // --columns N; 0: the picture's own size
+    ArtLayout Layout; // size, colour, and whether a page or a picture is made
     bool Invert = false;
-    bool Colour = false; // --colour, --colour=always (off a terminal, auto would mean never)
-    bool Html = false;
     /// The font the ramp is measured in or the picture drawn in, when either needs one.
     std::optional<FontRequest> Font;
     bool MeasuredRamp = false; // the ramp is the font's; else the built-in one

@@ -4,6 +4,7 @@
 #include "Failures.h"
 #include "FileDescriptor.h"
 #include "FontMatch.h"
+#include "Progress.h"
 #include "QuickArguments.h"
 #include "StreamedConversion.h"
 #include "TextPicture.h"
@@ -42,9 +43,9 @@ bool CurrentFont(const FontRecord& record) {
 }
 
 // What encodes the text as the full program does for these options.
-TArtTextMaker TextMaker(const QuickRun& run, const std::optional<FontRecord>& font) {
+TArtTextMaker TextMaker(const QuickRun& run, const std::optional<FontRecord>& font, bool colours) {
     std::optional<HtmlStyle> page;
-    if (run.Html) {
+    if (run.Layout.Html) {
         page.emplace();
         page->Title = PageTitle(run.Name);
         page->Families = CourierFamilies();
@@ -54,13 +55,10 @@ TArtTextMaker TextMaker(const QuickRun& run, const std::optional<FontRecord>& fo
         }
         page->Dark = run.Invert;
     }
-    return TArtTextMaker(run.Colour, std::move(page), TextEncoding::Utf8);
+    return TArtTextMaker(colours, std::move(page), TextEncoding::Utf8);
 }
 
 std::optional<ConversionResult> Convert(const std::string& name, const ConversionOptions& options) {
-    // Terminals get art fitted to their size, and a progress bar; the full program does those.
-    if (::isatty(STDOUT_FILENO) || ::isatty(STDERR_FILENO))
-        return std::nullopt;
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
@@ -81,11 +79,12 @@ std::optional<ConversionResult> Convert(const std::string& name, const Conversio
 }
 
 // The bytes to write, or nothing when the full program has to make them.
-std::optional<std::string> Make(const QuickRun& run) {
+std::optional<std::string> Make(const QuickRun& run, ConversionProgress* progress) {
     std::optional<FontRecord> font;
     std::future<bool> current;
     ConversionOptions options;
-    options.Columns = run.Columns;
+    options.Progress = progress;
+    LayOutArt(run.Layout, run.PngPath.empty() && ::isatty(STDOUT_FILENO), options);
     if (run.Font) {
         font = KeptFont(*run.Font);
         if (!font)
@@ -95,15 +94,14 @@ std::optional<std::string> Make(const QuickRun& run) {
     }
     if (run.Invert)
         options.Ramp = Inverted(options.Ramp);
-    options.Colours = run.Colour;
     // A picture of the text is drawn, or a large text encoded, while the conversion reads
     // its picture.
     std::unique_ptr<TTextPicturePng> picture;
-    TArtTextMaker text = TextMaker(run, font);
+    TArtTextMaker text = TextMaker(run, font, options.Colours);
     if (!run.PngPath.empty()) {
-        picture = std::make_unique<TTextPicturePng>(font->Ink, run.Invert, run.Colour);
+        picture = std::make_unique<TTextPicturePng>(font->Ink, run.Invert, options.Colours);
         options.Listener = picture.get();
-    } else if (run.Colour || run.Html) {
+    } else if (options.Colours || run.Layout.Html) {
         options.Listener = &text;
     }
     const std::optional<ConversionResult> result = Convert(run.Name, options);
@@ -128,13 +126,20 @@ std::optional<int> QuickConvert(int argc, char** argv) {
     const std::optional<QuickRun> run = ParseQuickRun(argc, argv);
     if (!run)
         return std::nullopt;
-    const std::optional<std::string> bytes = Make(*run);
+    // The bar shows only on a terminal, once the conversion has run for a second; it is
+    // wiped before the text is written, and before the full program is started.
+    BatchProgress progress(1);
+    progress.Start(0, run->Name);
+    const std::optional<std::string> bytes = Make(*run, progress.Picture());
     if (!bytes)
         return std::nullopt;
-    try {
-        WriteOutput(run->PngPath, *bytes);
-    } catch (const std::exception& error) {
-        return Failure(run->Name, ErrorText(error));
-    }
-    return ExitOk;
+    int code = ExitOk;
+    progress.Aside([&] {
+        try {
+            WriteOutput(run->PngPath, *bytes);
+        } catch (const std::exception& error) {
+            code = Failure(run->Name, ErrorText(error));
+        }
+    });
+    return code;
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The most common run, `tessaro-cli convert FILE` of a JPEG or a BMP into a pipe or a
-// file, done without Qt: loading the GUI libraries would cost more than converting a photo.
+// The most common runs, `tessaro-cli convert FILE` of a JPEG or a BMP, done without Qt:
+// loading the GUI libraries would cost more than converting a photo.
 
 #include <optional>
 
 /// Converts and prints when the run is one it gives byte for byte as the full program does:
-/// the words `convert FILE`, with at most --invert and --colour (--color, =always) beside, FILE a
-/// regular file holding a JPEG or a BMP whose rows can be read from it (see PlanBmpRows) that
-/// converts without error, standard output and standard error no terminals. Returns the exit
-/// code, or nothing, having written nothing and read nothing from standard input, when the full
-/// program has to do the run (and report any error its way).
+/// the words `convert FILE` with art options ParseQuickRun takes (fonts only from the records
+/// the full program kept), FILE a regular file holding a JPEG or a BMP whose rows can be read
+/// from it (see PlanBmpRows) that converts without error. On a terminal the text fits it and
+/// a long conversion shows the progress bar, as in the full program. Returns the exit code, or
+/// nothing, having written nothing and read nothing from standard input, when the full program
+/// has to do the run (and report any error its way).
 std::optional<int> QuickConvert(int argc, char** argv);

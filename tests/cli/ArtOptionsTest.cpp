@@ -9,6 +9,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <sstream>
@@ -47,11 +49,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // standard input on a null device made in a temporary folder (closed where no device can be
 // made; either is no picture to read); returns what the terminal showed, line ends as LF.
 std::string OnTerminal(const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment = {}) {
+                       const std::vector<std::string>& environment = {},
+                       const char* program = TESSARO_CLI) {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 24;
     const std::string null = TempFolder() + "/null";
+    // Made before the fork, so that every run shares the one cache folder.
+    const std::string cache = CacheFolder();
     const bool haveNull = MakeCharDevice(null, 1, 3);
     int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, &size);
@@ -61,15 +66,15 @@ std::string OnTerminal(const std::vector<std::string>& arguments,
             dup2(input, STDIN_FILENO);
         else
             close(STDIN_FILENO);
-        setenv("XDG_CACHE_HOME", CacheFolder().c_str(), 1);
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         unsetenv("COLORTERM");
         for (const std::string& variable : environment)
             putenv(const_cast<char*>(variable.c_str()));
-        std::vector<char*> argv = {const_cast<char*>(TESSARO_CLI)};
+        std::vector<char*> argv = {const_cast<char*>(program)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(TESSARO_CLI, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     std::string shown;
@@ -95,6 +100,35 @@ size_t Characters(const std::string& utf8) {
 constexpr int BuiltinWidth = 440, BuiltinHeight = 611;
 
 } // namespace
+
+// On a terminal the quick conversion fits the text and colours it as the full program does,
+// without loading Qt.
+TEST(ArtOptions, OnATerminalTheQuickConversionShowsWhatTheFullProgramShows) {
+    const std::string folder = TempFolder();
+    const std::string photo = folder + "/photo.jpg";
+    WriteBytes(photo, ReadText(TestData("jpeg/colour-420.jpg")));
+    const std::string loads = folder + "/loads";
+    const std::vector<std::vector<std::string>> runs = {
+        {"convert", photo},
+        {"convert", "--exact", photo},
+        {"convert", "--columns", "30", "--invert", photo},
+        {"convert", "--colour=auto", photo},
+        {"convert", "--html", photo},
+        {"convert", "--ramp", "ascii", "--colour", photo},
+    };
+    for (const std::vector<std::string>& arguments : runs)
+        for (const char* colourTerm : {"COLORTERM=", "COLORTERM=truecolor"}) {
+            const std::string full = OnTerminal(arguments, {colourTerm}, TESSARO_CLI_FULL);
+            std::filesystem::remove_all(loads);
+            std::filesystem::create_directory(loads);
+            const std::string quick = OnTerminal(
+                arguments, {colourTerm, "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + loads + "/ld"});
+            EXPECT_EQ(quick, full) << arguments[1] << " " << colourTerm;
+            for (const std::string& log : FilesUnder({loads}))
+                EXPECT_EQ(ReadText(log).find("libQt6Core.so"), std::string::npos)
+                    << arguments[1] << " " << colourTerm;
+        }
+}
 
 TEST(ArtOptions, ColumnsGiveThatManyCharactersALine) {
     for (int columns : {1, 10, 62, 80, 300}) {

@@ -198,7 +198,8 @@ TEST(CommandLine, JpegAndBitmapConvertWithoutQt) {
         {"convert --png art.png --font 'DejaVu Sans Mono' --colour photo.jpg", false},
         {"convert text.wmf", true},
         {"convert --columns 20 photo.jpg", false},
-        {"convert --fit photo.jpg", true},
+        {"convert --fit --colour=auto photo.jpg", false},
+        {"convert -o out.txt photo.jpg", true},
         {"convert --encoding windows-1252 photo.jpg", true},
         {"convert --ramp ascii --font 'No Such Family' photo.jpg", true},
     };

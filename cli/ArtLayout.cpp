@@ -1,0 +1,28 @@
+#include "ArtLayout.h"
+
+#include "Terminal.h"
+
+#include <algorithm>
+
+void LayOutArt(const ArtLayout& layout, bool toTerminal, ConversionOptions& conversion) {
+    // A page or a picture is not read on the terminal, so only text fits it unasked.
+    const bool fit = layout.Fit || (toTerminal && !layout.Html && !layout.Exact &&
+                                    layout.Columns == 0 && !layout.Png);
+    if (layout.Columns > 0) {
+        conversion.Columns = layout.Columns;
+    } else if (fit) {
+        const TerminalSize terminal = CurrentTerminalSize();
+        conversion.Columns = terminal.Columns;
+        conversion.MaxLines = std::max(1, terminal.Rows - 1);
+    }
+    switch (layout.Colour) {
+    case ColourMode::Never:
+        break;
+    case ColourMode::Always:
+        conversion.Colours = true;
+        break;
+    case ColourMode::Auto:
+        conversion.Colours = toTerminal && !layout.Html && TerminalTakesColour();
+        break;
+    }
+}
