@@ -1,11 +1,13 @@
 #include "FontRecord.h"
 
+#include "FileDescriptor.h"
 #include "FileSaving.h"
+#include "Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -134,13 +136,17 @@ std::string FontCacheFolder() {
 }
 
 std::optional<FontRecord> ReadFontRecord(const std::string& folder, const FontRequest& request) {
-    std::ifstream file(FileName(folder, request), std::ios::binary);
-    if (!file)
+    // Only a regular file: opening a FIFO put in its place would wait for a writer.
+    const FileDescriptor file(
+        ::open(FileName(folder, request).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    std::string bytes;
-    bytes.resize(LargestRecord + 1);
-    file.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(file.gcount()));
+    std::string bytes(LargestRecord + 1, '\0');
+    size_t got = 0;
+    if (ReadAt(file.Get(), 0, reinterpret_cast<uint8_t*>(&bytes[0]), bytes.size(), got) != 0)
+        return std::nullopt;
+    bytes.resize(got);
     FontRecord record;
     if (bytes.size() > LargestRecord || !Parse(bytes, record) ||
         !SameRequest(record.Request, request))

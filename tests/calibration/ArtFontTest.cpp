@@ -9,8 +9,10 @@
 #include "contaFonte.h"
 
 #include <QFile>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -179,5 +181,9 @@ TEST(FontRecord, ReadsBackOnlyWhatWasWrittenWhole) {
         EXPECT_FALSE(ReadFontRecord(cache + "/new/folder", record.Request)) << length;
     }
     WriteBytes(files[0], whole + "x");
+    EXPECT_FALSE(ReadFontRecord(cache + "/new/folder", record.Request));
+    // Nor is a FIFO in its place, which is not waited on.
+    std::filesystem::remove(files[0]);
+    ASSERT_EQ(mkfifo(files[0].c_str(), 0600), 0);
     EXPECT_FALSE(ReadFontRecord(cache + "/new/folder", record.Request));
 }
