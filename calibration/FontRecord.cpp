@@ -171,8 +171,14 @@ void WriteFontRecord(const std::string& folder, const FontRecord& record) {
             bytes.append(record.Ink[c].begin(), record.Ink[c].end());
     if (!MakeFolders(folder))
         return;
+    // Only a new file or a regular one is replaced: anything else in its place (a FIFO, whose
+    // opening would wait for a reader, a device, a link) is not the cache's to write.
+    const std::string path = FileName(folder, record.Request);
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return;
     try {
-        WriteFileSafely(FileName(folder, record.Request), bytes.data(), bytes.size());
+        WriteFileSafely(path, bytes.data(), bytes.size());
     } catch (const std::exception&) {
         // A cache that cannot be written costs only a measurement next time.
     }

@@ -39,6 +39,8 @@ std::string FontCacheFolder();
 
 /// The record kept for the request, if there is a sound one.
 std::optional<FontRecord> ReadFontRecord(const std::string& folder, const FontRequest& request);
+/// Keeps the record, replacing only a missing or regular file; skips it silently when that
+/// cannot be done.
 void WriteFontRecord(const std::string& folder, const FontRecord& record);
 
 /// Whether `file` is the record's font file as it was when the record was made: the same path,

@@ -182,8 +182,10 @@ TEST(FontRecord, ReadsBackOnlyWhatWasWrittenWhole) {
     }
     WriteBytes(files[0], whole + "x");
     EXPECT_FALSE(ReadFontRecord(cache + "/new/folder", record.Request));
-    // Nor is a FIFO in its place, which is not waited on.
+    // Nor is a FIFO in its place, which is neither waited on nor written to.
     std::filesystem::remove(files[0]);
     ASSERT_EQ(mkfifo(files[0].c_str(), 0600), 0);
     EXPECT_FALSE(ReadFontRecord(cache + "/new/folder", record.Request));
+    WriteFontRecord(cache + "/new/folder", record);
+    EXPECT_TRUE(std::filesystem::is_fifo(files[0]));
 }
