@@ -109,6 +109,17 @@ bool Parse(const std::string& bytes, FontRecord& record) {
     return in.AtEnd();
 }
 
+// A file's size and time of change in nanoseconds; both -1 and false when it cannot be read.
+bool StampFile(const std::string& file, long long& size, long long& changed) {
+    struct stat info {};
+    size = changed = -1;
+    if (::stat(file.c_str(), &info) != 0)
+        return false;
+    size = static_cast<long long>(info.st_size);
+    changed = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return true;
+}
+
 bool SameRequest(const FontRequest& a, const FontRequest& b) {
     return a.Family == b.Family && a.PixelSize == b.PixelSize && a.Characters == b.Characters;
 }
@@ -185,19 +196,12 @@ void WriteFontRecord(const std::string& folder, const FontRecord& record) {
 }
 
 void NoteFontFile(FontRecord& record, const std::string& file) {
-    struct stat info {};
     record.FontFile = file;
-    record.FileSize = record.FileChanged = -1;
-    if (::stat(file.c_str(), &info) == 0) {
-        record.FileSize = static_cast<long long>(info.st_size);
-        record.FileChanged =
-            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-    }
+    StampFile(file, record.FileSize, record.FileChanged);
 }
 
 bool SameFontFile(const FontRecord& record, const std::string& file) {
-    FontRecord now;
-    NoteFontFile(now, file);
-    return now.FileSize >= 0 && record.FontFile == file && record.FileSize == now.FileSize &&
-           record.FileChanged == now.FileChanged;
+    long long size = -1, changed = -1;
+    return StampFile(file, size, changed) && record.FontFile == file && record.FileSize == size &&
+           record.FileChanged == changed;
 }

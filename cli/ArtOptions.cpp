@@ -77,12 +77,13 @@ ArtOptionParser::ArtOptionParser(QCommandLineParser& parser)
 
 std::optional<QString> ArtOptionParser::Read(const QCommandLineParser& parser,
                                              ArtOptions& options) const {
+    ArtLayout& layout = options.Layout;
     if (parser.isSet(FColumns) &&
-        !ReadNumber(parser.value(FColumns), 1, MaxColumns, options.Columns))
+        !ReadNumber(parser.value(FColumns), 1, MaxColumns, layout.Columns))
         return QString("--columns must be a whole number from 1 to %1").arg(MaxColumns);
-    options.Fit = parser.isSet(FFit);
-    options.Exact = parser.isSet(FExact);
-    if (int(options.Columns > 0) + int(options.Fit) + int(options.Exact) > 1)
+    layout.Fit = parser.isSet(FFit);
+    layout.Exact = parser.isSet(FExact);
+    if (int(layout.Columns > 0) + int(layout.Fit) + int(layout.Exact) > 1)
         return QString("--columns, --fit and --exact each choose the size; give one of them");
     options.Invert = parser.isSet(FInvert);
 
@@ -118,20 +119,21 @@ std::optional<QString> ArtOptionParser::Read(const QCommandLineParser& parser,
     if (parser.isSet(FColour)) {
         const QString when = parser.value(FColour);
         if (when == "always")
-            options.Colour = ColourMode::Always;
+            layout.Colour = ColourMode::Always;
         else if (when == "never")
-            options.Colour = ColourMode::Never;
+            layout.Colour = ColourMode::Never;
         else if (when == "auto")
-            options.Colour = ColourMode::Auto;
+            layout.Colour = ColourMode::Auto;
         else
             return "unknown colour choice '" + when + "' (use auto, always or never)";
     }
-    options.Html = parser.isSet(FHtml);
+    layout.Html = parser.isSet(FHtml);
     if (parser.isSet(FPng)) {
         options.PngPath = parser.value(FPng).toStdString();
+        layout.Png = true;
         if (options.PngPath.empty())
             return QString("the PNG file name is empty");
-        if (options.Html)
+        if (layout.Html)
             return QString("--png draws a picture and --html prints a page; give one of them");
     }
     return std::nullopt;

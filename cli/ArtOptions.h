@@ -14,16 +14,12 @@
 enum class RampKind { Courier, Ascii, Measured };
 
 struct ArtOptions {
-    int Columns = 0; // --columns N; 0: not given
-    bool Fit = false;
-    bool Exact = false;
+    ArtLayout Layout; // --columns, --fit, --exact, --colour, --html, and whether --png is given
     bool Invert = false;
     RampKind Ramp = RampKind::Courier;
     QString Family = "Courier New";
     int PixelSize = 11;
     std::string Characters; // --chars, as Windows-1252 bytes, each once, ascending; or empty
-    ColourMode Colour = ColourMode::Never;
-    bool Html = false;
     std::string PngPath;
 };
 

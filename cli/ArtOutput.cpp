@@ -2,21 +2,11 @@
 
 #include "ArtFont.h"
 #include "ArtLayout.h"
-#include "HtmlPage.h"
 
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
     ArtPlan plan;
     ConversionOptions& conversion = plan.Conversion;
-    ArtLayout layout;
-    layout.Columns = options.Columns;
-    layout.Fit = options.Fit;
-    layout.Exact = options.Exact;
-    layout.Html = options.Html;
-    layout.Png = !options.PngPath.empty();
-    layout.Colour = options.Colour;
-    LayOutArt(layout, toTerminal, conversion);
-
-    plan.Families = CourierFamilies();
+    LayOutArt(options.Layout, toTerminal, conversion);
     if (options.Ramp != RampKind::Courier || !options.PngPath.empty()) {
         // The built-in ramp is the Courier New of 11 pixels the options leave by default.
         FontRequest request{options.Family.toStdString(), options.PixelSize, {}};
@@ -26,14 +16,10 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
                                                                    : WindowsCharacters();
         plan.Font = ArtFontRecord(request, FontCacheFolder());
         conversion.Ramp = plan.Font->Ramp;
-        if (options.Ramp != RampKind::Courier) {
-            plan.Families = {plan.Font->DrawnFamily};
-            plan.PixelSize = options.PixelSize;
-        }
+        plan.MeasuredRamp = options.Ramp != RampKind::Courier;
     }
     if (options.Invert)
         conversion.Ramp = Inverted(conversion.Ramp);
-
     return plan;
 }
 
@@ -41,15 +27,10 @@ std::unique_ptr<TArtTextMaker> ArtTextMaker(const ArtOptions& options, const Art
                                             TextEncoding encoding, const std::string& title,
                                             bool& listens) {
     std::optional<HtmlStyle> page;
-    if (options.Html) {
-        page.emplace();
-        page->Title = title;
-        page->Families = plan.Families;
-        page->PixelSize = plan.PixelSize;
-        page->Dark = options.Invert;
-    }
+    if (options.Layout.Html)
+        page = ArtPageStyle(title, plan.MeasuredRamp ? &*plan.Font : nullptr, options.Invert);
     // Plain text is small and made fastest at once.
-    listens = options.Html || plan.Conversion.Colours;
+    listens = options.Layout.Html || plan.Conversion.Colours;
     return std::make_unique<TArtTextMaker>(plan.Conversion.Colours, std::move(page), encoding);
 }
 

@@ -11,15 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 /// Where the art goes decides two defaults: text for a terminal fits it, and auto colour
 /// asks the terminal.
 struct ArtPlan {
     ConversionOptions Conversion;
-    std::optional<FontRecord> Font;    // what the ramp's font gave, when the art needs it
-    std::vector<std::string> Families; // the fonts a page names, best first
-    int PixelSize = 11;
+    std::optional<FontRecord> Font; // what the ramp's font gave, when the art needs it
+    bool MeasuredRamp = false;      // the ramp is Font's, not the built-in one
 };
 
 /// The conversion the options ask for. `toTerminal`: the text goes to standard output and

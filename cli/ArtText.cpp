@@ -9,6 +9,18 @@ std::string PageTitle(const std::string& picture) {
     return picture.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
+HtmlStyle ArtPageStyle(const std::string& title, const FontRecord* measured, bool dark) {
+    HtmlStyle style;
+    style.Title = title;
+    style.Families = CourierFamilies();
+    if (measured != nullptr) {
+        style.Families = {measured->DrawnFamily};
+        style.PixelSize = measured->Request.PixelSize;
+    }
+    style.Dark = dark;
+    return style;
+}
+
 std::string EncodeArtText(const ConversionResult& result, bool colours, const HtmlStyle* page,
                           TextEncoding encoding) {
     if (page != nullptr)

@@ -3,6 +3,7 @@
 // conversion: a web page, coloured lines or plain lines.
 
 #include "ConversionOptions.h"
+#include "FontRecord.h"
 #include "HtmlPage.h"
 #include "LineListener.h"
 #include "Output.h"
@@ -13,6 +14,11 @@
 /// The title of a picture's page: its file name without the folders, "Tessaro" for the
 /// built-in picture ("").
 std::string PageTitle(const std::string& picture);
+
+/// How a page of the art is set: in the font a measured ramp was made in, at its size, when
+/// `measured` is given, else in the built-in ramp's families at 11 pixels; light on dark when
+/// `dark`.
+HtmlStyle ArtPageStyle(const std::string& title, const FontRecord* measured, bool dark);
 
 /// The page `page` describes when it is given, else the lines, each character in its cell's
 /// colour when `colours`.

@@ -72,7 +72,7 @@ std::optional<int> Parse(const QStringList& arguments, ConvertOptions& options) 
         return command.UsageError("--png writes the picture and -o the text; give one of them");
     if (!options.Art.PngPath.empty() && options.Pictures.size() > 1)
         return command.UsageError("--png takes one picture");
-    if (options.Art.Html && options.Encoding != TextEncoding::Utf8)
+    if (options.Art.Layout.Html && options.Encoding != TextEncoding::Utf8)
         return command.UsageError("a web page is UTF-8; --encoding does not go with --html");
     return std::nullopt;
 }

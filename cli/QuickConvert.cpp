@@ -45,16 +45,8 @@ bool CurrentFont(const FontRecord& record) {
 // What encodes the text as the full program does for these options.
 TArtTextMaker TextMaker(const QuickRun& run, const std::optional<FontRecord>& font, bool colours) {
     std::optional<HtmlStyle> page;
-    if (run.Layout.Html) {
-        page.emplace();
-        page->Title = PageTitle(run.Name);
-        page->Families = CourierFamilies();
-        if (run.MeasuredRamp) {
-            page->Families = {font->DrawnFamily};
-            page->PixelSize = font->Request.PixelSize;
-        }
-        page->Dark = run.Invert;
-    }
+    if (run.Layout.Html)
+        page = ArtPageStyle(PageTitle(run.Name), run.MeasuredRamp ? &*font : nullptr, run.Invert);
     return TArtTextMaker(colours, std::move(page), TextEncoding::Utf8);
 }
 
