@@ -1,5 +1,6 @@
 #include "ArtOptions.h"
 
+#include "CandidateSets.h"
 #include "ConversionOptions.h"
 #include "Cp1252.h"
 
@@ -58,6 +59,12 @@ ArtOptionParser::ArtOptionParser(QCommandLineParser& parser)
             "courier (default: the window program's characters), ascii (printable ASCII "
             "only) or measured (all of Windows-1252), measured in --font at --pixel-size.",
             "KIND"),
+      FMatch("match",
+             "tone (default: each cell's character by its mean grey, through the ramp) or "
+             "shape (the character whose glyph, drawn in --font, best follows the cell's light "
+             "and dark: edges and lines come out as strokes). Shape chooses among printable "
+             "ASCII, or among --chars SET, or all of Windows-1252 with --ramp measured.",
+             "HOW"),
       FFont("font", "The font to measure the ramp in (default Courier New).", "FAMILY"),
       FPixelSize("pixel-size", "The font's character height in pixels (default 11).", "N"),
       FChars("chars", "Choose the ramp's characters from SET only (a measured ramp).", "SET"),
@@ -71,8 +78,8 @@ ArtOptionParser::ArtOptionParser(QCommandLineParser& parser)
            "Draw the text in the ramp's font on the 7 x 14 grid and write it to FILE as "
            "a PNG picture, instead of printing it.",
            "FILE") {
-    parser.addOptions(
-        {FColumns, FFit, FExact, FInvert, FRamp, FFont, FPixelSize, FChars, FColour, FHtml, FPng});
+    parser.addOptions({FColumns, FFit, FExact, FInvert, FRamp, FMatch, FFont, FPixelSize, FChars,
+                       FColour, FHtml, FPng});
 }
 
 std::optional<QString> ArtOptionParser::Read(const QCommandLineParser& parser,
@@ -87,6 +94,15 @@ std::optional<QString> ArtOptionParser::Read(const QCommandLineParser& parser,
         return QString("--columns, --fit and --exact each choose the size; give one of them");
     options.Invert = parser.isSet(FInvert);
 
+    if (parser.isSet(FMatch)) {
+        const QString match = parser.value(FMatch);
+        if (match == "tone")
+            options.Match = MatchKind::Tone;
+        else if (match == "shape")
+            options.Match = MatchKind::Shape;
+        else
+            return "unknown match '" + match + "' (use tone or shape)";
+    }
     const bool measuring = parser.isSet(FFont) || parser.isSet(FPixelSize) || parser.isSet(FChars);
     const QString ramp = parser.isSet(FRamp) ? parser.value(FRamp)
                          : measuring         ? "measured"
@@ -115,6 +131,10 @@ std::optional<QString> ArtOptionParser::Read(const QCommandLineParser& parser,
     if (parser.isSet(FChars))
         if (auto error = ReadCharacters(parser.value(FChars), options.Characters))
             return error;
+
+    options.ShapeCharacters = !options.Characters.empty()                 ? options.Characters
+                              : ramp == "measured" && parser.isSet(FRamp) ? WindowsCharacters()
+                                                                          : AsciiCharacters();
 
     if (parser.isSet(FColour)) {
         const QString when = parser.value(FColour);

@@ -12,14 +12,21 @@
 #include <string>
 
 enum class RampKind { Courier, Ascii, Measured };
+/// How a cell's character is chosen: by the cell's mean grey through the ramp, or by the shape
+/// of its light and dark against each candidate glyph.
+enum class MatchKind { Tone, Shape };
 
 struct ArtOptions {
     ArtLayout Layout; // --columns, --fit, --exact, --colour, --html, and whether --png is given
     bool Invert = false;
     RampKind Ramp = RampKind::Courier;
+    MatchKind Match = MatchKind::Tone;
     QString Family = "Courier New";
     int PixelSize = 11;
     std::string Characters; // --chars, as Windows-1252 bytes, each once, ascending; or empty
+    /// What shape matching chooses from: --chars, all of Windows-1252 for --ramp measured, else
+    /// printable ASCII.
+    std::string ShapeCharacters;
     std::string PngPath;
 };
 
@@ -35,6 +42,6 @@ public:
     std::optional<QString> Read(const QCommandLineParser& parser, ArtOptions& options) const;
 
 private:
-    QCommandLineOption FColumns, FFit, FExact, FInvert, FRamp, FFont, FPixelSize, FChars, FColour,
-        FHtml, FPng;
+    QCommandLineOption FColumns, FFit, FExact, FInvert, FRamp, FMatch, FFont, FPixelSize, FChars,
+        FColour, FHtml, FPng;
 };

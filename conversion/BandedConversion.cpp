@@ -7,6 +7,7 @@
 #include "Graphic.h"
 #include "Limits.h"
 #include "Resample.h"
+#include "ShapeMatch.h"
 
 #include <QImage>
 #include <algorithm>
@@ -28,11 +29,20 @@ public:
           FOptions(options), FResult(result), FTable(MakeContrastTable(ConversionContrast)),
           FGreys(static_cast<size_t>(FColumns)),
           FColours(options.Colours ? 3 * static_cast<size_t>(FColumns) : 0),
-          FStretched(4 * static_cast<size_t>(width)) {}
+          FStretched(4 * static_cast<size_t>(width)) {
+        if (options.Shapes != nullptr) {
+            FCells.Columns = FColumns;
+            FCells.Lines = FLines;
+            FCells.Greys.resize(static_cast<size_t>(FColumns) * CellWidth * CellHeight *
+                                static_cast<size_t>(FLines));
+        }
+    }
 
     void Push(const uint8_t* row) {
         if (FRow++ >= FLines * CellHeight)
             return; // below the last whole line of cells
+        if (FOptions.Shapes != nullptr)
+            KeepGreys(row);
         if (FOptions.Colours)
             AddRowColours(row, FColumns, FColours.data());
         std::memcpy(FStretched.data(), row, FStretched.size());
@@ -42,7 +52,25 @@ public:
             EndLine();
     }
 
+    // Shape matching needs the whole picture: the lines it chooses replace the placeholders.
+    void Finish() {
+        if (FOptions.Shapes == nullptr)
+            return;
+        TStringList lines;
+        for (const std::string& line : FOptions.Shapes->Match(FCells))
+            lines.Add(line);
+        FResult.Lines.Assign(lines);
+    }
+
 private:
+    // Plain greys, unstretched: the matching maps the levels its own way.
+    void KeepGreys(const uint8_t* row) {
+        const size_t used = static_cast<size_t>(FColumns) * CellWidth;
+        uint8_t* out = FCells.Greys.data() + static_cast<size_t>(FRow - 1) * used;
+        for (size_t x = 0; x < used; ++x)
+            out[x] = static_cast<uint8_t>((row[4 * x] + row[4 * x + 1] + row[4 * x + 2]) / 3u);
+    }
+
     void EndLine() {
         std::string line(static_cast<size_t>(FColumns), ' ');
         for (int j = 0; j < FColumns; ++j)
@@ -63,6 +91,7 @@ private:
     std::vector<uint32_t> FGreys;
     std::vector<uint32_t> FColours;
     std::vector<uint8_t> FStretched;
+    ShapeCells FCells;
     int FRow = 0;
 };
 
@@ -124,5 +153,6 @@ bool ConvertInBands(const TGraphic& graphic, const ConversionOptions& options,
         if (options.Progress != nullptr)
             options.Progress->RowsDone = top + rows;
     }
+    text.Finish();
     return true;
 }

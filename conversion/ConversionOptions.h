@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class TShapeMatcher;
+
 /// The open dialog's filter indexes: the first filter selects the JPEG path, every other value
 /// the bitmap path. The order of the dialog's filter string defines both numbers.
 constexpr int JpegFilterIndex = 1;
@@ -36,6 +38,9 @@ struct ConversionOptions {
     /// read (see RunConversion; rows stored bottom-up give all lines at the end); other
     /// conversions leave it uncalled.
     TLineListener* Listener = nullptr;
+    /// Chooses each cell's character by shape (see ShapeMatch.h) instead of by the ramp; the
+    /// lines then all come once the picture has been read.
+    const TShapeMatcher* Shapes = nullptr;
 };
 
 struct ConversionResult {
