@@ -31,10 +31,8 @@ public:
           FColours(options.Colours ? 3 * static_cast<size_t>(FColumns) : 0),
           FStretched(4 * static_cast<size_t>(width)) {
         if (options.Shapes != nullptr) {
-            FCells.Columns = FColumns;
-            FCells.Lines = FLines;
-            FCells.Greys.resize(static_cast<size_t>(FColumns) * CellWidth * CellHeight *
-                                static_cast<size_t>(FLines));
+            FShapes.emplace(*options.Shapes, FColumns, FLines);
+            FLineGreys.resize(static_cast<size_t>(FColumns) * CellWidth * CellHeight);
         }
     }
 
@@ -57,7 +55,7 @@ public:
         if (FOptions.Shapes == nullptr)
             return;
         TStringList lines;
-        for (const std::string& line : FOptions.Shapes->Match(FCells))
+        for (const std::string& line : FShapes->Finish())
             lines.Add(line);
         FResult.Lines.Assign(lines);
     }
@@ -66,12 +64,15 @@ private:
     // Plain greys, unstretched: the matching maps the levels its own way.
     void KeepGreys(const uint8_t* row) {
         const size_t used = static_cast<size_t>(FColumns) * CellWidth;
-        uint8_t* out = FCells.Greys.data() + static_cast<size_t>(FRow - 1) * used;
+        uint8_t* out = FLineGreys.data() + static_cast<size_t>((FRow - 1) % CellHeight) * used;
         for (size_t x = 0; x < used; ++x)
             out[x] = static_cast<uint8_t>((row[4 * x] + row[4 * x + 1] + row[4 * x + 2]) / 3u);
     }
 
     void EndLine() {
+        if (FShapes)
+            FShapes->AddLine(FRow / CellHeight - 1, FLineGreys.data(),
+                             static_cast<size_t>(FColumns) * CellWidth);
         std::string line(static_cast<size_t>(FColumns), ' ');
         for (int j = 0; j < FColumns; ++j)
             line[static_cast<size_t>(j)] = static_cast<char>(
@@ -91,7 +92,8 @@ private:
     std::vector<uint32_t> FGreys;
     std::vector<uint32_t> FColours;
     std::vector<uint8_t> FStretched;
-    ShapeCells FCells;
+    std::optional<TShapeLines> FShapes;
+    std::vector<uint8_t> FLineGreys; // the line's rows of plain greys, for shape matching
     int FRow = 0;
 };
 

@@ -32,14 +32,11 @@ public:
 
     int Columns() const { return FColumns; }
 
-    /// Keeps every pixel's grey in `cells` instead of sampling the line, for shape matching.
-    void KeepGreys(ShapeCells& cells, int lines, bool bottomUp) {
-        FCells = &cells;
+    /// Hands each line's greys to `shapes` instead of sampling the line, for shape matching.
+    void KeepGreys(TShapeLines& shapes, bool bottomUp) {
+        FShapes = &shapes;
         FBottomUp = bottomUp;
-        cells.Columns = FColumns;
-        cells.Lines = lines;
-        cells.Greys.assign(
-            static_cast<size_t>(FColumns) * CellWidth * CellHeight * static_cast<size_t>(lines), 0);
+        FLineGreys.resize(static_cast<size_t>(FColumns) * CellWidth * CellHeight);
         FPlainGreys.emplace(0);
         if (FFormat == TRowFormat::Indexed8)
             FPlainGreys->SetPalette(FPalette);
@@ -48,7 +45,7 @@ public:
     // Pixels right of the last full cell change no character, so the kernels skip them.
     void Make(const TRowBand& band, int index, std::string& line, std::vector<uint32_t>* colours) {
         const int usedWidth = FColumns * CellWidth;
-        if (FCells != nullptr) {
+        if (FShapes != nullptr) {
             KeepBand(band, index);
             line.assign(static_cast<size_t>(FColumns), ' ');
             AddColours(band, colours);
@@ -77,20 +74,19 @@ private:
         FRowColours->EndLine(*colours);
     }
 
-    // The band's plain greys (no contrast stretch: the matching maps levels its own way) into
-    // the rows of line `index`; rows from a bottom-up source come bottom row first.
+    // The band's plain greys (no contrast stretch: the matching maps levels its own way) for
+    // line `index`; rows from a bottom-up source come bottom row first.
     void KeepBand(const TRowBand& band, int index) {
         const size_t rowBytes = static_cast<size_t>(FColumns) * CellWidth;
         for (int r = 0; r < band.Count; ++r) {
             std::fill(FColumnSums.begin(), FColumnSums.end(), uint16_t{0});
             FPlainGreys->AddGreys(band.Rows[r], FFormat, FColumns * CellWidth, FColumnSums.data());
             const int y = FBottomUp ? band.Count - 1 - r : r;
-            uint8_t* out =
-                FCells->Greys.data() +
-                (static_cast<size_t>(index) * CellHeight + static_cast<size_t>(y)) * rowBytes;
+            uint8_t* out = FLineGreys.data() + static_cast<size_t>(y) * rowBytes;
             for (size_t x = 0; x < rowBytes; ++x)
                 out[x] = static_cast<uint8_t>(FColumnSums[x]);
         }
+        FShapes->AddLine(index, FLineGreys.data(), rowBytes);
     }
 
     const int FColumns;
@@ -99,7 +95,8 @@ private:
     const TRGBQuad* const FPalette;
     TGreyKernel FKernel;
     std::optional<TGreyKernel> FPlainGreys; // greys without the stretch, for shape matching
-    ShapeCells* FCells = nullptr;
+    TShapeLines* FShapes = nullptr;
+    std::vector<uint8_t> FLineGreys; // one line's rows of plain greys
     bool FBottomUp = false;
     // Each column sum takes at most 14 greys of 255, well inside 16 bits.
     std::vector<uint16_t> FColumnSums;
@@ -148,9 +145,11 @@ void ConvertWhole(TRowSource& source, TLineMaker& maker, const RowPipelineExtras
     const int columns = maker.Columns();
     const int lines = source.Height() / CellHeight;
     std::vector<std::string> made(static_cast<size_t>(lines));
-    ShapeCells cells;
-    if (extras.Shapes != nullptr)
-        maker.KeepGreys(cells, lines, source.BottomUp());
+    std::optional<TShapeLines> shapes;
+    if (extras.Shapes != nullptr) {
+        shapes.emplace(*extras.Shapes, columns, lines);
+        maker.KeepGreys(*shapes, source.BottomUp());
+    }
     std::vector<uint32_t> colours; // in the order the lines came
     TBandReader reader(source, extras.Progress);
     while (reader.More()) {
@@ -160,8 +159,8 @@ void ConvertWhole(TRowSource& source, TLineMaker& maker, const RowPipelineExtras
             maker.Make(band, line, made[static_cast<size_t>(line)],
                        extras.Colours != nullptr ? &colours : nullptr);
     }
-    if (extras.Shapes != nullptr)
-        made = extras.Shapes->Match(cells);
+    if (shapes)
+        made = shapes->Finish();
     if (extras.Listener != nullptr)
         extras.Listener->Begin(columns, lines);
     for (int i = 0; i < lines; ++i) {

@@ -15,6 +15,11 @@ constexpr int BlockSize = 32;
 // nearly flat picture does not have its noise blown up into strokes.
 constexpr double TailShare = 0.01;
 constexpr float LeastSpread = 0.25f;
+// A cell whose greys stray less than this from their mean, summed over its pixels as squares,
+// is flat: its pattern is noise, and it takes the glyph its tone asks as if it were uniform.
+constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
+// A cell's list that is the flat cell's, kept once.
+constexpr uint32_t FlatList = 0xFFFFFFFF;
 
 // Compiled twice, for AVX2 and for the baseline processor; the loader picks one at start-up.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -87,11 +92,30 @@ std::vector<float> BlurCells(const std::vector<float>& tones, int columns, int l
 
 } // namespace
 
-TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& candidates, bool lightInk,
+namespace {
+
+// Candidates by increasing mean ink, so that the lower envelope takes them in order.
+std::vector<ShapeCandidate> ByInk(std::vector<ShapeCandidate> candidates) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const ShapeCandidate& a, const ShapeCandidate& b) {
+                         unsigned inkA = 0, inkB = 0;
+                         for (size_t k = 0; k < a.Ink.size(); ++k) {
+                             inkA += a.Ink[k];
+                             inkB += b.Ink[k];
+                         }
+                         return inkA < inkB;
+                     });
+    return candidates;
+}
+
+} // namespace
+
+TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lightInk,
                              const ShapeWeights& weights)
-    : FWeights(weights), FLightInk(lightInk), FCount(static_cast<int>(candidates.size())) {
-    if (candidates.empty())
-        throw std::invalid_argument("shape matching needs at least one candidate");
+    : FWeights(weights), FLightInk(lightInk), FCount(static_cast<int>(unsorted.size())) {
+    if (unsorted.empty() || unsorted.size() > 256)
+        throw std::invalid_argument("shape matching takes 1 to 256 candidates");
+    const std::vector<ShapeCandidate> candidates = ByInk(unsorted);
     FBlocks = (FCount + BlockSize - 1) / BlockSize;
     const size_t slots = static_cast<size_t>(FBlocks) * BlockSize;
     FCodes.assign(slots, ' ');
@@ -116,108 +140,195 @@ TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& candidates, bool
         FMeans[static_cast<size_t>(c)] = mean;
         FDarkest = std::max(FDarkest, mean);
     }
+    const float toneWeight = FWeights.Tone * Pixels;
+    FOffsets.resize(static_cast<size_t>(FCount));
+    FSlopes.resize(static_cast<size_t>(FCount));
+    for (size_t c = 0; c < static_cast<size_t>(FCount); ++c) {
+        FOffsets[c] = FEnergy[c] + toneWeight * FMeans[c] * FMeans[c];
+        FSlopes[c] = 2 * toneWeight * FMeans[c];
+    }
+    const std::vector<float> none(slots, 0.0f);
+    AddChoices(none.data(), FFlat);
 }
 
-int TShapeMatcher::Best(const float* darkness, float tone) const {
-    // score = |strokes|^2 - 2 a (cell . strokes) + w * pixels * (tone - mean)^2: the distance
-    // of the cell's pattern, scaled by a, from the glyph's, plus the tone missed on every
-    // pixel. The cell's own mean drops out of the product, as the strokes sum to zero.
-    const float toneWeight = FWeights.Tone * Pixels;
-    float sums[BlockSize];
-    int best = 0;
-    float bestScore = std::numeric_limits<float>::max();
-    for (int b = 0; b < FBlocks; ++b) {
+void TShapeMatcher::Products(const float* darkness, float* products) const {
+    for (int b = 0; b < FBlocks; ++b)
         BlockProducts(darkness, FStrokes.data() + static_cast<size_t>(b) * BlockSize * Pixels,
-                      sums);
-        const int first = b * BlockSize;
-        const int count = std::min(BlockSize, FCount - first);
-        for (int c = 0; c < count; ++c) {
-            const size_t at = static_cast<size_t>(first + c);
-            const float miss = tone - FMeans[at];
-            const float score =
-                FEnergy[at] - 2 * FWeights.Structure * sums[c] + toneWeight * miss * miss;
-            if (score < bestScore) {
-                bestScore = score;
-                best = first + c;
+                      products + static_cast<size_t>(b) * BlockSize);
+}
+
+void TShapeMatcher::AddChoices(const float* products, std::vector<ShapeChoice>& list) const {
+    // score(t) = |strokes|^2 - 2 a (cell . strokes) + W (t - mean)^2, W the tone weight over
+    // the cell's pixels: the distance of the cell's pattern, scaled by a, from the glyph's,
+    // plus the tone missed on every pixel (the cell's own mean drops out of the product, as the
+    // strokes sum to zero). Less W t^2, which every glyph shares, each glyph's score is a line
+    // in t, K - S t with S = 2 W mean; the best glyph for each t is the lower envelope of those
+    // lines, taken here in order of slope, which is the candidates' order.
+    float offsets[256], hullK[256], hullS[256], hullFrom[256];
+    uint8_t hullC[256];
+    const float twice = 2 * FWeights.Structure;
+    for (int c = 0; c < FCount; ++c)
+        offsets[c] = FOffsets[static_cast<size_t>(c)] - twice * products[c];
+    int size = 0;
+    for (int c = 0; c < FCount; ++c) {
+        const float k = offsets[c], slope = FSlopes[static_cast<size_t>(c)];
+        float from = -std::numeric_limits<float>::infinity();
+        bool kept = true;
+        while (size > 0) {
+            const int top = size - 1;
+            if (slope == hullS[top]) {
+                kept = k < hullK[top]; // else never better than the glyph of equal ink kept
+                if (!kept)
+                    break;
+                --size;
+                continue;
             }
+            from = (k - hullK[top]) / (slope - hullS[top]);
+            if (from > hullFrom[top])
+                break;
+            --size;
+            from = -std::numeric_limits<float>::infinity();
         }
+        if (!kept)
+            continue;
+        hullK[size] = k;
+        hullS[size] = slope;
+        hullFrom[size] = from;
+        hullC[size] = static_cast<uint8_t>(c);
+        ++size;
     }
-    return best;
+    // Only the tones a cell can want are kept (see WantedTone).
+    const float low = -FDarkest / 2, high = FDarkest * 1.5f;
+    int first = 0;
+    while (first + 1 < size && hullFrom[first + 1] <= low)
+        ++first;
+    while (size > first + 1 && hullFrom[size - 1] >= high)
+        --size;
+    for (int i = first; i < size; ++i)
+        list.push_back({hullFrom[i], hullC[i]});
+}
+
+uint8_t TShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) {
+    const ShapeChoice* best = first;
+    for (const ShapeChoice* c = first + 1; c < last && c->From <= tone; ++c)
+        best = c;
+    return best->Candidate;
 }
 
 uint8_t TShapeMatcher::Choose(const float* darkness, float tone) const {
-    return FCodes[static_cast<size_t>(Best(darkness, tone))];
+    std::vector<float> products(static_cast<size_t>(FBlocks) * BlockSize);
+    Products(darkness, products.data());
+    std::vector<ShapeChoice> list;
+    AddChoices(products.data(), list);
+    return FCodes[Pick(list.data(), list.data() + list.size(), tone)];
 }
 
-std::vector<std::string> TShapeMatcher::Match(const ShapeCells& cells) const {
-    const int columns = cells.Columns, lines = cells.Lines;
+TShapeLines::TShapeLines(const TShapeMatcher& matcher, int columns, int lines)
+    : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
+      FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
+      FChoices(static_cast<size_t>(FLines)), FStarts(static_cast<size_t>(FLines)),
+      FCounts(static_cast<size_t>(FLines)),
+      FProducts(static_cast<size_t>(matcher.FBlocks) * BlockSize) {}
+
+void TShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
+    if (index < 0 || index >= FLines)
+        return;
+    // Structure is scored on the plain darkness; only tone waits for the picture's levels.
+    float ink[256];
+    for (int g = 0; g < 256; ++g)
+        ink[g] = FMatcher.FLightInk ? g / 255.0f : (255 - g) / 255.0f;
+    std::vector<ShapeChoice>& choices = FChoices[static_cast<size_t>(index)];
+    std::vector<uint32_t>& starts = FStarts[static_cast<size_t>(index)];
+    std::vector<uint8_t>& counts = FCounts[static_cast<size_t>(index)];
+    choices.clear();
+    starts.assign(static_cast<size_t>(FColumns), 0);
+    counts.assign(static_cast<size_t>(FColumns), 0);
+    float cell[Pixels];
+    for (int j = 0; j < FColumns; ++j) {
+        uint32_t sum = 0;
+        uint64_t squares = 0;
+        for (int y = 0; y < CellHeight; ++y) {
+            const uint8_t* p =
+                greys + static_cast<size_t>(y) * stride + static_cast<size_t>(j) * CellWidth;
+            for (int x = 0; x < CellWidth; ++x) {
+                cell[y * CellWidth + x] = ink[p[x]];
+                sum += p[x];
+                squares += uint32_t{p[x]} * p[x];
+            }
+        }
+        const uint8_t mean = static_cast<uint8_t>(sum / Pixels);
+        FMeans[static_cast<size_t>(index) * FColumns + j] = mean;
+        // Pixels times the sum of squared deviations from the mean.
+        const uint64_t spread = squares * Pixels - uint64_t{sum} * sum;
+        if (spread < uint64_t{FlatLimit} * Pixels) {
+            starts[static_cast<size_t>(j)] = FlatList;
+            continue;
+        }
+        starts[static_cast<size_t>(j)] = static_cast<uint32_t>(choices.size());
+        FMatcher.Products(cell, FProducts.data());
+        FMatcher.AddChoices(FProducts.data(), choices);
+        counts[static_cast<size_t>(j)] =
+            static_cast<uint8_t>(choices.size() - starts[static_cast<size_t>(j)] - 1);
+    }
+}
+
+std::vector<std::string> TShapeLines::Finish() const {
+    const int columns = FColumns, lines = FLines;
+    const ShapeWeights& weights = FMatcher.FWeights;
     std::vector<std::string> text(static_cast<size_t>(lines));
     if (columns <= 0 || lines <= 0)
         return text;
-    const size_t rowBytes = static_cast<size_t>(columns) * CellWidth;
-    const size_t cellCount = static_cast<size_t>(columns) * static_cast<size_t>(lines);
-
-    // The cells' mean greys, and from them the picture's levels.
-    std::vector<uint8_t> means(cellCount);
+    const size_t cellCount = FMeans.size();
     std::array<uint64_t, 256> histogram{};
-    for (int i = 0; i < lines; ++i) {
-        std::vector<uint32_t> sums(static_cast<size_t>(columns), 0);
-        for (int y = 0; y < CellHeight; ++y) {
-            const uint8_t* row =
-                cells.Greys.data() + (static_cast<size_t>(i) * CellHeight + y) * rowBytes;
-            for (int j = 0; j < columns; ++j)
-                for (int x = 0; x < CellWidth; ++x)
-                    sums[static_cast<size_t>(j)] += row[static_cast<size_t>(j) * CellWidth + x];
-        }
-        for (int j = 0; j < columns; ++j) {
-            const uint8_t mean = static_cast<uint8_t>(sums[static_cast<size_t>(j)] / Pixels);
-            means[static_cast<size_t>(i) * columns + j] = mean;
-            ++histogram[mean];
-        }
-    }
+    for (const uint8_t mean : FMeans)
+        ++histogram[mean];
     float low = 0.0f, high = 1.0f;
-    if (FWeights.Stretch)
-        Levels(histogram, cellCount, FLightInk, low, high);
-    // Each grey's darkness, stretched: 0 paper .. 1 full ink.
+    if (weights.Stretch)
+        Levels(histogram, cellCount, FMatcher.FLightInk, low, high);
+    // Each mean grey's darkness, stretched: 0 paper .. 1 full ink.
     float darkness[256];
     for (int g = 0; g < 256; ++g) {
-        const float ink = FLightInk ? g / 255.0f : (255 - g) / 255.0f;
+        const float ink = FMatcher.FLightInk ? g / 255.0f : (255 - g) / 255.0f;
         darkness[g] = std::min(1.0f, std::max(0.0f, (ink - low) / (high - low)));
     }
-
     std::vector<float> tones(cellCount);
-    for (size_t k = 0; k < cellCount; ++k) {
-        // The mean of the stretched pixels, close enough from the mean grey: the stretch is
-        // linear between its clips.
-        tones[k] = darkness[means[k]];
-    }
-    if (FWeights.Sharpen != 0.0f) {
+    for (size_t k = 0; k < cellCount; ++k)
+        tones[k] = darkness[FMeans[k]];
+    if (weights.Sharpen != 0.0f) {
         const std::vector<float> blurred = BlurCells(tones, columns, lines);
         for (size_t k = 0; k < cellCount; ++k)
             tones[k] = std::min(
-                1.0f, std::max(0.0f, tones[k] + FWeights.Sharpen * (tones[k] - blurred[k])));
+                1.0f, std::max(0.0f, tones[k] + weights.Sharpen * (tones[k] - blurred[k])));
     }
 
     // Missed tone carried right and down, Floyd-Steinberg's shares; one spare cell each side.
     std::vector<float> carried(static_cast<size_t>(columns) + 2, 0.0f);
     std::vector<float> next(carried.size(), 0.0f);
-    float cell[Pixels];
+    const ShapeChoice blank[1] = {{-std::numeric_limits<float>::infinity(), 0}};
     for (int i = 0; i < lines; ++i) {
         std::string& line = text[static_cast<size_t>(i)];
         line.resize(static_cast<size_t>(columns));
         std::fill(next.begin(), next.end(), 0.0f);
-        const uint8_t* top = cells.Greys.data() + static_cast<size_t>(i) * CellHeight * rowBytes;
+        const std::vector<ShapeChoice>& choices = FChoices[static_cast<size_t>(i)];
+        const std::vector<uint32_t>& starts = FStarts[static_cast<size_t>(i)];
+        const std::vector<uint8_t>& counts = FCounts[static_cast<size_t>(i)];
         for (int j = 0; j < columns; ++j) {
-            for (int y = 0; y < CellHeight; ++y) {
-                const uint8_t* p = top + y * rowBytes + static_cast<size_t>(j) * CellWidth;
-                for (int x = 0; x < CellWidth; ++x)
-                    cell[y * CellWidth + x] = darkness[p[x]];
+            float want = tones[static_cast<size_t>(i) * columns + j] * FMatcher.FDarkest +
+                         carried[static_cast<size_t>(j) + 1];
+            // Within the range of tones the lists keep.
+            want = std::min(std::max(want, -FMatcher.FDarkest / 2), FMatcher.FDarkest * 1.5f);
+            const ShapeChoice* first = blank;
+            const ShapeChoice* last = blank + 1;
+            if (!starts.empty() && starts[static_cast<size_t>(j)] == FlatList) {
+                first = FMatcher.FFlat.data();
+                last = first + FMatcher.FFlat.size();
+            } else if (!starts.empty()) {
+                first = choices.data() + starts[static_cast<size_t>(j)];
+                last = first + counts[static_cast<size_t>(j)] + 1;
             }
-            const float want = tones[static_cast<size_t>(i) * columns + j] * FDarkest +
-                               carried[static_cast<size_t>(j) + 1];
-            const int best = Best(cell, want);
-            line[static_cast<size_t>(j)] = static_cast<char>(FCodes[static_cast<size_t>(best)]);
-            const float missed = (want - FMeans[static_cast<size_t>(best)]) * FWeights.Diffusion;
+            const uint8_t best = TShapeMatcher::Pick(first, last, want);
+            line[static_cast<size_t>(j)] = static_cast<char>(FMatcher.FCodes[best]);
+            const float missed = (want - FMatcher.FMeans[best]) * weights.Diffusion;
             carried[static_cast<size_t>(j) + 2] += missed * (7.0f / 16);
             next[static_cast<size_t>(j)] += missed * (3.0f / 16);
             next[static_cast<size_t>(j) + 1] += missed * (5.0f / 16);

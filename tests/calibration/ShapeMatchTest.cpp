@@ -96,20 +96,19 @@ TEST(ShapeMatch, APictureOfKnownCellsReadsBackTheirGlyphs) {
     const std::vector<KnownCell> known = KnownCells();
     for (const bool light : {false, true}) {
         const TShapeMatcher matcher(AsciiGlyphs(), light);
-        ShapeCells cells;
-        cells.Columns = static_cast<int>(known.size());
-        cells.Lines = 1;
         const size_t rowBytes = known.size() * CellWidth;
-        cells.Greys.assign(rowBytes * CellHeight, 0);
+        std::vector<uint8_t> greys(rowBytes * CellHeight);
         for (size_t j = 0; j < known.size(); ++j)
             for (int y = 0; y < CellHeight; ++y)
                 for (int x = 0; x < CellWidth; ++x) {
                     const float ink = known[j].Darkness[static_cast<size_t>(y * CellWidth + x)];
                     const uint8_t grey = static_cast<uint8_t>(std::lround(255 * (1 - ink)));
-                    cells.Greys[static_cast<size_t>(y) * rowBytes + j * CellWidth +
-                                static_cast<size_t>(x)] = light ? 255 - grey : grey;
+                    greys[static_cast<size_t>(y) * rowBytes + j * CellWidth +
+                          static_cast<size_t>(x)] = light ? 255 - grey : grey;
                 }
-        const std::vector<std::string> text = matcher.Match(cells);
+        TShapeLines lines(matcher, static_cast<int>(known.size()), 1);
+        lines.AddLine(0, greys.data(), rowBytes);
+        const std::vector<std::string> text = lines.Finish();
         ASSERT_EQ(text.size(), 1u);
         EXPECT_EQ(text[0].substr(0, 5), "|/\\_-") << (light ? "light ink" : "dark ink");
         EXPECT_EQ(text[0].back(), ' ');
