@@ -3,11 +3,9 @@
 // and whether it is text, a web page or a picture.
 
 #include "ArtLayout.h"
+#include "FontRecord.h"
+#include "OptionTable.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QString>
-#include <QStringList>
 #include <optional>
 #include <string>
 
@@ -21,8 +19,8 @@ struct ArtOptions {
     bool Invert = false;
     RampKind Ramp = RampKind::Courier;
     MatchKind Match = MatchKind::Tone;
-    QString Family = "Courier New";
-    int PixelSize = 11;
+    std::string Family = DefaultFamily;
+    int PixelSize = DefaultPixelSize;
     std::string Characters; // --chars, as Windows-1252 bytes, each once, ascending; or empty
     /// What shape matching chooses from: --chars, all of Windows-1252 for --ramp measured, else
     /// printable ASCII.
@@ -30,18 +28,7 @@ struct ArtOptions {
     std::string PngPath;
 };
 
-/// `--colour` and `--color` alone mean always; written so, so that the parser, which wants a
-/// value, takes them.
-QStringList NormaliseColourArguments(const QStringList& arguments);
-
-class ArtOptionParser {
-public:
-    /// Adds the options to the parser.
-    explicit ArtOptionParser(QCommandLineParser& parser);
-    /// Reads them once the parser has parsed; the text of a usage error, if any.
-    std::optional<QString> Read(const QCommandLineParser& parser, ArtOptions& options) const;
-
-private:
-    QCommandLineOption FColumns, FFit, FExact, FInvert, FRamp, FMatch, FFont, FPixelSize, FChars,
-        FColour, FHtml, FPng;
-};
+/// The font a run needs, to measure its ramp in, to draw its picture with or to match shapes
+/// against, and the characters to measure and draw (none when the ramp is the built-in one;
+/// the candidates when matching shapes, whose ramp goes unused); nothing when it needs none.
+std::optional<FontRequest> FontRequestFor(const ArtOptions& options);
