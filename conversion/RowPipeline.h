@@ -13,6 +13,7 @@
 #include <vector>
 
 class TRowSource;
+class TShapeMatcher;
 
 /// What the pipeline may do beside the text, each when set.
 struct RowPipelineExtras {
@@ -23,6 +24,9 @@ struct RowPipelineExtras {
     /// Gets every line, top line first, as it is made, or from a bottom-up source once all
     /// rows have been read (Begin even when there are none).
     TLineListener* Listener = nullptr;
+    /// Chooses the characters by their shapes instead of the ramp. The matching needs the whole
+    /// picture's levels, so the lines are made, and handed on, once every row has been read.
+    const TShapeMatcher* Shapes = nullptr;
 };
 
 /// The lines of a source's text: height / 14 lines of width / 7 characters, exactly what
