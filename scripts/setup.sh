@@ -14,7 +14,7 @@ TESSARO_RUN_PACKAGES=(
 TESSARO_TEST_PACKAGES=(
     libgtest-dev libx11-dev clang clang-format
     libjpeg-turbo-progs imagemagick xvfb xauth x11-utils
-    desktop-file-utils appstream groff-base bash-completion dpkg-dev file
+    desktop-file-utils appstream groff-base bash-completion dpkg-dev file lintian
 )
 
 # tessaro_install PACKAGE...: installs those of the packages that are not installed.
