@@ -240,6 +240,30 @@ void Metafiles() {
     Set32(b, 36, 0x7FFFFFFF);
     Keep("emf", "frame-larger-than-the-picture-limit.emf", b);
     Damage("emf", "rectangle", "emf", plainEmf, 55, 10);
+
+    // A bitmap whose header claims 4 GB in a record of a few dozen bytes: the player reserved
+    // what the header said.
+    ByteArray dib;
+    for (uint32_t v : {0xFFFFFFFFu, 2u, 2u})
+        PutLe(dib, v, 4);
+    PutLe(dib, 1, 2);
+    PutLe(dib, 8, 2);
+    dib.resize(40 + 8 + 8, 0);
+    ByteArray dibits;
+    for (int v : {0, 0, 47, 47, 4, 4, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0x00CC0020, 20, 20})
+        PutLe(dibits, static_cast<uint32_t>(v), 4);
+    dibits.insert(dibits.end(), dib.begin(), dib.end());
+    EmfWriter stretched(48, 48);
+    stretched.AddBytes(EmfRecord::StretchDIBits, dibits);
+    Keep("emf", "bitmap-header-larger-than-its-record.emf", stretched.Bytes());
+    ByteArray params;
+    PutLe(params, 0x00CC0020, 4);
+    for (int v : {0, 2, 2, 0, 0, 20, 20, 10, 10})
+        PutLe(params, static_cast<uint32_t>(v), 2);
+    params.insert(params.end(), dib.begin(), dib.end());
+    WmfWriter blit(40, 40);
+    blit.AddBytes(WmfRecord::StretchDib, params);
+    Keep("wmf", "bitmap-header-larger-than-its-record.wmf", blit.Bytes());
 }
 
 } // namespace

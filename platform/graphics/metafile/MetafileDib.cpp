@@ -4,11 +4,15 @@
 #include "JpegImage.h"
 #include "LittleEndian.h"
 #include "MetafilePlayers.h"
+#include "SysUtils.h"
 
 namespace metafile {
 
-void MetafileInvalid() {
-    throw EInvalidGraphic("Metafile is not valid");
+void MetafileInvalid(const std::string& reason) {
+    const char* const message = "Metafile is not valid";
+    if (reason.empty())
+        throw EInvalidGraphic(message);
+    throw EInvalidGraphic(message, std::string(message) + ": " + reason);
 }
 
 namespace {
@@ -30,10 +34,19 @@ QImage ReadCompressedDib(uint32_t compression, const uint8_t* bits, size_t bitsS
 
 } // namespace
 
+void CheckDibHeaderSize(uint32_t headerSize, size_t available) {
+    if (headerSize > available)
+        MetafileInvalid(Format("a bitmap's header claims %u bytes, but its record holds %zu",
+                               headerSize, available));
+}
+
 QImage ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
     if (infoSize < 12 || infoSize > (size_t{1} << 30) || bitsSize > (size_t{1} << 30))
         return {};
+    // The header's size is taken as stated below, to find the colours after it; a record that
+    // does not hold it is damaged, and trusting it would reserve up to 4 GB.
     const uint32_t headerSize = ReadU32(info);
+    CheckDibHeaderSize(headerSize, infoSize);
     ByteArray header(info, info + infoSize);
     if (headerSize >= 40 && infoSize >= 40) {
         const uint32_t compression = ReadU32(info + 16);

@@ -328,6 +328,27 @@ TEST(Metafile, BrokenFilesFailCleanly) {
     }
 }
 
+// The header's stated size was once trusted to reserve its colour table: 4 GB for a record of
+// a few dozen bytes.
+TEST(Metafile, BitmapHeaderLargerThanItsRecordIsRefusedBeforeAllocating) {
+    for (const char* name : {"bad/emf/bitmap-header-larger-than-its-record.emf",
+                             "bad/wmf/bitmap-header-larger-than-its-record.wmf"}) {
+        TMetafile metafile;
+        metafile.LoadFromStream(ReadFileBytes(TestData(name)));
+        try {
+            metafile.ToImage();
+            ADD_FAILURE() << name << " was drawn";
+        } catch (const EInvalidGraphic& error) {
+            EXPECT_EQ(error.Message(), "Metafile is not valid");
+            EXPECT_EQ(error.Explanation().rfind("Metafile is not valid: a bitmap's header claims "
+                                                "4294967295 bytes, but its record holds ",
+                                                0),
+                      0u)
+                << error.Explanation();
+        }
+    }
+}
+
 TEST(Emf, StretchedBitmapsAndText) {
     EmfWriter e(48, 48);
     ByteArray dibits;
