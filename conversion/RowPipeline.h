@@ -23,12 +23,15 @@ struct RowPipelineExtras {
     /// Gets every line, top line first, as it is made, or from a bottom-up source once all
     /// rows have been read (Begin even when there are none).
     TLineListener* Listener = nullptr;
+    /// Takes a source of one row (see ConversionOptions::OneRowPictures).
+    bool OneRowPictures = false;
 };
 
 /// The lines of a source's text: height / 14 lines of width / 7 characters, exactly what
 /// AdjustContrast and BitmapToText give on the same pixels. Reads every row, those below the
 /// last full line too, so a decoder sees its whole input and reports its errors as a whole
 /// decode would. Fails with the source's error, or with "Scan line index out of range" for a
-/// source of fewer than two rows. `ramp` is a 256-entry table like CharRamp.
+/// source of fewer than two rows (of none, with OneRowPictures). `ramp` is a 256-entry table like
+/// CharRamp.
 TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp = CharRamp,
                         const RowPipelineExtras& extras = {});

@@ -143,9 +143,10 @@ void Bitmaps() {
         file.insert(file.end(), pixels);
         Keep("bmp", name, file);
     };
-    withRle("rle8-run-past-the-row.bmp", {20, 1, 0, 1});
-    withRle("rle8-absolute-run-past-the-row.bmp",
-            {0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1});
+    // Runs into a row's padding are clipped; these pass the 12 pixels of a 9-pixel row's.
+    withRle("rle8-run-past-the-row-padding.bmp", {20, 1, 0, 1});
+    withRle("rle8-absolute-run-past-the-row-padding.bmp",
+            {0, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 0, 1});
     withRle("rle8-delta-out-of-the-picture.bmp", {0, 2, 200, 0, 0, 1});
     withRle("rle8-rows-past-the-top.bmp", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1});
     withRle("rle8-without-end-of-bitmap.bmp", {2, 1, 0, 0});
