@@ -12,5 +12,10 @@ constexpr bool PictureSizeAllowed(int64_t width, int64_t height) {
     return width >= 0 && height >= 0 && (width == 0 || height <= MaxPicturePixels / width);
 }
 
+/// The most pixels a metafile's records may paint in all, counted on the picture at each drawing
+/// call (a shape's box, a bitmap's target, a line of text): eight times the largest picture.
+/// Drawing costs time in proportion, and a few kilobytes of records can ask for hours of it.
+constexpr int64_t MaxMetafilePaint = 8 * MaxPicturePixels;
+
 /// Fails with "<kind> is too large: W x H pixels, more than the limit of 268435456".
 [[noreturn]] void PictureTooLarge(const char* kind, int64_t width, int64_t height);

@@ -2,6 +2,7 @@
 #include "BmpCodec.h"
 #include "Exception.h"
 #include "JpegImage.h"
+#include "Limits.h"
 #include "LittleEndian.h"
 #include "MetafilePlayers.h"
 #include "SysUtils.h"
@@ -33,6 +34,12 @@ QImage ReadCompressedDib(uint32_t compression, const uint8_t* bits, size_t bitsS
 }
 
 } // namespace
+
+void MetafilePaintExhausted() {
+    throw EInvalidGraphic(Format("Metafile is too costly to draw: its records paint more than "
+                                 "%lld pixels",
+                                 static_cast<long long>(MaxMetafilePaint)));
+}
 
 void CheckDibHeaderSize(uint32_t headerSize, size_t available) {
     if (headerSize > available)

@@ -31,8 +31,16 @@ MetafileInfo ReadEmfStructure(const ByteArray& data);
 
 /// Plays the records onto `band`, a cleared Format_ARGB32_Premultiplied image as wide as the
 /// picture whose first row is the picture's row `top`; only the rows the band holds are drawn.
-void PlayWmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top);
-void PlayEmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top);
+/// Every drawing call takes the pixels it covers on the band from `paintLeft`; one that finds
+/// too few left fails with MetafilePaintExhausted.
+void PlayWmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top,
+             int64_t& paintLeft);
+void PlayEmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top,
+             int64_t& paintLeft);
+
+/// Throws EInvalidGraphic("Metafile is too costly to draw: ...") for records that would paint
+/// more than MaxMetafilePaint pixels.
+[[noreturn]] void MetafilePaintExhausted();
 
 /// A device-independent bitmap inside a record (header, colours, pixels) as an image, read
 /// through the BMP reader; a null image when it is not valid. A header that claims more bytes

@@ -1,6 +1,7 @@
 #include "Metafile.h"
 #include "Bitmap.h"
 #include "Exception.h"
+#include "Limits.h"
 #include "MetafileWriters.h"
 #include "TestPictures.h"
 
@@ -345,6 +346,40 @@ TEST(Metafile, BitmapHeaderLargerThanItsRecordIsRefusedBeforeAllocating) {
                                                 0),
                       0u)
                 << error.Explanation();
+        }
+    }
+}
+
+// A few kilobytes of records asked for hours of drawing: the same rectangle over a large frame,
+// again and again. What they paint is counted over all strips, and refused past the limit.
+TEST(Metafile, RecordsThatPaintTooMuchAreRefused) {
+    const int side = 2048;
+    const int64_t frame = int64_t{side} * side;
+    const int64_t fits = MaxMetafilePaint / frame - 2;
+    for (const bool enhanced : {true, false}) {
+        for (const int64_t rectangles : {fits, fits + 4}) {
+            ByteArray bytes;
+            if (enhanced) {
+                EmfWriter e(side, side);
+                e.Add(EmfRecord::CreateBrushIndirect, {0, Red, 0})
+                    .Add(EmfRecord::SelectObject, {1});
+                for (int64_t i = 0; i < rectangles; ++i)
+                    e.Add(EmfRecord::Rectangle, {0, 0, side, side});
+                bytes = e.Bytes();
+            } else {
+                WmfWriter w(side, side);
+                w.Brush(0, Red).Select(0);
+                for (int64_t i = 0; i < rectangles; ++i)
+                    w.Add(WmfRecord::Rectangle, {side, side, 0, 0});
+                bytes = w.Bytes();
+            }
+            const std::string error = LoadError(bytes);
+            if (rectangles == fits)
+                EXPECT_EQ(error, "(no error)") << enhanced;
+            else
+                EXPECT_EQ(error, "Metafile is too costly to draw: its records paint more than " +
+                                     std::to_string(MaxMetafilePaint) + " pixels")
+                    << enhanced;
         }
     }
 }
