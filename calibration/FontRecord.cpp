@@ -14,7 +14,7 @@ namespace {
 
 // Changes whenever the way ramps are measured, chosen or drawn changes, or the layout below,
 // so that old records stop matching.
-constexpr const char* Magic = "tessaro font record 1\n";
+constexpr const char* Magic = "tessaro font record 2\n";
 // Far more than a record holds: the header, 256 ramp bytes and 256 glyphs of 98 bytes.
 constexpr size_t LargestRecord = 64 * 1024;
 

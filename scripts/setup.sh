@@ -15,6 +15,9 @@ TESSARO_TEST_PACKAGES=(
     libgtest-dev libx11-dev clang clang-format
     libjpeg-turbo-progs imagemagick xvfb xauth x11-utils
     desktop-file-utils appstream groff-base bash-completion dpkg-dev file
+    # Fonts that many desktops have and that change what Qt falls back to for a character
+    # the measured font lacks: the suite must pass where users are.
+    fonts-lyx fonts-freefont-ttf
 )
 
 # tessaro_install PACKAGE...: installs those of the packages that are not installed.
@@ -35,8 +38,10 @@ tessaro_install() {
         sudo=(sudo)
     fi
     echo "Installing: ${missing[*]}" >&2
-    "${sudo[@]}" apt-get update -qq >&2
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    # A desktop's automatic updates often hold the package lock; wait for them.
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq >&2
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+        install -y -qq \
         --no-install-recommends "${missing[@]}" >/dev/null
 }
 

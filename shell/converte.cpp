@@ -8,6 +8,7 @@
 #include "FileSaving.h"
 #include "Fonts.h"
 
+#include <QFileInfo>
 #include <QShortcut>
 
 TfrmConverte* frmConverte = nullptr;
@@ -91,6 +92,21 @@ void TfrmConverte::tsTextoShow() {
 void TfrmConverte::Image1Click() {
     if (!OpenPictureDialog1->Execute())
         return;
+    LoadChosenPicture();
+}
+
+void TfrmConverte::OpenNamedPicture(const QString& fileName) {
+    OpenPictureDialog1->FileName = QFileInfo(fileName).absoluteFilePath();
+    OpenPictureDialog1->FilterIndex = FilterIndexFor(fileName);
+    LoadChosenPicture();
+}
+
+int TfrmConverte::FilterIndexFor(const QString& fileName) {
+    const QString extension = QFileInfo(fileName).suffix().toLower();
+    return extension == "jpg" || extension == "jpeg" ? JpegFilterIndex : BitmapFilterIndex;
+}
+
+void TfrmConverte::LoadChosenPicture() {
     Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString(),
                                    ScreenDecodeOptions());
     SaveDialog1->FileName = ProposedTextName(OpenPictureDialog1->FileName);

@@ -34,11 +34,19 @@ public:
     /// The save command.
     void Salvarcomo1Click();
 
+    /// Opens a picture file named outside the window (on the command line, by the desktop) as
+    /// if the open dialog had accepted it under the filter its extension selects: the JPEG
+    /// filter for .jpg and .jpeg, the bitmaps' for every other kind.
+    void OpenNamedPicture(const QString& fileName);
+    static int FilterIndexFor(const QString& fileName);
+
     /// The save name proposed for a picture file: its name without folder and extension,
     /// with ".txt".
     static QString ProposedTextName(const QString& pictureFileName);
 
 private:
+    /// Loads the file the open dialog names and proposes its text's save name.
+    void LoadChosenPicture();
     /// Runs the command when the key is pressed while the page is the active one.
     void AddShortcut(QKeyCombination key, TTabSheet* page, std::function<void()> command);
 

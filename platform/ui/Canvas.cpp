@@ -17,6 +17,14 @@ QString Drawable(const std::string& text) {
     return drawable;
 }
 
+// A character is drawn and measured as the font itself draws it, its missing-glyph shape
+// included: with Qt's font merging, a byte the font lacks would take the glyph of whatever
+// other font is installed, and the measurements would change from machine to machine.
+QFont OwnGlyphsOnly(QFont font) {
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
+    return font;
+}
+
 } // namespace
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
@@ -35,9 +43,10 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         QPainter painter(FSurface);
         if (BrushSolid)
             painter.fillRect(QRect(x, y, TextWidth(text), TextHeight(text)), BrushColor);
-        painter.setFont(Font);
+        const QFont font = OwnGlyphsOnly(Font);
+        painter.setFont(font);
         painter.setPen(FontColor);
-        const QFontMetricsF metrics(Font);
+        const QFontMetricsF metrics(font);
         painter.drawText(QPointF(x, y + std::ceil(metrics.ascent())), Drawable(text));
     }
     if (OnChange)
@@ -45,7 +54,8 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
 }
 
 int TCanvas::TextWidth(const std::string& text) const {
-    return static_cast<int>(std::lround(QFontMetricsF(Font).horizontalAdvance(Drawable(text))));
+    return static_cast<int>(
+        std::lround(QFontMetricsF(OwnGlyphsOnly(Font)).horizontalAdvance(Drawable(text))));
 }
 
 int TCanvas::TextHeight(const std::string&) const {

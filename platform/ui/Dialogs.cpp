@@ -8,7 +8,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 std::function<bool(QFileDialog& dialog)> TFileDialog::RunDialogForTesting;
@@ -89,9 +91,25 @@ bool TFileDialog::Execute() {
     Prepare(dialog);
 
     // Room for every column and the preview: at least the main window's size, or the size the
-    // user last gave this dialog.
-    const QSize main = FOwner != nullptr ? FOwner->window()->size() : QSize();
-    const QSize initial = FSize.isValid() ? FSize : dialog.sizeHint().expandedTo(main);
+    // user last gave this dialog; never more than the screen has room for, frame included.
+    const QWidget* window = FOwner != nullptr ? FOwner->window() : nullptr;
+    const QSize main = window != nullptr ? window->size() : QSize();
+    QSize initial = FSize.isValid() ? FSize : dialog.sizeHint().expandedTo(main);
+    if (const QScreen* screen = window != nullptr ? window->screen() : dialog.screen()) {
+        const QRect room = screen->availableGeometry();
+        const QSize frame =
+            window != nullptr ? window->frameGeometry().size() - window->size() : QSize();
+        initial = initial.boundedTo(room.size() - frame);
+        // Centred over the window as Qt would place it, but moved wholly onto the screen.
+        if (window != nullptr) {
+            const QSize outer = initial + frame;
+            QPoint at =
+                window->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
+            at.setX(std::clamp(at.x(), room.left(), room.right() + 1 - outer.width()));
+            at.setY(std::clamp(at.y(), room.top(), room.bottom() + 1 - outer.height()));
+            dialog.move(at);
+        }
+    }
     dialog.resize(initial);
 
     const bool accepted =

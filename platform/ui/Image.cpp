@@ -46,9 +46,11 @@ void TImage::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+// A click is a press and a release on the picture as it is shown: a release over a part that
+// the scroll box hides, or outside the window, is none.
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = FPressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+                       visibleRegion().contains(event->position().toPoint());
     FPressed = false;
     if (click && OnClick)
         DispatchEvent(OnClick);

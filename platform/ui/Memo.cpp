@@ -5,13 +5,51 @@
 #include "Fonts.h"
 #include "QtText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cmath>
+
+namespace {
+
+// What the user types, pastes or drops, as the memo keeps it: Windows-1252 characters, each
+// other character a question mark.
+QString Keepable(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            kept += '?';
+        } else {
+            kept += c == '\n' || c == QChar::ParagraphSeparator || UnicodeToCp1252(c.unicode()) >= 0
+                        ? c
+                        : QChar('?');
+        }
+    }
+    return kept;
+}
+
+// The final line break is no character of the document, so its removal is recorded in the
+// document's undo history as an item of its own, undone together with the edit that removed it.
+class FinalBreakRemoval : public QAbstractUndoItem {
+public:
+    explicit FinalBreakRemoval(bool& finalBreak) : FFinalBreak(finalBreak) {}
+    void undo() override { FFinalBreak = true; }
+    void redo() override { FFinalBreak = false; }
+
+private:
+    bool& FFinalBreak;
+};
+
+} // namespace
 
 int TMemoLines::Count() const {
     const QTextDocument* document = FMemo.document();
@@ -81,6 +119,8 @@ TMemo::TMemo(QWidget* parent) : QTextEdit(parent), FLines(*this) {
         [this](int position, int removed, int added) { FilterInput(position, removed, added); });
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
         connect(bar, &QScrollBar::rangeChanged, this, [this] { KeepOwnScrollAtZero(); });
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { FitText(); });
 }
 
 // Built from the blocks, not from toPlainText(), which turns a no-break space into a space.
@@ -113,7 +153,10 @@ void TMemo::ReplaceAll(QString text) {
     setPlainText(text);
     FFinalBreak = finalBreak;
     FFiltering = false;
+    // A new text starts a new undo history, which the line pitch is no part of.
+    document()->setUndoRedoEnabled(false);
     ApplyLinePitch(0, document()->characterCount());
+    document()->setUndoRedoEnabled(true);
     setUpdatesEnabled(true);
 }
 
@@ -129,7 +172,19 @@ void TMemo::SetWordWrap(bool wrap) {
 }
 
 // Qt gives no font a 14-pixel line pitch of its own; a fixed line height on every block does.
+// New blocks take the format of the block they split from, so after the first text this is
+// rarely needed; it changes only blocks without the pitch, since every change of format is a
+// step of the undo history.
 void TMemo::ApplyLinePitch(int from, int to) {
+    bool missing = false;
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const QTextBlockFormat has = block.blockFormat();
+        missing = missing || has.lineHeightType() != QTextBlockFormat::FixedHeight ||
+                  has.lineHeight() != FLinePitch || has.topMargin() != 0 || has.bottomMargin() != 0;
+    }
+    if (!missing)
+        return;
     const bool filtering = FFiltering;
     FFiltering = true;
     QTextBlockFormat format;
@@ -264,12 +319,100 @@ template <class Input> void TMemo::FollowCaret(const Input& input) {
         ShowCaret();
 }
 
+// Runs an edit of the user's. The final line break stands after the last character, so a
+// selection that reaches the end of the text holds it too: replacing or deleting that
+// selection removes it, as does emptying the text. Such an edit and the removal are one step
+// of the undo history.
+template <class Input> void TMemo::Edit(const Input& input) {
+    const QTextCursor before = textCursor();
+    const bool toEnd =
+        before.hasSelection() && before.selectionEnd() == document()->characterCount() - 1;
+    if (!FFinalBreak || !(toEnd || document()->blockCount() == 1)) {
+        FollowCaret(input);
+        return;
+    }
+    QTextCursor step(document());
+    step.beginEditBlock();
+    // The document tells of the changes only when the step ends; its history grows at once.
+    const int steps = document()->availableUndoSteps();
+    FollowCaret(input);
+    if (document()->availableUndoSteps() != steps && (toEnd || document()->isEmpty())) {
+        FFinalBreak = false;
+        document()->appendUndoItem(new FinalBreakRemoval(FFinalBreak));
+    }
+    step.endEditBlock();
+}
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    FollowCaret([&] { QTextEdit::keyPressEvent(event); });
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        FollowCaret([&] { QTextEdit::keyPressEvent(event); });
+        return;
+    }
+    const QString kept = Keepable(event->text());
+    if (kept == event->text()) {
+        Edit([&] { QTextEdit::keyPressEvent(event); });
+        return;
+    }
+    QKeyEvent keptEvent(event->type(), event->key(), event->modifiers(), kept,
+                        event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    Edit([&] { QTextEdit::keyPressEvent(&keptEvent); });
+    event->setAccepted(keptEvent.isAccepted());
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {
-    FollowCaret([&] { QTextEdit::inputMethodEvent(event); });
+    const QString kept = Keepable(event->commitString());
+    if (kept == event->commitString()) {
+        Edit([&] { QTextEdit::inputMethodEvent(event); });
+        return;
+    }
+    QInputMethodEvent keptEvent(event->preeditString(), event->attributes());
+    keptEvent.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    Edit([&] { QTextEdit::inputMethodEvent(&keptEvent); });
+    event->setAccepted(keptEvent.isAccepted());
+}
+
+// Pasted and dropped text enters as plain Windows-1252 text, in the format of the line it
+// goes into.
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText())
+        return;
+    QString text = source->text();
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    const QString kept = Keepable(text);
+    Edit([&] { textCursor().insertText(kept); });
+}
+
+// The memo is at least the size it was given (the picture's, so that the text lies over its
+// cells) and grows with its text past it, so that everything typed stays in view.
+void TMemo::FitText() {
+    // A hidden memo gets its resize events when it is shown; every size it takes until then
+    // is a given one.
+    if (FFitting || !isVisible() || ScrollBox() == nullptr)
+        return;
+    const QSizeF text = document()->documentLayout()->documentSize();
+    // Past the given width, room for the caret after the longest line too.
+    const int width = static_cast<int>(std::ceil(text.width()));
+    const QSize fitted(width > FGivenSize.width() ? width + cursorWidth() : FGivenSize.width(),
+                       std::max(FGivenSize.height(), static_cast<int>(std::ceil(text.height()))));
+    if (fitted == size())
+        return;
+    FFitting = true;
+    resize(fitted);
+    FFitting = false;
+}
+
+void TMemo::showEvent(QShowEvent* event) {
+    QTextEdit::showEvent(event);
+    FitText();
+}
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+    if (!FFitting) {
+        FGivenSize = event->size();
+        FitText();
+    }
+    QTextEdit::resizeEvent(event);
 }
 
 // A selection drag moves the caret with the pointer; while the pointer is held outside the

@@ -34,7 +34,9 @@ private:
 
 /// Tab moves the focus; the memo takes no tab characters. A memo that is the content of a
 /// scroll box never scrolls itself: the wheel goes to the box, and the box follows the caret
-/// as keys and selection drags move it, so the text stays where the box puts it.
+/// as keys and selection drags move it, so the text stays where the box puts it. There it is
+/// never smaller than the size it is given, and grows past it with its text. Every new text
+/// starts a new undo history.
 class TMemo : public QTextEdit {
 public:
     explicit TMemo(QWidget* parent);
@@ -64,6 +66,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class TMemoLines;
@@ -76,6 +81,8 @@ private:
     void KeepOwnScrollAtZero();
     void ShowCaret();
     template <class Input> void FollowCaret(const Input& input);
+    template <class Input> void Edit(const Input& input);
+    void FitText();
 
     TMemoLines FLines;
     int FLinePitch = 14;
@@ -83,6 +90,8 @@ private:
     // The text's last line ends in a line break. The document holds only the lines, so that
     // the memo shows no empty line after the last one.
     bool FFinalBreak = false;
+    QSize FGivenSize;
+    bool FFitting = false;
     QBasicTimer FDragScroll;
     QPoint FDragPoint; // where the pointer was at the last move of a selection drag
 };

@@ -1,11 +1,13 @@
 #include "Application.h"
 #include "Bitmap.h"
+#include "Dialogs.h"
 #include "Exception.h"
 #include "TestPictures.h"
 #include "UiTestSupport.h"
 #include "converte.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -207,6 +209,34 @@ TEST_F(MainWindow, TheMemoKeepsTheFinalLineBreakWithoutShowingIt) {
     EXPECT_EQ(Form->Memo1->Text(), "");
     QTest::keyClick(Form->Memo1, Qt::Key_Y);
     EXPECT_EQ(Form->Memo1->Text(), "y");
+}
+
+// A click is a press and a release on the picture as shown: a drag that ends outside the
+// window, or over the part of the picture the page hides, opens nothing.
+TEST_F(MainWindow, OnlyAReleaseOnTheShownPictureOpensTheDialog) {
+    int dialogs = 0;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog&) {
+        ++dialogs;
+        return false;
+    };
+    const int shownHeight = Form->ScrollBox1->viewport()->height();
+    ASSERT_LT(shownHeight, Form->Image1->height());
+    const struct {
+        QPoint Release;
+        int Dialogs;
+    } releases[] = {
+        {{30, 40}, 1},                 // on the picture
+        {{30, shownHeight + 20}, 0},   // below the page, over the hidden part of the picture
+        {{Form->width() + 50, 40}, 0}, // outside the window
+        {{-10, 40}, 0},                // left of it
+    };
+    for (const auto& [release, expected] : releases) {
+        dialogs = 0;
+        QTest::mousePress(Form->Image1, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseRelease(Form->Image1, Qt::LeftButton, {}, release);
+        EXPECT_EQ(dialogs, expected) << release.x() << "," << release.y();
+    }
+    TFileDialog::RunDialogForTesting = nullptr;
 }
 
 TEST_F(MainWindow, TheContextMenuReplacesTheStandardOne) {

@@ -10,13 +10,16 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -290,6 +293,63 @@ TEST_F(OpenSave, SavingWritesTheTextAsWindows1252) {
     EXPECT_EQ(QFileInfo(Path("empty.txt")).size(), 0);
 }
 
+// A text the user replaced is saved as it stands: a final line break only if it has one.
+// Undo brings the converted text back, its final break included.
+TEST_F(OpenSave, AnEditedTextIsSavedExactlyAndUndoBringsTheConversionBack) {
+    ShowText();
+    const std::string converted = Form->Memo1->Text();
+    ASSERT_EQ(converted.size(), 2752u);
+    Form->Memo1->setFocus();
+    struct Case {
+        const char* Name;
+        std::function<void()> Edit;
+        const char* Saved;
+    };
+    const Case cases[] = {
+        {"replaced",
+         [&] {
+             QTest::keyClick(Form->Memo1, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(Form->Memo1, "abc");
+         },
+         "abc"},
+        {"pasted over",
+         [&] {
+             QApplication::clipboard()->setText("x\r\ny");
+             QTest::keyClick(Form->Memo1, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(Form->Memo1, Qt::Key_V, Qt::ControlModifier);
+         },
+         "x\r\ny"},
+        {"selected to the end",
+         [&] {
+             QTest::keyClick(Form->Memo1, Qt::Key_Home, Qt::ControlModifier);
+             QTest::keyClick(Form->Memo1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+             QTest::keyClick(Form->Memo1, Qt::Key_Delete);
+             QTest::keyClicks(Form->Memo1, "z");
+         },
+         "z"},
+    };
+    for (const Case& c : cases) {
+        c.Edit();
+        Save(Path("edited.txt"));
+        EXPECT_EQ(ReadText(Path("edited.txt").toStdString()), c.Saved) << c.Name;
+        for (int i = 0; i < 4 && Form->Memo1->Text() != converted; ++i)
+            QTest::keyClick(Form->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Form->Memo1->Text(), converted) << c.Name;
+    }
+
+    // Typing at the end of the last line keeps its break.
+    QTest::keyClick(Form->Memo1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(Form->Memo1, "!");
+    EXPECT_EQ(Form->Memo1->Text(), converted.substr(0, 2750) + "!\r\n");
+
+    // Every conversion starts a new history: nothing of the old text can be undone into it.
+    Form->PageControlEx1->SetActivePageIndex(0);
+    ShowText();
+    EXPECT_FALSE(Form->Memo1->document()->isUndoAvailable());
+    QTest::keyClick(Form->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form->Memo1->Text(), converted);
+}
+
 // A no-break space looks like a space but is a character of its own, and stays one.
 TEST_F(OpenSave, ANoBreakSpaceIsSavedAsItself) {
     Form->Memo1->SetText("a\xA0"
@@ -498,23 +558,84 @@ TEST_F(OpenSave, DialogsOpenAtLeastAsLargeAsTheWindowAndKeepTheUsersSize) {
         });
         return dialog.exec() == QDialog::Accepted;
     };
-    Form->resize(900, 650);
+    Form->resize(700, 600);
     ProcessEvents();
     Form->Image1Click();
     Form->Salvarcomo1Click();
     ASSERT_EQ(sizes.size(), 2u);
     for (const QSize size : sizes) {
-        EXPECT_GE(size.width(), 900);
-        EXPECT_GE(size.height(), 650);
+        EXPECT_GE(size.width(), 700);
+        EXPECT_GE(size.height(), 600);
     }
-    userSize = QSize(1000, 700);
+    userSize = QSize(750, 650);
     Form->Image1Click();
     userSize = QSize();
     Form->Image1Click();
     Form->Salvarcomo1Click();
     ASSERT_EQ(sizes.size(), 5u);
-    EXPECT_EQ(sizes[3], QSize(1000, 700));
+    EXPECT_EQ(sizes[3], QSize(750, 650));
     EXPECT_EQ(sizes[4], sizes[1]); // each dialog keeps its own
+}
+
+// However large the window and whatever the screen's scale, a dialog fits on the screen.
+TEST_F(OpenSave, DialogsStayWithinTheScreen) {
+    std::vector<QRect> shown;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            shown.push_back(dialog.frameGeometry());
+            dialog.reject();
+        });
+        return dialog.exec() == QDialog::Accepted;
+    };
+    const QRect screen = Form->screen()->availableGeometry();
+    Form->resize(screen.size() + QSize(200, 200));
+    ProcessEvents();
+    Form->Image1Click();
+    Form->Salvarcomo1Click();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const QRect& dialog : shown)
+        EXPECT_TRUE(screen.contains(dialog))
+            << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x" << dialog.height()
+            << " on " << screen.width() << "x" << screen.height();
+}
+
+// A picture named on the command line opens as if the open dialog had taken it, under the
+// filter its extension selects, and fails as such an open does.
+TEST_F(OpenSave, APictureNamedOnTheCommandLineOpensAsTheDialogWould) {
+    const struct {
+        const char* Name;
+        int FilterIndex;
+    } opened[] = {{"photo.JPG", JpegFilterIndex},
+                  {"photo.jpeg", JpegFilterIndex},
+                  {"picture.bmp", BitmapFilterIndex},
+                  {"icon.ico", BitmapFilterIndex}};
+    for (const auto& [name, filterIndex] : opened)
+        EXPECT_EQ(TfrmConverte::FilterIndexFor(name), filterIndex) << name;
+
+    const std::string bmp = Folder + "/small picture.bmp";
+    WriteBytes(bmp, UniformBitmap(70, 28, 0, 0, 0).SaveToBytes());
+    const QString relative = QDir::current().relativeFilePath(QString::fromStdString(bmp));
+    Application->Dispatch([&] { Form->OpenNamedPicture(relative); });
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(Form->Image1->size(), QSize(70, 28));
+    EXPECT_EQ(Form->OpenPictureDialog1->FileName, QString::fromStdString(bmp));
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
+    EXPECT_EQ(Form->SaveDialog1->FileName, "small picture.txt");
+    ShowText();
+    EXPECT_EQ(Form->Memo1->Lines().Count(), 2);
+
+    // The next dialog starts from it, in its folder.
+    Driver.Cancel = true;
+    Form->Image1Click();
+    EXPECT_EQ(Driver.InitialName, "small picture.bmp");
+    EXPECT_EQ(Driver.InitialFolder, QString::fromStdString(Folder));
+
+    Application->Dispatch([&] { Form->OpenNamedPicture(Path("missing.png")); });
+    const std::vector<RecordedError> errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text, "Unknown picture file extension (.png)");
+    EXPECT_EQ(Form->Image1->size(), QSize(70, 28));
+    EXPECT_EQ(Form->SaveDialog1->FileName, "small picture.txt");
 }
 
 // The preview shows the file the dialog starts from, and follows a name as it is typed.

@@ -220,3 +220,39 @@ TEST_F(TextPage, TheMenuKeyOpensTheMenuInsideThePage) {
         Form->PopupMenu1->hide();
     }
 }
+
+// Text typed past the last line or column stays in view: the memo grows with its text (never
+// below the picture's size, so the text stays over its cells) and the page follows the caret.
+TEST_F(TextPage, TheMemoGrowsWithTextTypedPastItsEnd) {
+    Load(Checkerboard(700, 560));
+    ShowText();
+    ASSERT_EQ(Form->Memo1->size(), QSize(700, 560));
+    Form->Memo1->setFocus();
+    // The character just before the caret is on screen.
+    const auto caretShown = [&] {
+        const QRect caret = Form->Memo1->cursorRect();
+        const QPoint before(caret.left() - 1, caret.center().y());
+        return Form->ScrollBox2->viewport()->rect().contains(
+            Form->Memo1->mapTo(Form->ScrollBox2->viewport(), before));
+    };
+
+    QTest::keyClick(Form->Memo1, Qt::Key_End, Qt::ControlModifier);
+    // A line of one character each: Qt takes a second Return on an empty last line for none.
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(Form->Memo1, Qt::Key_Return);
+        QTest::keyClick(Form->Memo1, Qt::Key_Y);
+    }
+    QTest::keyClicks(Form->Memo1, QString(110, 'x'));
+    ProcessEvents();
+    EXPECT_EQ(Form->Memo1->height(), 70 * 14);
+    EXPECT_GE(Form->Memo1->width(), 111 * 7);
+    EXPECT_TRUE(caretShown());
+    ExpectMemoUnscrolled();
+
+    for (int i = 0; i < 170; ++i)
+        QTest::keyClick(Form->Memo1, Qt::Key_Backspace);
+    ProcessEvents();
+    EXPECT_EQ(Form->Memo1->size(), QSize(700, 560));
+    EXPECT_TRUE(caretShown());
+    ExpectTextOverPicture();
+}
