@@ -2,6 +2,7 @@
 // bytes, and one line for every failure.
 
 #include "CliRun.h"
+#include "SpecialFiles.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +149,44 @@ TEST(ConvertInput, EveryFailureIsOneLineAndTheBatchGoesOn) {
     EXPECT_EQ(run.Err, expectedErrors);
     EXPECT_EQ(run.Out, good + "\n" + good);
     EXPECT_EQ(run.Code, 1);
+}
+
+// An endless stream grew the program to gigabytes, and a huge sparse file was read whole before
+// its kind refused it. What starts like no picture is read for 1 MiB at most; a file larger
+// than its kind can need is refused before its data is read.
+TEST(ConvertInput, EndlessOrHugeInputIsRefusedBeforeItFillsTheMemory) {
+    const std::string folder = TempFolder();
+    const std::string unknown = "not a picture of any kind tessaro-cli reads (no picture starts "
+                                "like it, and it holds more than 1 MiB)\n";
+    CliRun run = RunCli(folder, "convert -", "yes |");
+    EXPECT_EQ(run.Err, "tessaro-cli: -: " + unknown);
+    EXPECT_EQ(run.Code, 1);
+    if (MakeCharDevice(folder + "/zero", 1, 5)) {
+        run = RunCli(folder, "convert zero");
+        EXPECT_EQ(run.Err, "tessaro-cli: zero: " + unknown);
+        EXPECT_EQ(run.Code, 1);
+    }
+    // 3 GB that take no room on the disk.
+    const struct {
+        const char* Name;
+        std::string Start;
+        const char* Message;
+    } sparse[] = {
+        {"huge.gif", "GIF89a",
+         "larger than 256 MiB, more than any GIF picture tessaro-cli "
+         "converts needs"},
+        {"huge.tif", std::string("II*\0", 4),
+         "larger than 512 MiB, more than any TIFF picture "
+         "tessaro-cli converts needs"},
+    };
+    for (const auto& file : sparse) {
+        const std::string path = folder + "/" + file.Name;
+        WriteBytes(path, file.Start);
+        std::filesystem::resize_file(path, uintmax_t{3} << 30);
+        run = RunCli(folder, std::string("convert ") + file.Name);
+        EXPECT_EQ(run.Err, std::string("tessaro-cli: ") + file.Name + ": " + file.Message + "\n");
+        EXPECT_EQ(run.Code, 1);
+        run = RunCli(folder, "convert - <" + std::string(file.Name));
+        EXPECT_EQ(run.Err, std::string("tessaro-cli: -: ") + file.Message + "\n");
+    }
 }
