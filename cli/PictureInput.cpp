@@ -1,18 +1,23 @@
 #include "PictureInput.h"
 
 #include "Exception.h"
+#include "Failures.h"
 #include "FileDescriptor.h"
 #include "PictureKind.h"
 #include "SysUtils.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr size_t MiB = size_t{1} << 20;
+
+// How long a FIFO may stay silent before the user is told that the program waits for it.
+constexpr int ReaderGraceMs = 1000;
 
 // Enough of the start to tell every kind, however long the kind's header.
 constexpr size_t HeadBytes = 64 * 1024;
@@ -103,6 +108,20 @@ ByteArray ReadStandardInput() {
     return bytes;
 }
 
+// A FIFO's bytes come once a program writes them. When none have come for a moment, the user
+// is told what the program waits for, and a blocking open then waits for a writer: reading the
+// descriptor opened without waiting would see the end at once while no writer is there.
+void AwaitWriter(const std::string& name, FileDescriptor& file) {
+    pollfd ready{file.Get(), POLLIN, 0};
+    if (::poll(&ready, 1, ReaderGraceMs) > 0)
+        return;
+    Notice(name, "waiting for a program to write to this FIFO");
+    const int waited = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (waited < 0)
+        SystemError(errno);
+    file.Reset(waited);
+}
+
 } // namespace
 
 bool StandardInputHoldsPicture() {
@@ -113,7 +132,8 @@ bool StandardInputHoldsPicture() {
 ByteArray ReadPictureBytes(const std::string& name) {
     if (name == StandardInputName)
         return ReadStandardInput();
-    const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting: a FIFO that no program writes would block the open itself.
+    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0)
         SystemError(errno);
     struct stat info {};
@@ -121,6 +141,9 @@ ByteArray ReadPictureBytes(const std::string& name) {
         SystemError(errno);
     if (S_ISDIR(info.st_mode))
         SystemError(EISDIR);
+    if (S_ISFIFO(info.st_mode))
+        AwaitWriter(name, file);
+    ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
     const ByteArray bytes = ReadBounded(file.Get());
     if (bytes.empty())
         throw EReadError("the file is empty");

@@ -30,7 +30,33 @@ struct SaveRequest {
     const uint8_t* Data;
     size_t Size;
     WriteFunction Write;
+    const std::function<void()>& Waiting;
 };
+
+// How long a FIFO's reader may take to come before the caller is told that the save waits.
+constexpr int ReaderGraceMs = 1000;
+
+// Opens a FIFO for writing. Without a reader a plain open would block with no word; the
+// descriptor is asked for without blocking until the grace is over, and then, once the
+// caller has said what is waited for, with blocking.
+int OpenFifo(const std::string& target, const SaveRequest& request) {
+    for (int waited = 0; waited < ReaderGraceMs; waited += 10) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO)
+            return -1;
+        if (!request.Waiting)
+            break;
+        const timespec pause{0, 10 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    if (request.Waiting)
+        request.Waiting();
+    return ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
 
 [[noreturn]] void CreateError(const std::string& path, int error) {
     throw EFCreateError(Format("Cannot create file \"%s\". %s", FullPath(path).c_str(),
@@ -183,8 +209,9 @@ int ConnectSocket(const std::string& target) {
 void WriteInPlace(const std::string& target, const struct stat& existing,
                   const SaveRequest& request) {
     const PipeSignalBlocked pipeSignal;
-    FileDescriptor file(S_ISSOCK(existing.st_mode)
-                            ? ConnectSocket(target)
+    FileDescriptor file(S_ISSOCK(existing.st_mode) ? ConnectSocket(target)
+                        : S_ISFIFO(existing.st_mode)
+                            ? OpenFifo(target, request)
                             : ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0)
         CreateError(request.Path, errno);
@@ -203,9 +230,10 @@ void WriteInPlace(const std::string& target, const struct stat& existing,
 
 } // namespace
 
-void WriteFileSafely(const std::string& path, const void* data, size_t size, WriteFunction write) {
+void WriteFileSafely(const std::string& path, const void* data, size_t size, WriteFunction write,
+                     const std::function<void()>& waiting) {
     const SaveRequest request{path, static_cast<const uint8_t*>(data), size,
-                              write != nullptr ? write : ::write};
+                              write != nullptr ? write : ::write, waiting};
     const std::string target = FinalTarget(path);
 
     struct stat existing {};

@@ -2,6 +2,7 @@
 // Saving bytes to a path without ever destroying what the path names.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -20,5 +21,7 @@ using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 /// Fails with EFCreateError "Cannot create file "%s". %s" when the file cannot be made or
 /// opened (a read-only target included), and with EFileWriteError "Stream write error" when a
 /// write falls short; a file being replaced is then untouched and no temporary file is left.
+/// A FIFO that no program reads is waited for; `waiting`, when set, is called first, once no
+/// reader has come for a moment, so that the user can be told.
 void WriteFileSafely(const std::string& path, const void* data, size_t size,
-                     WriteFunction write = nullptr);
+                     WriteFunction write = nullptr, const std::function<void()>& waiting = {});

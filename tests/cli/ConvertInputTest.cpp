@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -188,5 +189,36 @@ TEST(ConvertInput, EndlessOrHugeInputIsRefusedBeforeItFillsTheMemory) {
         EXPECT_EQ(run.Code, 1);
         run = RunCli(folder, "convert - <" + std::string(file.Name));
         EXPECT_EQ(run.Err, std::string("tessaro-cli: -: ") + file.Message + "\n");
+    }
+}
+
+// A FIFO that no program reads, as the output, or writes, as the input, hung the program
+// without a word. It says what it waits for, and goes on once the other side comes.
+TEST(ConvertInput, AFifoWithNobodyAtTheOtherEndIsWaitedForAloud) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/picture.bmp", Bmp(Colourful()));
+    const std::string expected = RunCli(folder, "convert picture.bmp").Out;
+    ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    const std::string cli = ShellQuote(TESSARO_CLI);
+    // The other side comes only once the program has said that it waits.
+    const std::string waitForNotice =
+        "until grep -q waiting err 2>/dev/null; do sleep 0.05; done; ";
+    const struct {
+        std::string Run, OtherSide, Notice;
+    } cases[] = {
+        {cli + " convert picture.bmp -o fifo </dev/null >/dev/null", "cat fifo >out",
+         "tessaro-cli: fifo: waiting for a program to read this FIFO\n"},
+        {cli + " convert fifo </dev/null >out", "cat picture.bmp >fifo",
+         "tessaro-cli: fifo: waiting for a program to write to this FIFO\n"},
+    };
+    for (const auto& c : cases) {
+        int code = -1;
+        RunCommand("cd " + ShellQuote(folder) + " && rm -f err out && { " + c.Run +
+                       " 2>err; echo $? >code; } & cd " + ShellQuote(folder) + " && " +
+                       waitForNotice + c.OtherSide + "; wait",
+                   code);
+        EXPECT_EQ(ReadText(folder + "/err"), c.Notice);
+        EXPECT_EQ(ReadText(folder + "/out"), expected);
+        EXPECT_EQ(ReadText(folder + "/code"), "0\n");
     }
 }
