@@ -15,6 +15,7 @@
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -204,8 +205,26 @@ int ConnectSocket(const std::string& target) {
     return fd;
 }
 
+// Makes sure that `size` bytes fit in the regular file before any of its old bytes is written
+// over: the blocks are reserved, past its end too without changing its size. A file system that
+// cannot reserve is asked for its free space instead. Returns 0 or the reason it does not fit.
+int ReserveInPlace(int fd, const struct stat& opened, size_t size) {
+    if (size <= static_cast<uint64_t>(opened.st_size))
+        return 0;
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+        return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    struct statvfs space {};
+    if (::fstatvfs(fd, &space) != 0)
+        return 0; // nothing to go by: written as it was before
+    const uint64_t free = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
+    return size - static_cast<uint64_t>(opened.st_size) > free ? ENOSPC : 0;
+}
+
 // Writes into the file itself, for what must keep its identity: a device, FIFO or socket, a
-// file shared by several hard links. A regular file is emptied first; a device never is.
+// file shared by several hard links. A regular file keeps its old bytes until the new ones are
+// known to fit; they are written over the old, and what is left of the old is cut off.
 void WriteInPlace(const std::string& target, const struct stat& existing,
                   const SaveRequest& request) {
     const PipeSignalBlocked pipeSignal;
@@ -220,9 +239,12 @@ void WriteInPlace(const std::string& target, const struct stat& existing,
     if (::fstat(file.Get(), &opened) != 0)
         CreateError(request.Path, errno);
     const bool regular = S_ISREG(opened.st_mode);
-    if (regular && ::ftruncate(file.Get(), 0) != 0)
-        CreateError(request.Path, errno);
-    if (!WriteAll(file.Get(), request) || (regular && ::fsync(file.Get()) != 0))
+    if (regular)
+        if (const int error = ReserveInPlace(file.Get(), opened, request.Size))
+            WriteError(request.Path, error);
+    if (!WriteAll(file.Get(), request) ||
+        (regular && (::ftruncate(file.Get(), static_cast<off_t>(request.Size)) != 0 ||
+                     ::fsync(file.Get()) != 0)))
         WriteError(request.Path, errno);
     if (::close(file.Release()) != 0)
         WriteError(request.Path, errno);
