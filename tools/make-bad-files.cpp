@@ -265,6 +265,27 @@ void Metafiles() {
     WmfWriter blit(40, 40);
     blit.AddBytes(WmfRecord::StretchDib, params);
     Keep("wmf", "bitmap-header-larger-than-its-record.wmf", blit.Bytes());
+
+    // A run-length bitmap of 16384 x 16384 pixels in a record of a hundred bytes: its data
+    // ends at once, which is legal, and holding it took 1.4 GB.
+    ByteArray rle;
+    for (uint32_t v : {40u, 16384u, 16384u})
+        PutLe(rle, v, 4);
+    PutLe(rle, 1, 2);
+    PutLe(rle, 8, 2);
+    for (uint32_t v : {1u, 2u, 0u, 0u, 2u, 0u}) // RLE8, 2 bytes, no density, 2 colours
+        PutLe(rle, v, 4);
+    PutLe(rle, 0, 4); // black
+    PutLe(rle, 0xFFFFFF, 4);
+    ByteArray rleDibits;
+    for (int v : {0, 0, 47, 47, 0, 0, 0, 0, 16384, 16384, 80, 48, 128, 2, 0, 0x00CC0020, 48, 48})
+        PutLe(rleDibits, static_cast<uint32_t>(v), 4);
+    rleDibits.insert(rleDibits.end(), rle.begin(), rle.end());
+    for (int v : {0, 1, 0, 0})
+        rleDibits.push_back(static_cast<uint8_t>(v));
+    EmfWriter bigRle(48, 48);
+    bigRle.AddBytes(EmfRecord::StretchDIBits, rleDibits);
+    Keep("emf", "rle8-bitmap-of-16384-by-16384-pixels-in-a-small-record.emf", bigRle.Bytes());
 }
 
 } // namespace

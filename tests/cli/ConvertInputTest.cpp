@@ -213,12 +213,34 @@ TEST(ConvertInput, AFifoWithNobodyAtTheOtherEndIsWaitedForAloud) {
     };
     for (const auto& c : cases) {
         int code = -1;
-        RunCommand("cd " + ShellQuote(folder) + " && rm -f err out && { " + c.Run +
-                       " 2>err; echo $? >code; } & cd " + ShellQuote(folder) + " && " +
-                       waitForNotice + c.OtherSide + "; wait",
+        RunCommand("cd " + ShellQuote(folder) + " && rm -f err out code && { { " + c.Run +
+                       " 2>err; echo $? >code; } & " + waitForNotice + c.OtherSide + "; wait; }",
                    code);
         EXPECT_EQ(ReadText(folder + "/err"), c.Notice);
         EXPECT_EQ(ReadText(folder + "/out"), expected);
         EXPECT_EQ(ReadText(folder + "/code"), "0\n");
+    }
+}
+
+// Legal files of a few kilobytes whose pictures are held whole cost gigabytes: 62 KB of PNG for
+// 8000 x 8000 pixels, 50 bytes of run-length bitmap in a metafile for 16384 x 16384.
+TEST(ConvertInput, SmallFilesOfHugePicturesHeldWholeAreRefused) {
+    const std::string folder = TempFolder();
+    const struct {
+        const char* File;
+        const char* Message;
+    } cases[] = {
+        {"bad/png/8000-by-8000-pixels-in-a-small-file.png",
+         "PNG image is too large for its data: 8000 x 8000 pixels from 62290 bytes, more than "
+         "the 33554432 pixels held whole for data of that size"},
+        {"bad/emf/rle8-bitmap-of-16384-by-16384-pixels-in-a-small-record.emf",
+         "A metafile's bitmap is too large for its data: 16384 x 16384 pixels from 50 bytes, "
+         "more than the 33554432 pixels held whole for data of that size"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TestData(c.File);
+        const CliRun run = RunCli(folder, "convert " + ShellQuote(path));
+        EXPECT_EQ(run.Err, "tessaro-cli: " + path + ": " + c.Message + "\n");
+        EXPECT_EQ(run.Code, 1);
     }
 }

@@ -54,6 +54,14 @@ QImage ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, 
     // does not hold it is damaged, and trusting it would reserve up to 4 GB.
     const uint32_t headerSize = ReadU32(info);
     CheckDibHeaderSize(headerSize, infoSize);
+    // Run-length pixels let a record of a few bytes claim a bitmap of a gigabyte, which is
+    // held whole while it is drawn.
+    const bool core = headerSize < 40;
+    const int64_t width = core ? ReadU16(info + 4) : ReadI32(info + 4);
+    const int64_t height = core ? ReadU16(info + 6) : std::abs(int64_t{ReadI32(info + 8)});
+    if (width > 0 && !HeldPictureAllowed(width, height, static_cast<int64_t>(infoSize + bitsSize)))
+        PictureTooLargeForItsData("A metafile's bitmap", width, height,
+                                  static_cast<int64_t>(infoSize + bitsSize));
     ByteArray header(info, info + infoSize);
     if (headerSize >= 40 && infoSize >= 40) {
         const uint32_t compression = ReadU32(info + 16);
