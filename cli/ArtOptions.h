@@ -3,11 +3,9 @@
 // and whether it is text, a web page or a picture.
 
 #include "ArtLayout.h"
+#include "FontRecord.h"
+#include "OptionTable.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QString>
-#include <QStringList>
 #include <optional>
 #include <string>
 
@@ -17,24 +15,12 @@ struct ArtOptions {
     ArtLayout Layout; // --columns, --fit, --exact, --colour, --html, and whether --png is given
     bool Invert = false;
     RampKind Ramp = RampKind::Courier;
-    QString Family = "Courier New";
-    int PixelSize = 11;
+    std::string Family = DefaultFamily;
+    int PixelSize = DefaultPixelSize;
     std::string Characters; // --chars, as Windows-1252 bytes, each once, ascending; or empty
     std::string PngPath;
 };
 
-/// `--colour` and `--color` alone mean always; written so, so that the parser, which wants a
-/// value, takes them.
-QStringList NormaliseColourArguments(const QStringList& arguments);
-
-class ArtOptionParser {
-public:
-    /// Adds the options to the parser.
-    explicit ArtOptionParser(QCommandLineParser& parser);
-    /// Reads them once the parser has parsed; the text of a usage error, if any.
-    std::optional<QString> Read(const QCommandLineParser& parser, ArtOptions& options) const;
-
-private:
-    QCommandLineOption FColumns, FFit, FExact, FInvert, FRamp, FFont, FPixelSize, FChars, FColour,
-        FHtml, FPng;
-};
+/// The font a run needs, to measure its ramp in or to draw its picture with, and the
+/// characters to measure (none when the ramp is the built-in one); nothing when it needs none.
+std::optional<FontRequest> FontRequestFor(const ArtOptions& options);

@@ -7,14 +7,8 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
     ArtPlan plan;
     ConversionOptions& conversion = plan.Conversion;
     LayOutArt(options.Layout, toTerminal, conversion);
-    if (options.Ramp != RampKind::Courier || !options.PngPath.empty()) {
-        // The built-in ramp is the Courier New of 11 pixels the options leave by default.
-        FontRequest request{options.Family.toStdString(), options.PixelSize, {}};
-        if (options.Ramp != RampKind::Courier)
-            request.Characters = !options.Characters.empty()       ? options.Characters
-                                 : options.Ramp == RampKind::Ascii ? AsciiCharacters()
-                                                                   : WindowsCharacters();
-        plan.Font = ArtFontRecord(request, FontCacheFolder());
+    if (const std::optional<FontRequest> request = FontRequestFor(options)) {
+        plan.Font = ArtFontRecord(*request, FontCacheFolder());
         conversion.Ramp = plan.Font->Ramp;
         plan.MeasuredRamp = options.Ramp != RampKind::Courier;
     }

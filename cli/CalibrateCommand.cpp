@@ -1,26 +1,18 @@
 #include "CalibrateCommand.h"
 
-#include "CommandLine.h"
 #include "Exception.h"
 #include "Fonts.h"
 #include "GuiApplication.h"
 #include "Messages.h"
+#include "OptionParser.h"
 #include "Output.h"
 #include "SysUtils.h"
 #include "contaFonte.h"
 
-#include <QCommandLineParser>
 #include <QFontDatabase>
 #include <QFontInfo>
 
 namespace {
-
-const char* const Description =
-    "Runs the calibration window's commands, with the window hidden, and prints\n"
-    "one of its lists:\n"
-    "  list   the measurement list: each character, \"-\" and its count of inked pixels\n"
-    "  ramp   the character chosen for each grey level, 256 lines, black first\n"
-    "  table  the ramp as quoted items, 18 to a line";
 
 // A family that is not installed is drawn in whatever fontconfig puts in its place. A
 // fixed-pitch stand-in (Liberation Mono for Courier New) measures as the family would; any
@@ -38,40 +30,40 @@ void CheckInstalled(const QFont& font) {
 
 } // namespace
 
-int RunCalibrateCommand(const QStringList& arguments) {
-    CommandLine command("calibrate", "[options] list|ramp|table", Description);
-    QCommandLineParser& parser = command.Parser;
-    const QCommandLineOption measure("measure",
-                                     "Measure the font first instead of using the stored list.");
-    const QCommandLineOption font("font", "Measure in FAMILY (default Courier New).", "FAMILY");
-    const QCommandLineOption pixelSize("pixel-size", "The font's character height (default 11).",
-                                       "N", "11");
-    const QCommandLineOption encoding("encoding", "utf-8 (default) or windows-1252.", "NAME",
-                                      "utf-8");
-    parser.addOptions({measure, font, pixelSize, encoding});
-    parser.addPositionalArgument("LIST", "list, ramp or table.", "list|ramp|table");
-    if (const auto exit = command.Parse(arguments))
+int RunCalibrateCommand(const std::vector<std::string>& arguments) {
+    const CommandSpec& command = CalibrateCommand();
+    const ParsedLine line = ParseLine(command, arguments);
+    if (const std::optional<int> exit = AnswerCommonOptions(command, line))
         return *exit;
-    const QStringList lists = parser.positionalArguments();
-    if (lists.size() != 1 || !QStringList({"list", "ramp", "table"}).contains(lists.first()))
-        return command.UsageError("calibrate needs one of list, ramp or table");
-    const QString list = lists.first();
-    bool sizeOk = false;
-    const int size = parser.value(pixelSize).toInt(&sizeOk);
-    if (!sizeOk || size < 1 || size > 200)
-        return command.UsageError("the pixel size must be a whole number from 1 to 200");
-    if ((parser.isSet(font) || parser.isSet(pixelSize)) && !parser.isSet(measure))
-        return command.UsageError("--font and --pixel-size go with --measure");
-    TextEncoding textEncoding;
-    if (!ParseEncoding(parser.value(encoding).toStdString(), textEncoding))
-        return command.UsageError("unknown encoding '" + parser.value(encoding) + "'");
+    const std::vector<std::string>& lists = line.Operands;
+    if (lists.size() != 1 || (lists[0] != "list" && lists[0] != "ramp" && lists[0] != "table"))
+        return UsageError(command, "calibrate needs one of list, ramp or table");
+    const std::string list = lists[0];
+    int size = DefaultPixelSize;
+    if (const std::string* given = line.Value(OptionId::PixelSize)) {
+        const OptionSpec& spec = OptionOf(command, OptionId::PixelSize);
+        const std::optional<int> number = ReadNumber(*given, spec);
+        if (!number)
+            return UsageError(command, "the pixel size must be a whole number from " +
+                                           std::to_string(spec.Low) + " to " +
+                                           std::to_string(spec.High));
+        size = *number;
+    }
+    const bool measure = line.Has(OptionId::Measure);
+    if ((line.Has(OptionId::Font) || line.Has(OptionId::PixelSize)) && !measure)
+        return UsageError(command, "--font and --pixel-size go with --measure");
+    TextEncoding textEncoding = TextEncoding::Utf8;
+    if (const std::string* encoding = line.Value(OptionId::Encoding))
+        if (!ParseEncoding(*encoding, textEncoding))
+            return UsageError(command, "unknown encoding '" + *encoding + "'");
+    const std::string* family = line.Value(OptionId::Font);
 
     return Guarded([&] {
         EnsureWidgetApplication();
         TfrmContaFonte form;
-        if (parser.isSet(measure)) {
-            const QFont measuring =
-                DesignFont(parser.isSet(font) ? parser.value(font) : "Courier New", -size);
+        if (measure) {
+            const QFont measuring = DesignFont(
+                QString::fromStdString(family != nullptr ? *family : DefaultFamily), -size);
             CheckInstalled(measuring);
             form.SetMeasuringFont(measuring);
             form.Button1Click();

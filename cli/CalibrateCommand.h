@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
-/// The calibrate command: parses its options (`arguments` start with "calibrate"), runs the
+/// The calibrate command: parses its options (`arguments` follow "calibrate"), runs the
 /// calibration window's commands with the window hidden and prints the list asked for.
 /// Returns 0, 1 on failure, 2 for a usage error.
-int RunCalibrateCommand(const QStringList& arguments);
+int RunCalibrateCommand(const std::vector<std::string>& arguments);

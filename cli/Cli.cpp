@@ -1,38 +1,25 @@
 #include "Cli.h"
 
-#include "Arguments.h"
 #include "CalibrateCommand.h"
-#include "CommandLine.h"
 #include "ConvertCommand.h"
-#include "Messages.h"
-
-namespace {
-
-const char* const Summary =
-    "Turns pictures into text art: one character of a fixed-pitch font for every\n"
-    "7 x 14 pixel cell.\n\n"
-    "Commands:\n"
-    "  convert [PICTURE...]  print the text art of pictures (JPEG, BMP, GIF, ICO,\n"
-    "                        WMF, EMF, PNG, TIFF, WebP, ...), of standard input,\n"
-    "                        or of the built-in picture when none is named\n"
-    "  calibrate LIST        measure the font's characters and print the\n"
-    "                        measurement list, the 256-level ramp or its table";
-
-} // namespace
+#include "OptionParser.h"
 
 int RunCli(const std::vector<std::string>& arguments) {
-    const QStringList strings = ArgumentsToStrings(arguments);
-    const QString command = strings.size() > 1 ? strings.at(1) : QString();
+    const std::string command = arguments.size() > 1 ? arguments[1] : std::string();
+    const std::vector<std::string> rest(arguments.begin() + std::min<size_t>(2, arguments.size()),
+                                        arguments.end());
     if (command == "convert")
-        return RunConvertCommand(strings.mid(1));
+        return RunConvertCommand(rest);
     if (command == "calibrate")
-        return RunCalibrateCommand(strings.mid(1));
+        return RunCalibrateCommand(rest);
 
-    CommandLine tool("", "[options] COMMAND [ARGUMENTS...]", Summary);
-    tool.Parser.addPositionalArgument("COMMAND", "convert or calibrate; COMMAND --help for more.");
-    if (const auto exit = tool.Parse(strings))
+    const CommandSpec& tool = ToolCommand();
+    const ParsedLine line = ParseLine(
+        tool, std::vector<std::string>(arguments.begin() + std::min<size_t>(1, arguments.size()),
+                                       arguments.end()));
+    if (const std::optional<int> exit = AnswerCommonOptions(tool, line))
         return *exit;
-    if (command.isEmpty())
-        return tool.UsageError("no command given");
-    return tool.UsageError("unknown command '" + command + "'");
+    if (line.Operands.empty())
+        return UsageError(tool, "no command given");
+    return UsageError(tool, "unknown command '" + line.Operands.front() + "'");
 }

@@ -1,10 +1,8 @@
 #include "ConvertCommand.h"
 
-#include "Arguments.h"
 #include "ArtOutput.h"
 #include "ArtText.h"
-#include "CommandLine.h"
-#include "ConvertOptions.h"
+#include "ConvertRequest.h"
 #include "GuiApplication.h"
 #include "Messages.h"
 #include "PictureConversion.h"
@@ -19,63 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-const char* const Description =
-    "Prints the text art of each PICTURE: one character for every 7 x 14 pixel\n"
-    "cell. JPEG, BMP, GIF, ICO, WMF, EMF, and PNG, TIFF, WebP, PNM and the other\n"
-    "kinds Qt reads; the kind comes from the content. \"-\" is standard input,\n"
-    "which is also read when no PICTURE is named and it is a pipe or a file;\n"
-    "otherwise the built-in picture is converted. Several pictures are printed\n"
-    "one after the other with an empty line between them, or written to DIR\n"
-    "with -d. A picture that fails is reported, the others go on, and the exit\n"
-    "code is then 1.";
-
-// Parses the command line into `options`; an exit code when there is nothing to run.
-std::optional<int> Parse(const QStringList& arguments, ConvertOptions& options) {
-    CommandLine command("convert", "[options] [PICTURE...]", Description);
-    QCommandLineParser& parser = command.Parser;
-    const QCommandLineOption output({"o", "output"}, "Write the text to FILE, replacing it.",
-                                    "FILE");
-    const QCommandLineOption folder({"d", "directory"},
-                                    "Write each picture's text to DIR/NAME.txt, NAME being "
-                                    "the picture's file name less its extension.",
-                                    "DIR");
-    const QCommandLineOption encoding("encoding",
-                                      "utf-8 (default; LF line ends) or windows-1252 (the bytes "
-                                      "the window program saves; CR LF line ends).",
-                                      "NAME", "utf-8");
-    parser.addOptions({output, folder, encoding});
-    const ArtOptionParser art(parser);
-    parser.addPositionalArgument("PICTURE", "A picture file, or - for standard input.",
-                                 "[PICTURE...]");
-    if (const auto exit = command.Parse(NormaliseColourArguments(arguments)))
-        return exit;
-
-    for (const QString& picture : parser.positionalArguments())
-        options.Pictures.push_back(ArgumentBytes(picture));
-    options.OutputPath = ArgumentBytes(parser.value(output));
-    options.OutputFolder = ArgumentBytes(parser.value(folder));
-    if (parser.isSet(output) && options.OutputPath.empty())
-        return command.UsageError("the output file name is empty");
-    if (parser.isSet(folder) && options.OutputFolder.empty())
-        return command.UsageError("the output folder name is empty");
-    if (parser.isSet(output) && parser.isSet(folder))
-        return command.UsageError("-o and -d do not go together");
-    if (parser.isSet(output) && options.Pictures.size() > 1)
-        return command.UsageError("-o takes one picture; use -d DIR for several");
-    if (!ParseEncoding(parser.value(encoding).toStdString(), options.Encoding))
-        return command.UsageError("unknown encoding '" + parser.value(encoding) +
-                                  "' (use utf-8 or windows-1252)");
-    if (const auto error = art.Read(parser, options.Art))
-        return command.UsageError(*error);
-    if (!options.Art.PngPath.empty() && (parser.isSet(output) || parser.isSet(folder)))
-        return command.UsageError("--png writes the picture and -o the text; give one of them");
-    if (!options.Art.PngPath.empty() && options.Pictures.size() > 1)
-        return command.UsageError("--png takes one picture");
-    if (options.Art.Layout.Html && options.Encoding != TextEncoding::Utf8)
-        return command.UsageError("a web page is UTF-8; --encoding does not go with --html");
-    return std::nullopt;
-}
 
 std::unique_ptr<TextWriter> MakeWriter(const ConvertOptions& options) {
     if (!options.OutputPath.empty())
@@ -137,10 +78,14 @@ bool ConvertOne(const std::string& picture, const ConvertOptions& options, const
 
 } // namespace
 
-int RunConvertCommand(const QStringList& arguments) {
-    ConvertOptions options;
-    if (const auto exit = Parse(arguments, options))
+int RunConvertCommand(const std::vector<std::string>& arguments) {
+    const CommandSpec& command = ConvertCommand();
+    const ParsedLine line = ParseLine(command, arguments);
+    if (const std::optional<int> exit = AnswerCommonOptions(command, line))
         return *exit;
+    ConvertOptions options;
+    if (const std::string error = ReadConvertOptions(line, options); !error.empty())
+        return UsageError(command, error);
     std::vector<std::string> pictures = options.Pictures;
     if (pictures.empty())
         pictures.push_back(StandardInputHoldsPicture() ? StandardInputName : std::string());

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
-/// The convert command: parses its options (`arguments` start with "convert") and converts
-/// each picture, going on after a failure. Returns 0, 1 when any picture failed, 2 for a
-/// usage error.
-int RunConvertCommand(const QStringList& arguments);
+/// The convert command: parses its options (`arguments` follow "convert") and converts each
+/// picture, going on after a failure. Returns 0, 1 when any picture failed, 2 for a usage
+/// error.
+int RunConvertCommand(const std::vector<std::string>& arguments);

@@ -17,7 +17,7 @@ ConversionResult Convert(std::unique_ptr<TGraphic> graphic, const ConversionOpti
     TPicture picture;
     picture.SetGraphic(std::move(graphic));
     const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
-    return RunConversion(picture, jpeg ? JpegFilterIndex : BitmapFilterIndex, options);
+    return RunConversion(picture, jpeg ? DecodePath::Jpeg : DecodePath::Bitmap, options);
 }
 
 } // namespace

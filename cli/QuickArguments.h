@@ -1,6 +1,7 @@
 #pragma once
-// The runs the quick conversion takes: `convert FILE` with art options that the full program
-// would read the same way. Anything else, a usage error included, is the full program's.
+// Which `tessaro-cli convert` runs the quick conversion takes: one named JPEG or BMP file
+// without -o, -d or another encoding, read by the same option table and rules as the full
+// program. It answers help, version and usage errors itself.
 
 #include "ArtLayout.h"
 #include "FontRecord.h"
@@ -18,6 +19,11 @@ struct QuickRun {
     std::string PngPath;
 };
 
-/// The run `argv` asks for, or nothing when it is not one the quick conversion takes: every
-/// option at most once, values plain ASCII, in combinations the full program accepts.
-std::optional<QuickRun> ParseQuickRun(int argc, char** argv);
+/// What the quick conversion does with a command line: answers it (Exit: help, version or a
+/// usage error, already printed), runs it (Run), or neither, leaving it to the full program.
+struct QuickDecision {
+    std::optional<int> Exit;
+    std::optional<QuickRun> Run;
+};
+
+QuickDecision DecideQuickRun(int argc, char** argv);

@@ -115,7 +115,10 @@ std::optional<std::string> Make(const QuickRun& run, ConversionProgress* progres
 } // namespace
 
 std::optional<int> QuickConvert(int argc, char** argv) {
-    const std::optional<QuickRun> run = ParseQuickRun(argc, argv);
+    const QuickDecision decision = DecideQuickRun(argc, argv);
+    if (decision.Exit)
+        return decision.Exit;
+    const std::optional<QuickRun>& run = decision.Run;
     if (!run)
         return std::nullopt;
     // The bar shows only on a terminal, once the conversion has run for a second; it is

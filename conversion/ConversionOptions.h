@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-/// The open dialog's filter indexes: the first filter selects the JPEG path, every other value
-/// the bitmap path. The order of the dialog's filter string defines both numbers.
-constexpr int JpegFilterIndex = 1;
-constexpr int BitmapFilterIndex = 2;
+/// How a picture's pixels reach the conversion: through a JPEG holder, which takes JPEG data
+/// and bitmaps and refuses every other kind, or as a bitmap, which any picture can be drawn
+/// into.
+enum class DecodePath { Jpeg, Bitmap };
 /// The strength of the contrast stretch in front of the cell sampling.
 constexpr int ConversionContrast = 40;
 

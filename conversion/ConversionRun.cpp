@@ -9,7 +9,7 @@
 #include "RowPipeline.h"
 #include "StreamedConversion.h"
 
-ConversionResult RunConversion(const TPicture& picture, int filterIndex,
+ConversionResult RunConversion(const TPicture& picture, DecodePath path,
                                const ConversionOptions& options) {
     // Declared in this order so the working bitmap goes before the holder. Both share the
     // picture's pixels where they can: a bitmap, or a JPEG decoded for the screen, is read in
@@ -18,10 +18,9 @@ ConversionResult RunConversion(const TPicture& picture, int filterIndex,
     TBitmap workBitmap;
     const TGraphic* graphic = picture.Graphic();
     ConversionResult banded;
-    if (filterIndex != JpegFilterIndex && graphic != nullptr &&
-        ConvertInBands(*graphic, options, banded))
+    if (path != DecodePath::Jpeg && graphic != nullptr && ConvertInBands(*graphic, options, banded))
         return banded;
-    if (filterIndex == JpegFilterIndex) {
+    if (path == DecodePath::Jpeg) {
         if (graphic == nullptr)
             AssignError(nullptr, jpegHolder.ClassName());
         jpegHolder.Assign(*graphic);

@@ -12,5 +12,5 @@ class TPicture;
 /// only a scaling width makes a working copy. Fails with the decoder's error,
 /// "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path cannot take, or "Scan line
 /// index out of range" for a picture of fewer than two rows.
-ConversionResult RunConversion(const TPicture& picture, int filterIndex,
+ConversionResult RunConversion(const TPicture& picture, DecodePath path,
                                const ConversionOptions& options = {});

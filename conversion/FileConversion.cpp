@@ -13,7 +13,7 @@ ConversionResult ConvertJpegBytes(const ByteArray& data, const ConversionOptions
     jpeg->LoadFromStream(data);
     TPicture picture;
     picture.SetGraphic(std::move(jpeg));
-    return RunConversion(picture, JpegFilterIndex, options);
+    return RunConversion(picture, DecodePath::Jpeg, options);
 }
 
 ConversionResult ConvertPictureFile(const std::string& fileName, const ConversionOptions& options) {
@@ -27,5 +27,5 @@ ConversionResult ConvertPictureFile(const std::string& fileName, const Conversio
     graphic->LoadFromStream(data);
     TPicture picture;
     picture.SetGraphic(std::move(graphic));
-    return RunConversion(picture, BitmapFilterIndex, options);
+    return RunConversion(picture, DecodePath::Bitmap, options);
 }

@@ -42,8 +42,8 @@ void ExpectSame(const std::string& streamed, const std::string& loaded, const ch
 
 void CompareStreamed(const TPicture& picture, const std::string& path, bool jpeg,
                      const uint8_t* data, size_t size) {
-    const std::string loaded =
-        Outcome([&] { return RunConversion(picture, jpeg ? JpegFilterIndex : BitmapFilterIndex); });
+    const std::string loaded = Outcome(
+        [&] { return RunConversion(picture, jpeg ? DecodePath::Jpeg : DecodePath::Bitmap); });
     if (!jpeg) {
         std::optional<ConversionResult> rows;
         const std::string streamed = Outcome([&] {
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int kind = data[0] % 6;
         if (kind <= 1)
             CompareStreamed(picture, path, kind == 1, data + 1, size - 1);
-        for (int filter : {BitmapFilterIndex, JpegFilterIndex}) {
+        for (const DecodePath filter : {DecodePath::Bitmap, DecodePath::Jpeg}) {
             try {
                 RunConversion(picture, filter);
             } catch (const Exception&) {

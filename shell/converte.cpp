@@ -83,7 +83,7 @@ void TfrmConverte::FormShow() {
 
 void TfrmConverte::tsTextoShow() {
     const ConversionResult result =
-        RunConversion(Image1->Picture(), OpenPictureDialog1->FilterIndex);
+        RunConversion(Image1->Picture(), DecodePathFor(OpenPictureDialog1->FilterIndex));
     Memo1->resize(Memo1->width(), result.Height);
     Memo1->resize(result.Width, result.Height);
     Memo1->Lines().Assign(result.Lines);
@@ -99,6 +99,10 @@ void TfrmConverte::OpenNamedPicture(const QString& fileName) {
     OpenPictureDialog1->FileName = QFileInfo(fileName).absoluteFilePath();
     OpenPictureDialog1->FilterIndex = FilterIndexFor(fileName);
     LoadChosenPicture();
+}
+
+DecodePath TfrmConverte::DecodePathFor(int filterIndex) {
+    return filterIndex == JpegFilterIndex ? DecodePath::Jpeg : DecodePath::Bitmap;
 }
 
 int TfrmConverte::FilterIndexFor(const QString& fileName) {

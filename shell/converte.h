@@ -4,6 +4,7 @@
 // it from its context menu (or on Ctrl+S).
 
 #include "Controls.h"
+#include "ConversionOptions.h"
 #include "Dialogs.h"
 #include "Form.h"
 #include "Image.h"
@@ -13,6 +14,13 @@
 class TfrmConverte : public TForm {
 public:
     TfrmConverte();
+
+    /// The open dialog's filter indexes; the order of its filter string defines them.
+    static constexpr int JpegFilterIndex = 1;
+    static constexpr int BitmapFilterIndex = 2;
+    /// The conversion's path for the filter the open dialog last took: the JPEG filter's
+    /// pictures go through a JPEG holder, every other value's (0 before any open) as bitmaps.
+    static DecodePath DecodePathFor(int filterIndex);
 
     TPageControlEx* PageControlEx1;
     TTabSheet* tsImagem;

@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
         return 1;
 
     start = std::chrono::steady_clock::now();
-    const ConversionResult again =
-        RunConversion(form.Image1->Picture(), form.OpenPictureDialog1->FilterIndex);
+    const ConversionResult again = RunConversion(
+        form.Image1->Picture(), TfrmConverte::DecodePathFor(form.OpenPictureDialog1->FilterIndex));
     const double conversion = SecondsSince(start);
     std::printf("open %.4f convert %.4f lines %d conversion %.4f\n", open, convert,
                 form.Memo1->Lines().Count(), conversion);

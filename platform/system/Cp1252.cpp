@@ -9,6 +9,8 @@ constexpr char16_t HighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -27,8 +29,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[i]; returns the code point, or -1 for a malformed
-// sequence, and advances i past what it consumed.
 long DecodeUtf8(std::string_view text, size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i++]);
     if (lead < 0x80)
@@ -54,8 +54,6 @@ long DecodeUtf8(std::string_view text, size_t& i) {
     }
     return static_cast<long>(c);
 }
-
-} // namespace
 
 char32_t Cp1252ToUnicode(uint8_t byte) {
     if (byte >= 0x80 && byte <= 0x9F)

@@ -12,5 +12,9 @@ char32_t Cp1252ToUnicode(uint8_t byte);
 int UnicodeToCp1252(char32_t codePoint);
 
 std::string Cp1252ToUtf8(std::string_view text);
+
+void AppendUtf8(std::string& out, char32_t codePoint);
+/// Decodes the UTF-8 sequence at text[i] and advances i past it; -1 for a malformed one.
+long DecodeUtf8(std::string_view text, size_t& i);
 /// Characters that Windows-1252 lacks, and malformed UTF-8, become `replacement`.
 std::string Utf8ToCp1252(std::string_view text, char replacement = '?');

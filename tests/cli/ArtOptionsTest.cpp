@@ -9,6 +9,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 
 #include <fcntl.h>
@@ -124,7 +126,10 @@ TEST(ArtOptions, OnATerminalTheQuickConversionShowsWhatTheFullProgramShows) {
             const std::string quick = OnTerminal(
                 arguments, {colourTerm, "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + loads + "/ld"});
             EXPECT_EQ(quick, full) << arguments[1] << " " << colourTerm;
-            for (const std::string& log : FilesUnder({loads}))
+            // The loader's log must exist, or the check below would pass on nothing.
+            const std::vector<std::string> logs = FilesUnder({loads});
+            ASSERT_FALSE(logs.empty()) << arguments[1] << " " << colourTerm;
+            for (const std::string& log : logs)
                 EXPECT_EQ(ReadText(log).find("libQt6Core.so"), std::string::npos)
                     << arguments[1] << " " << colourTerm;
         }
@@ -253,4 +258,30 @@ TEST(ArtOptions, HtmlIsAPageOfTheSameText) {
     EXPECT_NE(page.find("<title>Tessaro</title>"), std::string::npos);
     EXPECT_NE(page.find("<span style=\"color: #"), std::string::npos);
     EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+
+    // The page's text, without its spans and with its entities read, is the plain text.
+    const size_t start = page.find("<pre>\n"), end = page.find("</pre>");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string text;
+    for (size_t at = start + 6; at < end;) {
+        if (page[at] == '<') {
+            at = page.find('>', at) + 1;
+            continue;
+        }
+        bool entity = false;
+        for (const auto& [written, character] : {std::pair<const char*, char>{"&amp;", '&'},
+                                                 {"&lt;", '<'},
+                                                 {"&gt;", '>'},
+                                                 {"&quot;", '"'}})
+            if (page.compare(at, std::strlen(written), written) == 0) {
+                text += character;
+                at += std::strlen(written);
+                entity = true;
+                break;
+            }
+        if (!entity)
+            text += page[at++];
+    }
+    EXPECT_EQ(text, Cli("convert --columns 30"));
 }

@@ -47,9 +47,10 @@ TEST(CommandLine, UsageErrorsPointToTheCommandsHelp) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "no command given"},
         {"frobnicate", "unknown command 'frobnicate'"},
-        {"--nope", "Unknown option 'nope'."},
+        {"--nope", "unknown option '--nope'"},
         {"convert --encoding latin-9", "unknown encoding 'latin-9' (use utf-8 or windows-1252)"},
-        {"convert --nope", "Unknown option 'nope'."},
+        {"convert --nope", "unknown option '--nope'"},
+        {"convert --fit=yes", "option '--fit' takes no value"},
         {"convert -o a.txt b.bmp c.bmp", "-o takes one picture; use -d DIR for several"},
         {"convert -o a.txt -d out b.bmp", "-o and -d do not go together"},
         {"convert -d '' b.bmp", "the output folder name is empty"},

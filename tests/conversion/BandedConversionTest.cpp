@@ -65,7 +65,7 @@ ConversionResult Whole(const TGraphic& graphic, const ConversionOptions& options
     bitmap->Assign(graphic);
     TPicture picture;
     picture.SetGraphic(std::move(bitmap));
-    return RunConversion(picture, 2, options);
+    return RunConversion(picture, DecodePath::Bitmap, options);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ std::string LoadedText(const std::string& path) {
     try {
         TPicture picture;
         picture.LoadFromFile(path);
-        const ConversionResult result = RunConversion(picture, BitmapFilterIndex);
+        const ConversionResult result = RunConversion(picture, DecodePath::Bitmap);
         return result.Lines.Text() + std::to_string(result.Width) + "x" +
                std::to_string(result.Height);
     } catch (const Exception& error) {

@@ -14,7 +14,7 @@ TEST(ClampByte, HoldsValuesToAByte) {
     EXPECT_EQ(ClampByte(int64_t{1} << 40), 255);
 }
 
-TEST(AdjustContrast, Strength40MovesChannelsAwayFromTheMiddle) {
+TEST(ContrastTable, Strength40MovesChannelsAwayFromTheMiddle) {
     const std::pair<int, int> cases[] = {{0, 0},     {1, 0},     {2, 1},     {50, 30},
                                          {127, 76},  {128, 179}, {150, 210}, {182, 254},
                                          {183, 255}, {255, 255}};
@@ -23,7 +23,7 @@ TEST(AdjustContrast, Strength40MovesChannelsAwayFromTheMiddle) {
         EXPECT_EQ(table[static_cast<size_t>(in)], out) << in;
 }
 
-TEST(AdjustContrast, StrengthsAtTheEdges) {
+TEST(ContrastTable, StrengthsAtTheEdges) {
     const ContrastTable none = MakeContrastTable(0);
     const ContrastTable full = MakeContrastTable(100);
     const ContrastTable beyond = MakeContrastTable(250);
@@ -32,7 +32,7 @@ TEST(AdjustContrast, StrengthsAtTheEdges) {
         EXPECT_EQ(none[v], v);
         EXPECT_EQ(full[v], v <= 127 ? 0 : 255);
         EXPECT_EQ(beyond[v], v <= 127 ? 0 : 255);
-        EXPECT_EQ(huge[v], v <= 127 || v == 0 ? 0 : 255);
+        EXPECT_EQ(huge[v], v <= 127 ? 0 : 255);
     }
 }
 

@@ -20,10 +20,10 @@ void Hold(TPicture& picture, const TBitmap& bitmap) {
     picture.SetGraphic(std::make_unique<TBitmap>(bitmap));
 }
 
-std::string RunText(const TBitmap& bitmap, int filterIndex = BitmapFilterIndex) {
+std::string RunText(const TBitmap& bitmap, DecodePath path = DecodePath::Bitmap) {
     TPicture picture;
     Hold(picture, bitmap);
-    return RunConversion(picture, filterIndex).Lines.Text();
+    return RunConversion(picture, path).Lines.Text();
 }
 
 std::string Repeat(char c, int columns, int lines) {
@@ -62,7 +62,7 @@ TEST(ConversionRun, UniformPicturesGiveOneCharacter) {
     for (const Case& c : cases) {
         const std::string expected = Repeat(c.Expected, 5, 3);
         EXPECT_EQ(RunText(UniformBitmap(35, 42, c.Red, c.Green, c.Blue)), expected);
-        EXPECT_EQ(RunText(UniformBitmap(35, 42, c.Red, c.Green, c.Blue), JpegFilterIndex),
+        EXPECT_EQ(RunText(UniformBitmap(35, 42, c.Red, c.Green, c.Blue), DecodePath::Jpeg),
                   expected);
     }
 }
@@ -74,7 +74,7 @@ TEST(ConversionRun, TheBuiltInPictureGives43LinesOf62Characters) {
     EXPECT_EQ(builtin.PixelFormat(), pf24bit);
     TPicture picture;
     Hold(picture, builtin);
-    const ConversionResult result = RunConversion(picture, 0);
+    const ConversionResult result = RunConversion(picture, DecodePath::Bitmap);
     EXPECT_EQ(result.Width, 440);
     EXPECT_EQ(result.Height, 611);
     ASSERT_EQ(result.Lines.Count(), 43);
@@ -86,12 +86,12 @@ TEST(ConversionRun, TheBuiltInPictureGives43LinesOf62Characters) {
 TEST(ConversionRun, NarrowAndFlatPictures) {
     TPicture picture;
     Hold(picture, UniformBitmap(6, 100, 10, 10, 10));
-    const ConversionResult narrow = RunConversion(picture, BitmapFilterIndex);
+    const ConversionResult narrow = RunConversion(picture, DecodePath::Bitmap);
     EXPECT_EQ(narrow.Width, 6);
     EXPECT_EQ(narrow.Height, 100);
     EXPECT_EQ(narrow.Lines.Text(), Repeat('x', 0, 7));
 
-    for (int filter : {0, JpegFilterIndex, BitmapFilterIndex}) {
+    for (const DecodePath filter : {DecodePath::Jpeg, DecodePath::Bitmap}) {
         Hold(picture, UniformBitmap(30, 1, 10, 10, 10));
         try {
             RunConversion(picture, filter);
@@ -106,27 +106,27 @@ TEST(ConversionRun, NeverChangesThePicture) {
     TBitmap original = UniformBitmap(21, 28, 100, 150, 200, pf32bit);
     TPicture picture;
     Hold(picture, original);
-    RunConversion(picture, BitmapFilterIndex);
-    RunConversion(picture, JpegFilterIndex);
+    RunConversion(picture, DecodePath::Bitmap);
+    RunConversion(picture, DecodePath::Jpeg);
     EXPECT_EQ(PixelRgb(*picture.Bitmap(), 20, 27), 0x6496C8u);
 
     picture.LoadFromFile(TestData("jpeg/colour-444.jpg"));
     const auto* jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic());
     const QImage before = jpeg->ToImage();
-    RunConversion(picture, JpegFilterIndex);
-    RunConversion(picture, BitmapFilterIndex);
+    RunConversion(picture, DecodePath::Jpeg);
+    RunConversion(picture, DecodePath::Bitmap);
     EXPECT_EQ(jpeg->ToImage(), before);
 }
 
 TEST(ConversionRun, BothPathsAgreeForBitmapsAndJpegs) {
     TBitmap bitmap;
     bitmap.LoadFromStream(BuiltinPictureBytes());
-    EXPECT_EQ(RunText(bitmap, JpegFilterIndex), RunText(bitmap, BitmapFilterIndex));
+    EXPECT_EQ(RunText(bitmap, DecodePath::Jpeg), RunText(bitmap, DecodePath::Bitmap));
 
     TPicture picture;
     picture.LoadFromFile(TestData("jpeg/progressive.jpg"));
-    EXPECT_EQ(RunConversion(picture, JpegFilterIndex).Lines.Text(),
-              RunConversion(picture, BitmapFilterIndex).Lines.Text());
+    EXPECT_EQ(RunConversion(picture, DecodePath::Jpeg).Lines.Text(),
+              RunConversion(picture, DecodePath::Bitmap).Lines.Text());
 }
 
 // The JPEG path takes only what a JPEG image can be assigned from and refuses every other kind
@@ -164,11 +164,11 @@ TEST(ConversionRun, TheBitmapPathConvertsEveryKindTheJpegPathRefusesOthers) {
         TPicture picture;
         c.Load(picture);
         EXPECT_STREQ(picture.Graphic()->ClassName(), c.Kind);
-        const std::string text = RunConversion(picture, BitmapFilterIndex).Lines.Text();
+        const std::string text = RunConversion(picture, DecodePath::Bitmap).Lines.Text();
         EXPECT_EQ(text.substr(0, c.Start.size()), c.Start);
         EXPECT_EQ(text.size(), c.Size);
         try {
-            RunConversion(picture, JpegFilterIndex);
+            RunConversion(picture, DecodePath::Jpeg);
             ADD_FAILURE() << "the JPEG path converted it";
         } catch (const EConvertError& error) {
             EXPECT_EQ(error.Message(),
@@ -201,7 +201,7 @@ TEST(ConversionRun, JpegTextMatchesDjpeg) {
         ASSERT_EQ(code, 0);
         TPicture picture;
         picture.LoadFromFile(TestData(std::string("jpeg/") + name));
-        const std::string ours = RunConversion(picture, JpegFilterIndex).Lines.Text();
+        const std::string ours = RunConversion(picture, DecodePath::Jpeg).Lines.Text();
         EXPECT_EQ(ours, RunText(ReadNetpbm(decoded)));
         EXPECT_EQ(ours.size(), 6u * (17 + 2));
     }
@@ -219,7 +219,7 @@ TEST(ConversionRun, OptionsScaleInvertAndColour) {
     ConversionOptions options;
     options.Columns = 10;
     options.Colours = true;
-    ConversionResult result = RunConversion(picture, BitmapFilterIndex, options);
+    ConversionResult result = RunConversion(picture, DecodePath::Bitmap, options);
     EXPECT_EQ(result.Width, 70);
     EXPECT_EQ(result.Height, 35);
     EXPECT_EQ(result.Lines.Text(), "\xD1\xD1\xD1\xD1\xD1\xFE\xFE\xFE\xFE\xFE\r\n"
@@ -230,7 +230,7 @@ TEST(ConversionRun, OptionsScaleInvertAndColour) {
 
     options.Ramp = Inverted(CourierRamp());
     options.Colours = false;
-    result = RunConversion(picture, BitmapFilterIndex, options);
+    result = RunConversion(picture, DecodePath::Bitmap, options);
     // Black takes the lightest character, red (grey 85) that of level 255 - 85.
     EXPECT_EQ(result.Lines.Get(0), "     !!!!!");
     EXPECT_TRUE(result.Colours.empty());

@@ -142,7 +142,7 @@ std::string LoadedText(const std::string& path, int columns) {
     return Outcome([&] {
         TPicture picture;
         picture.LoadFromFile(path);
-        return RunConversion(picture, BitmapFilterIndex, Options(columns));
+        return RunConversion(picture, DecodePath::Bitmap, Options(columns));
     });
 }
 

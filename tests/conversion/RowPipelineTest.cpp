@@ -16,17 +16,15 @@
 
 namespace {
 
-constexpr int BitmapPath = BitmapFilterIndex;
-
 // The conversion as it was done before rows were streamed: a working 32-bit copy of the whole
 // picture, its cell colours taken (when asked), stretched in place, then sampled. Either text
 // (and colours) or the error message.
-std::string WholeBitmapText(const TPicture& picture, int filterIndex, bool colours = false) {
+std::string WholeBitmapText(const TPicture& picture, DecodePath path, bool colours = false) {
     try {
         TJPEGImage holder;
         TBitmap work;
         const TGraphic* graphic = picture.Graphic();
-        if (filterIndex == JpegFilterIndex) {
+        if (path == DecodePath::Jpeg) {
             if (graphic == nullptr)
                 AssignError(nullptr, holder.ClassName());
             holder.Assign(*graphic);
@@ -44,11 +42,11 @@ std::string WholeBitmapText(const TPicture& picture, int filterIndex, bool colou
     }
 }
 
-std::string PipelineText(const TPicture& picture, int filterIndex, bool colours) {
+std::string PipelineText(const TPicture& picture, DecodePath path, bool colours) {
     try {
         ConversionOptions options;
         options.Colours = colours;
-        const ConversionResult result = RunConversion(picture, filterIndex, options);
+        const ConversionResult result = RunConversion(picture, path, options);
         return result.Lines.Text() + ColourText(result.Colours);
     } catch (const Exception& error) {
         return "error: " + error.Message();
@@ -56,11 +54,12 @@ std::string PipelineText(const TPicture& picture, int filterIndex, bool colours)
 }
 
 void ExpectSameOnBothPaths(const TPicture& picture, const std::string& what) {
-    for (int filter : {JpegFilterIndex, BitmapPath})
+    for (const DecodePath filter : {DecodePath::Jpeg, DecodePath::Bitmap})
         for (bool colours : {false, true})
             EXPECT_EQ(PipelineText(picture, filter, colours),
                       WholeBitmapText(picture, filter, colours))
-                << what << ", filter " << filter << (colours ? ", coloured" : "");
+                << what << (filter == DecodePath::Jpeg ? ", JPEG path" : ", bitmap path")
+                << (colours ? ", coloured" : "");
 }
 
 // A bitmap whose pixels vary in every channel, so every cell gets its own mix of halves.
@@ -110,14 +109,18 @@ TEST(RowPipeline, MatchesTheWholeBitmapPathOnEveryFixture) {
 // The command line's conversion straight from the file (JPEG decoded as it is converted) gives
 // the text, size and error of loading the file whole and converting it the old way.
 TEST(RowPipeline, FilesConvertAsTheyDecodeAsIfLoadedWhole) {
-    for (const std::string& path : FilesUnder({TestData(""), FuzzSeed("")})) {
+    const std::vector<std::string> files = FilesUnder({TestData(""), FuzzSeed("")});
+    // Without fixtures the loop below would compare nothing and pass.
+    ASSERT_GT(files.size(), 100u);
+    for (const std::string& path : files) {
         for (const bool colours : {false, true}) {
             std::string expected;
             try {
                 TPicture picture;
                 picture.LoadFromFile(path);
                 const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
-                expected = WholeBitmapText(picture, jpeg ? JpegFilterIndex : BitmapPath, colours);
+                expected =
+                    WholeBitmapText(picture, jpeg ? DecodePath::Jpeg : DecodePath::Bitmap, colours);
                 if (expected.rfind("error: ", 0) != 0)
                     expected +=
                         std::to_string(picture.Width()) + "x" + std::to_string(picture.Height());
@@ -173,7 +176,7 @@ TEST(RowPipeline, ReadsThePictureInPlaceAndLeavesItAsItWas) {
     const TBitmap original = Gradient(70, 42, pf24bit);
     TPicture picture;
     picture.SetGraphic(std::make_unique<TBitmap>(original));
-    RunConversion(picture, BitmapPath);
+    RunConversion(picture, DecodePath::Bitmap);
     const TBitmap* held = picture.Bitmap();
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->PixelFormat(), pf24bit);

@@ -31,13 +31,13 @@ protected:
         Form->PageControlEx1->TabBar()->setCurrentIndex(0);
         ProcessEvents();
     }
-    int CountConversions() {
+    // From now on, Conversions counts the text page's conversion runs.
+    void CountEveryConversion() {
         auto run = Form->tsTexto->OnShow;
         Form->tsTexto->OnShow = [this, run] {
             ++Conversions;
             run();
         };
-        return Conversions;
     }
     std::unique_ptr<TfrmConverte> Form;
     int Conversions = 0;
@@ -59,7 +59,7 @@ TEST_F(MainWindow, StartsOnThePicturePageWithNothingConverted) {
 }
 
 TEST_F(MainWindow, EverySwitchToTheTextPageConvertsAnew) {
-    CountConversions();
+    CountEveryConversion();
     ShowText();
     EXPECT_EQ(Conversions, 1);
     EXPECT_TRUE(Form->tsTexto->isVisible());
@@ -78,7 +78,7 @@ TEST_F(MainWindow, EverySwitchToTheTextPageConvertsAnew) {
 }
 
 TEST_F(MainWindow, SelectingTheActivePageRunsNothing) {
-    CountConversions();
+    CountEveryConversion();
     ShowText();
     Form->PageControlEx1->SetActivePageIndex(1);
     QTest::mouseClick(Form->PageControlEx1->TabBar(), Qt::LeftButton, {},
@@ -92,7 +92,7 @@ TEST_F(MainWindow, SelectingTheActivePageRunsNothing) {
 }
 
 TEST_F(MainWindow, KeyboardSwitchesPages) {
-    CountConversions();
+    CountEveryConversion();
     Form->activateWindow();
     Form->PageControlEx1->TabBar()->setFocus();
     QTest::keyClick(Form->PageControlEx1->TabBar(), Qt::Key_Tab, Qt::ControlModifier);

@@ -163,7 +163,7 @@ TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
     const QString jpeg = Path("FOTO.JPG");
     QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), jpeg);
     Open(jpeg);
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, JpegFilterIndex);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, TfrmConverte::JpegFilterIndex);
     EXPECT_EQ(Form->OpenPictureDialog1->FileName, jpeg);
     EXPECT_STREQ(Form->Image1->Picture().Graphic()->ClassName(), "TJPEGImage");
     EXPECT_EQ(Form->Image1->size(), QSize(123, 97));
@@ -176,7 +176,7 @@ TEST_F(OpenSave, AnAcceptedOpenLoadsAndProposesASaveName) {
     Open(bmp, 2);
     EXPECT_EQ(Driver.InitialName, "FOTO.JPG");
     EXPECT_EQ(Driver.InitialFolder, QString::fromStdString(Folder));
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, TfrmConverte::BitmapFilterIndex);
     EXPECT_EQ(Form->SaveDialog1->FileName, "foto.final.txt");
     ShowText();
     EXPECT_EQ(Form->Memo1->Text(), "\xD1\xD1\r\n\xD1\xD1\r\n");
@@ -203,7 +203,7 @@ TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
         const auto errors = TakeErrors();
         ASSERT_EQ(errors.size(), 1u) << name.toStdString();
         EXPECT_EQ(errors[0].Text, message);
-        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
+        EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, TfrmConverte::BitmapFilterIndex);
         EXPECT_EQ(Form->OpenPictureDialog1->FileName, name);
         EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
         EXPECT_EQ(Form->SaveDialog1->FileName, "Vandel");
@@ -247,7 +247,7 @@ TEST_F(OpenSave, AJpegUnderTheBitmapFilterConvertsAndEmptyFilesKeepTheSize) {
     const QString jpeg = Path("photo.jpeg");
     QFile::copy(QString::fromStdString(TestData("jpeg/greyscale.jpg")), jpeg);
     Open(jpeg, 2);
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, TfrmConverte::BitmapFilterIndex);
     ShowText();
     EXPECT_EQ(Form->Memo1->size(), QSize(123, 97));
     EXPECT_EQ(Form->Memo1->Lines().Count(), 6);
@@ -605,10 +605,10 @@ TEST_F(OpenSave, APictureNamedOnTheCommandLineOpensAsTheDialogWould) {
     const struct {
         const char* Name;
         int FilterIndex;
-    } opened[] = {{"photo.JPG", JpegFilterIndex},
-                  {"photo.jpeg", JpegFilterIndex},
-                  {"picture.bmp", BitmapFilterIndex},
-                  {"icon.ico", BitmapFilterIndex}};
+    } opened[] = {{"photo.JPG", TfrmConverte::JpegFilterIndex},
+                  {"photo.jpeg", TfrmConverte::JpegFilterIndex},
+                  {"picture.bmp", TfrmConverte::BitmapFilterIndex},
+                  {"icon.ico", TfrmConverte::BitmapFilterIndex}};
     for (const auto& [name, filterIndex] : opened)
         EXPECT_EQ(TfrmConverte::FilterIndexFor(name), filterIndex) << name;
 
@@ -619,7 +619,7 @@ TEST_F(OpenSave, APictureNamedOnTheCommandLineOpensAsTheDialogWould) {
     EXPECT_TRUE(TakeErrors().empty());
     EXPECT_EQ(Form->Image1->size(), QSize(70, 28));
     EXPECT_EQ(Form->OpenPictureDialog1->FileName, QString::fromStdString(bmp));
-    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, BitmapFilterIndex);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, TfrmConverte::BitmapFilterIndex);
     EXPECT_EQ(Form->SaveDialog1->FileName, "small picture.txt");
     ShowText();
     EXPECT_EQ(Form->Memo1->Lines().Count(), 2);

@@ -177,8 +177,7 @@ TEST_F(TextPage, ASelectionDragScrollsThePage) {
     const int first = Offset(box).y();
     EXPECT_GT(first, 0);
     // Held outside the visible part, the pointer keeps the page scrolling.
-    QTest::qWait(350);
-    EXPECT_GT(Offset(box).y(), first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Offset(box).y() > first; }, 5000));
     QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(10, below));
     EXPECT_TRUE(Form->Memo1->textCursor().hasSelection());
     ExpectMemoUnscrolled();

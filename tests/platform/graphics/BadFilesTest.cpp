@@ -18,8 +18,8 @@ TEST(BadFiles, EveryBrokenFileFailsCleanly) {
         try {
             TPicture picture;
             picture.LoadFromFile(path);
-            RunConversion(picture, BitmapFilterIndex);
-            RunConversion(picture, JpegFilterIndex);
+            RunConversion(picture, DecodePath::Bitmap);
+            RunConversion(picture, DecodePath::Jpeg);
         } catch (const Exception& error) {
             refused = !error.Message().empty();
         }

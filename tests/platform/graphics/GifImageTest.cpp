@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 QImage LoadGif(const std::string& name) {
@@ -43,13 +45,18 @@ TEST(GifImage, FirstFrameWithItsColoursAndTransparency) {
 TEST(GifImage, BrokenFilesFail) {
     EXPECT_EQ(LoadError(ReadFileBytes(TestData("gif/not-a-gif.gif"))), "Invalid GIF signature");
     EXPECT_EQ(LoadError({}), "Invalid GIF signature");
-    EXPECT_NE(LoadError(ReadFileBytes(TestData("gif/signature-only.gif"))), "(no error)");
-    EXPECT_NE(LoadError(ReadFileBytes(TestData("gif/truncated.gif"))), "(no error)");
+    EXPECT_EQ(LoadError(ReadFileBytes(TestData("gif/signature-only.gif"))),
+              "No screen descriptor detected");
+    EXPECT_EQ(LoadError(ReadFileBytes(TestData("gif/truncated.gif"))),
+              "Failed to read from given file");
     const ByteArray whole = ReadFileBytes(TestData("gif/interlaced.gif"));
-    // Cut anywhere before its trailer, the file lacks image data.
+    // Cut anywhere before its trailer, the file lacks image data, and giflib says which part.
+    const std::set<std::string> gifErrors = {
+        "Invalid GIF signature", "No screen descriptor detected", "Failed to read from given file",
+        "GIF image is not valid", "GIF image is not valid: its image data is too short"};
     for (size_t size = 0; size + 1 < whole.size(); ++size) {
         const std::string error = LoadError(ByteArray(whole.begin(), whole.begin() + size));
-        EXPECT_NE(error, "(no error)") << size;
+        EXPECT_EQ(gifErrors.count(error), 1u) << size << ": " << error;
     }
 }
 

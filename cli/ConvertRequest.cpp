@@ -1,0 +1,163 @@
+#include "ConvertRequest.h"
+
+#include "Cp1252.h"
+
+#include <cstdio>
+#include <optional>
+#include <set>
+
+namespace {
+
+// The code points of UTF-8 text; nothing when it is not well formed.
+std::optional<std::u32string> CodePoints(const std::string& text) {
+    std::u32string points;
+    for (size_t at = 0; at < text.size();) {
+        const long point = DecodeUtf8(text, at);
+        if (point < 0)
+            return std::nullopt;
+        points += static_cast<char32_t>(point);
+    }
+    return points;
+}
+
+// The characters of --chars as Windows-1252 bytes: each once, ascending, only ones that draw.
+std::string ReadCharacters(const std::string& set, std::string& characters) {
+    const std::optional<std::u32string> points = CodePoints(set);
+    if (!points)
+        return "--chars: the set is not UTF-8 text";
+    std::set<uint8_t> bytes;
+    for (const char32_t point : *points) {
+        const int byte = UnicodeToCp1252(point);
+        if (byte < 0) {
+            std::string shown;
+            AppendUtf8(shown, point);
+            return "--chars: '" + shown + "' is not a Windows-1252 character";
+        }
+        // The five bytes Windows-1252 leaves undefined stand for the C1 controls.
+        const bool control = byte < 0x20 || byte == 0x7F ||
+                             (byte >= 0x80 && byte <= 0x9F &&
+                              Cp1252ToUnicode(static_cast<uint8_t>(byte)) == char32_t(byte));
+        if (control) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
+            return std::string("--chars: ") + code + " is a control character";
+        }
+        bytes.insert(static_cast<uint8_t>(byte));
+    }
+    if (bytes.empty())
+        return "--chars needs at least one character";
+    characters.assign(bytes.begin(), bytes.end());
+    return {};
+}
+
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
+    const CommandSpec& command = ConvertCommand();
+    ArtLayout& layout = options.Layout;
+    if (const std::string* columns = line.Value(OptionId::Columns)) {
+        const OptionSpec& spec = OptionOf(command, OptionId::Columns);
+        const std::optional<int> number = ReadNumber(*columns, spec);
+        if (!number)
+            return "--columns must be a whole number from 1 to " + std::to_string(spec.High);
+        layout.Columns = *number;
+    }
+    layout.Fit = line.Has(OptionId::Fit);
+    layout.Exact = line.Has(OptionId::Exact);
+    if (int(layout.Columns > 0) + int(layout.Fit) + int(layout.Exact) > 1)
+        return "--columns, --fit and --exact each choose the size; give one of them";
+    options.Invert = line.Has(OptionId::Invert);
+
+    const bool measuring =
+        line.Has(OptionId::Font) || line.Has(OptionId::PixelSize) || line.Has(OptionId::Chars);
+    const std::string* given = line.Value(OptionId::Ramp);
+    const std::string ramp = given != nullptr ? *given : measuring ? "measured" : "courier";
+    if (ramp == "courier")
+        options.Ramp = RampKind::Courier;
+    else if (ramp == "ascii")
+        options.Ramp = RampKind::Ascii;
+    else if (ramp == "measured")
+        options.Ramp = RampKind::Measured;
+    else
+        return "unknown ramp '" + ramp + "' (use courier, ascii or measured)";
+    if (options.Ramp == RampKind::Courier && measuring)
+        return "--font, --pixel-size and --chars make a measured ramp; the courier ramp is fixed";
+    if (options.Ramp == RampKind::Ascii && line.Has(OptionId::Chars))
+        return "--chars gives the characters of a measured ramp, not of the ascii one";
+    if (const std::string* family = line.Value(OptionId::Font)) {
+        if (Blank(*family))
+            return "the font family is empty";
+        options.Family = *family;
+    }
+    if (const std::string* size = line.Value(OptionId::PixelSize)) {
+        const OptionSpec& spec = OptionOf(command, OptionId::PixelSize);
+        const std::optional<int> number = ReadNumber(*size, spec);
+        if (!number)
+            return "the pixel size must be a whole number from " + std::to_string(spec.Low) +
+                   " to " + std::to_string(spec.High);
+        options.PixelSize = *number;
+    }
+    if (const std::string* set = line.Value(OptionId::Chars)) {
+        const std::string error = ReadCharacters(*set, options.Characters);
+        if (!error.empty())
+            return error;
+    }
+
+    if (const std::string* when = line.Value(OptionId::Colour)) {
+        if (when->empty() || *when == "always")
+            layout.Colour = ColourMode::Always;
+        else if (*when == "never")
+            layout.Colour = ColourMode::Never;
+        else if (*when == "auto")
+            layout.Colour = ColourMode::Auto;
+        else
+            return "unknown colour choice '" + *when + "' (use auto, always or never)";
+    }
+    layout.Html = line.Has(OptionId::Html);
+    if (const std::string* png = line.Value(OptionId::Png)) {
+        options.PngPath = *png;
+        layout.Png = true;
+        if (options.PngPath.empty())
+            return "the PNG file name is empty";
+        if (layout.Html)
+            return "--png draws a picture and --html prints a page; give one of them";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) {
+    options.Pictures = line.Operands;
+    const std::string* output = line.Value(OptionId::Output);
+    const std::string* folder = line.Value(OptionId::Directory);
+    if (output != nullptr) {
+        if (output->empty())
+            return "the output file name is empty";
+        options.OutputPath = *output;
+    }
+    if (folder != nullptr) {
+        if (folder->empty())
+            return "the output folder name is empty";
+        options.OutputFolder = *folder;
+    }
+    if (output != nullptr && folder != nullptr)
+        return "-o and -d do not go together";
+    if (output != nullptr && options.Pictures.size() > 1)
+        return "-o takes one picture; use -d DIR for several";
+    if (const std::string* encoding = line.Value(OptionId::Encoding))
+        if (!ParseEncoding(*encoding, options.Encoding))
+            return "unknown encoding '" + *encoding + "' (use utf-8 or windows-1252)";
+    const std::string error = ReadArtOptions(line, options.Art);
+    if (!error.empty())
+        return error;
+    if (!options.Art.PngPath.empty() && (output != nullptr || folder != nullptr))
+        return "--png writes the picture and -o the text; give one of them";
+    if (!options.Art.PngPath.empty() && options.Pictures.size() > 1)
+        return "--png takes one picture";
+    if (options.Art.Layout.Html && options.Encoding != TextEncoding::Utf8)
+        return "a web page is UTF-8; --encoding does not go with --html";
+    return {};
+}

@@ -1,0 +1,214 @@
+#include "OptionParser.h"
+
+#include "Failures.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr size_t LineWidth = 79;
+
+std::string CommandName(const CommandSpec& command) {
+    return *command.Name == '\0' ? std::string("tessaro-cli")
+                                 : std::string("tessaro-cli ") + command.Name;
+}
+
+const OptionSpec* FindLong(const CommandSpec& command, const std::string& name) {
+    for (const OptionSpec& option : command.Options)
+        if (name == option.Long || (option.Alias != nullptr && name == option.Alias))
+            return &option;
+    return nullptr;
+}
+
+const OptionSpec* FindShort(const CommandSpec& command, char name) {
+    for (const OptionSpec& option : command.Options)
+        if (option.Short != 0 && option.Short == name)
+            return &option;
+    return nullptr;
+}
+
+// "--output" as the user wrote it, for messages.
+std::string Written(const std::string& name) {
+    return "'" + name + "'";
+}
+
+// Reads "--name" or "--name=value" at arguments[at]; may take the next argument as the value.
+void ReadLong(const CommandSpec& command, const std::vector<std::string>& arguments, size_t& at,
+              ParsedLine& line) {
+    const std::string& argument = arguments[at];
+    const size_t equals = argument.find('=');
+    const std::string name = argument.substr(2, equals == std::string::npos ? equals : equals - 2);
+    const OptionSpec* option = FindLong(command, name);
+    if (option == nullptr) {
+        line.Error = "unknown option " + Written("--" + name);
+        return;
+    }
+    if (equals != std::string::npos) {
+        if (option->Value == ValueKind::None) {
+            line.Error = "option " + Written("--" + name) + " takes no value";
+            return;
+        }
+        line.Given.emplace_back(option->Id, argument.substr(equals + 1));
+        return;
+    }
+    if (option->Value != ValueKind::Required) {
+        line.Given.emplace_back(option->Id, std::string());
+        return;
+    }
+    if (at + 1 == arguments.size()) {
+        line.Error = "option " + Written("--" + name) + " needs a value";
+        return;
+    }
+    line.Given.emplace_back(option->Id, arguments[++at]);
+}
+
+// Reads a cluster of short options at arguments[at]: "-hV", "-oFILE", "-o FILE".
+void ReadShort(const CommandSpec& command, const std::vector<std::string>& arguments, size_t& at,
+               ParsedLine& line) {
+    const std::string& argument = arguments[at];
+    for (size_t i = 1; i < argument.size(); ++i) {
+        const OptionSpec* option = FindShort(command, argument[i]);
+        if (option == nullptr) {
+            line.Error = "unknown option " + Written(std::string("-") + argument[i]);
+            return;
+        }
+        if (option->Value == ValueKind::None) {
+            line.Given.emplace_back(option->Id, std::string());
+            continue;
+        }
+        if (i + 1 < argument.size()) {
+            line.Given.emplace_back(option->Id, argument.substr(i + 1));
+            return;
+        }
+        if (at + 1 == arguments.size()) {
+            line.Error = "option " + Written(std::string("-") + argument[i]) + " needs a value";
+            return;
+        }
+        line.Given.emplace_back(option->Id, arguments[++at]);
+        return;
+    }
+}
+
+// "  -o, --output <FILE>", "  --colour, --color[=WHEN]".
+std::string Label(const OptionSpec& option) {
+    std::string label = "  ";
+    if (option.Short != 0)
+        label += std::string("-") + option.Short + ", ";
+    label += std::string("--") + option.Long;
+    if (option.Alias != nullptr)
+        label += std::string(", --") + option.Alias;
+    if (option.Value == ValueKind::Required)
+        label += std::string(" <") + option.ValueName + ">";
+    else if (option.Value == ValueKind::Optional)
+        label += std::string("[=") + option.ValueName + "]";
+    return label;
+}
+
+// The text in a column starting at `indent`, its words wrapped within the line width.
+std::string Wrapped(const std::string& text, size_t indent) {
+    std::string out, line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && indent + line.size() + 1 + word.size() > LineWidth) {
+            out += line + "\n" + std::string(indent, ' ');
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line + "\n";
+}
+
+std::string Column(const std::string& label, const std::string& help, size_t indent) {
+    return label + std::string(indent - label.size(), ' ') + Wrapped(help, indent);
+}
+
+} // namespace
+
+std::optional<int> ReadNumber(const std::string& text, const OptionSpec& option) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int number = std::stoi(text);
+    if (number < option.Low || number > option.High)
+        return std::nullopt;
+    return number;
+}
+
+bool ParsedLine::Has(OptionId id) const {
+    return Value(id) != nullptr;
+}
+
+const std::string* ParsedLine::Value(OptionId id) const {
+    for (auto given = Given.rbegin(); given != Given.rend(); ++given)
+        if (given->first == id)
+            return &given->second;
+    return nullptr;
+}
+
+ParsedLine ParseLine(const CommandSpec& command, const std::vector<std::string>& arguments) {
+    ParsedLine line;
+    bool onlyNames = false;
+    for (size_t at = 0; at < arguments.size() && line.Error.empty(); ++at) {
+        const std::string& argument = arguments[at];
+        if (onlyNames || argument.size() < 2 || argument[0] != '-')
+            line.Operands.push_back(argument);
+        else if (argument == "--")
+            onlyNames = true;
+        else if (argument[1] == '-')
+            ReadLong(command, arguments, at, line);
+        else
+            ReadShort(command, arguments, at, line);
+    }
+    return line;
+}
+
+std::string HelpText(const CommandSpec& command) {
+    size_t indent = 0;
+    for (const OptionSpec& option : command.Options)
+        indent = std::max(indent, Label(option).size());
+    for (const OperandSpec& operand : command.Operands)
+        indent = std::max(indent, std::string("  ").size() + std::string(operand.Name).size());
+    indent += 2;
+
+    std::string text = "Usage: " + CommandName(command) + " " + command.Usage + "\n";
+    text += std::string(command.Description) + "\n\nOptions:\n";
+    for (const OptionSpec& option : command.Options)
+        text += Column(Label(option), option.Help, indent);
+    if (!command.Operands.empty()) {
+        text += "\nArguments:\n";
+        for (const OperandSpec& operand : command.Operands)
+            text += Column(std::string("  ") + operand.Name, operand.Help, indent);
+    }
+    return text;
+}
+
+std::string VersionLine() {
+    return "tessaro-cli " TESSARO_VERSION;
+}
+
+int UsageError(const CommandSpec& command, const std::string& message) {
+    const std::string text = "tessaro-cli: " + message + "\nTry '" + CommandName(command) +
+                             " --help' for more information.\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return ExitUsage;
+}
+
+std::optional<int> AnswerCommonOptions(const CommandSpec& command, const ParsedLine& line) {
+    if (!line.Error.empty())
+        return UsageError(command, line.Error);
+    std::string text;
+    if (line.Has(OptionId::Help))
+        text = HelpText(command);
+    else if (line.Has(OptionId::Version))
+        text = VersionLine() + "\n";
+    else
+        return std::nullopt;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return ExitOk;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Reads a command line by a command's option table, as GNU programs do: long options with
+// "=VALUE" or the next argument, clustered short options, "--" before names that start with a
+// dash, options anywhere among the names. Prints the command's help, its version and usage
+// errors.
+
+#include "OptionTable.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ParsedLine {
+    std::vector<std::pair<OptionId, std::string>> Given; // in the order given
+    std::vector<std::string> Operands;
+    std::string Error; // a usage error; empty when the line is well formed
+
+    bool Has(OptionId id) const;
+    /// The value given last for the option, or nullptr when it was not given.
+    const std::string* Value(OptionId id) const;
+};
+
+/// A whole number written in digits, within the option's limits; nothing otherwise.
+std::optional<int> ReadNumber(const std::string& text, const OptionSpec& option);
+
+/// Parses the arguments that follow the command's name.
+ParsedLine ParseLine(const CommandSpec& command, const std::vector<std::string>& arguments);
+
+std::string HelpText(const CommandSpec& command);
+/// "tessaro-cli VERSION".
+std::string VersionLine();
+
+/// Prints "tessaro-cli: MESSAGE" and the hint to the command's help; returns the usage exit
+/// code.
+int UsageError(const CommandSpec& command, const std::string& message);
+
+/// What every command does first: reports a malformed line, or prints the help or the
+/// version. The exit code then; nothing when the command should run.
+std::optional<int> AnswerCommonOptions(const CommandSpec& command, const ParsedLine& line);

@@ -1,0 +1,129 @@
+#include "OptionTable.h"
+
+#include "ConversionOptions.h"
+
+#include <stdexcept>
+
+namespace {
+
+const std::string Family = DefaultFamily;
+const std::string PixelSize = std::to_string(DefaultPixelSize);
+constexpr int LargestPixelSize = 200;
+
+OptionSpec HelpOption() {
+    return {OptionId::Help, 'h', "help", nullptr, ValueKind::None, "", "Show this help and exit."};
+}
+
+OptionSpec VersionOption() {
+    return {OptionId::Version,           'V', "version", nullptr, ValueKind::None, "",
+            "Show the version and exit."};
+}
+
+OptionSpec PixelSizeOption(const std::string& help) {
+    return {OptionId::PixelSize, 0, "pixel-size", nullptr, ValueKind::Required, "N", help, 1,
+            LargestPixelSize};
+}
+
+} // namespace
+
+const CommandSpec& ToolCommand() {
+    static const CommandSpec command{
+        "",
+        "[options] COMMAND [ARGUMENTS...]",
+        "Turns pictures into text art: one character of a fixed-pitch font for every\n"
+        "7 x 14 pixel cell.\n\n"
+        "Commands:\n"
+        "  convert [PICTURE...]  print the text art of pictures (JPEG, BMP, GIF, ICO,\n"
+        "                        WMF, EMF, PNG, TIFF, WebP, ...), of standard input,\n"
+        "                        or of the built-in picture when none is named\n"
+        "  calibrate LIST        measure the font's characters and print the\n"
+        "                        measurement list, the 256-level ramp or its table",
+        {HelpOption(), VersionOption()},
+        {{"COMMAND", "convert or calibrate; COMMAND --help for more."}}};
+    return command;
+}
+
+const CommandSpec& ConvertCommand() {
+    static const CommandSpec command{
+        "convert",
+        "[options] [PICTURE...]",
+        "Prints the text art of each PICTURE: one character for every 7 x 14 pixel\n"
+        "cell. JPEG, BMP, GIF, ICO, WMF, EMF, and PNG, TIFF, WebP, PNM and the other\n"
+        "kinds Qt reads; the kind comes from the content. \"-\" is standard input,\n"
+        "which is also read when no PICTURE is named and it is a pipe or a file;\n"
+        "otherwise the built-in picture is converted. Several pictures are printed\n"
+        "one after the other with an empty line between them, or written to DIR\n"
+        "with -d. A picture that fails is reported, the others go on, and the exit\n"
+        "code is then 1.",
+        {
+            HelpOption(),
+            VersionOption(),
+            {OptionId::Output, 'o', "output", nullptr, ValueKind::Required, "FILE",
+             "Write the text to FILE, replacing it."},
+            {OptionId::Directory, 'd', "directory", nullptr, ValueKind::Required, "DIR",
+             "Write each picture's text to DIR/NAME.txt, NAME being the picture's file name "
+             "less its extension."},
+            {OptionId::Encoding, 0, "encoding", nullptr, ValueKind::Required, "NAME",
+             "utf-8 (default; LF line ends) or windows-1252 (the bytes the window program "
+             "saves; CR LF line ends)."},
+            {OptionId::Columns, 0, "columns", nullptr, ValueKind::Required, "N",
+             "Scale the picture to N characters a line, aspect kept.", 1, MaxColumns},
+            {OptionId::Fit, 0, "fit", nullptr, ValueKind::None, "",
+             "Scale to the largest size that fits the terminal (its columns, and its rows "
+             "less one); the default when the text goes to a terminal."},
+            {OptionId::Exact, 0, "exact", nullptr, ValueKind::None, "",
+             "One character for every 7 x 14 pixels, also on a terminal."},
+            {OptionId::Invert, 0, "invert", nullptr, ValueKind::None, "",
+             "Light text on a dark background: white cells get the densest character."},
+            {OptionId::Ramp, 0, "ramp", nullptr, ValueKind::Required, "KIND",
+             "courier (default: the window program's characters), ascii (printable ASCII "
+             "only) or measured (all of Windows-1252), measured in --font at --pixel-size."},
+            {OptionId::Font, 0, "font", nullptr, ValueKind::Required, "FAMILY",
+             "The font to measure the ramp in (default " + Family + ")."},
+            PixelSizeOption("The font's character height in pixels (default " + PixelSize + ")."),
+            {OptionId::Chars, 0, "chars", nullptr, ValueKind::Required, "SET",
+             "Choose the ramp's characters from SET only (a measured ramp)."},
+            {OptionId::Colour, 0, "colour", "color", ValueKind::Optional, "WHEN",
+             "Colour each character with its cell's mean colour (24-bit ANSI): always "
+             "(--colour alone), never (default), or auto: when the terminal says it takes "
+             "colour (COLORTERM)."},
+            {OptionId::Html, 0, "html", nullptr, ValueKind::None, "",
+             "Print a web page instead of text."},
+            {OptionId::Png, 0, "png", nullptr, ValueKind::Required, "FILE",
+             "Draw the text in the ramp's font on the 7 x 14 grid and write it to FILE as a "
+             "PNG picture, instead of printing it."},
+        },
+        {{"PICTURE", "A picture file, or - for standard input."}}};
+    return command;
+}
+
+const CommandSpec& CalibrateCommand() {
+    static const CommandSpec command{
+        "calibrate",
+        "[options] list|ramp|table",
+        "Runs the calibration window's commands, with the window hidden, and prints\n"
+        "one of its lists:\n"
+        "  list   the measurement list: each character, \"-\" and its count of inked pixels\n"
+        "  ramp   the character chosen for each grey level, 256 lines, black first\n"
+        "  table  the ramp as quoted items, 18 to a line",
+        {
+            HelpOption(),
+            VersionOption(),
+            {OptionId::Measure, 0, "measure", nullptr, ValueKind::None, "",
+             "Measure the font first instead of using the stored list."},
+            {OptionId::Font, 0, "font", nullptr, ValueKind::Required, "FAMILY",
+             "Measure in FAMILY (default " + Family + ")."},
+            PixelSizeOption("The font's character height (default " + PixelSize + ")."),
+            {OptionId::Encoding, 0, "encoding", nullptr, ValueKind::Required, "NAME",
+             "utf-8 (default) or windows-1252."},
+        },
+        {{"LIST", "list, ramp or table."}}};
+    return command;
+}
+
+const OptionSpec& OptionOf(const CommandSpec& command, OptionId id) {
+    for (const OptionSpec& option : command.Options)
+        if (option.Id == id)
+            return option;
+    throw std::logic_error("an option the command does not have");
+}
