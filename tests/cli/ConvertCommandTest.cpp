@@ -52,7 +52,7 @@ TEST(ConvertCommand, FailuresSayWhyAndLeaveTheOutputAlone) {
         // libpng's own complaint about the damaged entry stays off stderr.
         {TestData("bad/ico/png-entry-whose-libpng-error-reached-stderr.ico"),
          "tessaro-cli: " + TestData("bad/ico/png-entry-whose-libpng-error-reached-stderr.ico") +
-             ": Icon image is not valid\n"},
+             ": Icon image is not valid: an entry's PNG image is not valid\n"},
     };
     for (const auto& [picture, message] : cases) {
         const CliRun run = RunCli(folder, "convert " + ShellQuote(picture) + " -o keep.txt");

@@ -2,6 +2,7 @@
 // bytes, and one line for every failure.
 
 #include "CliRun.h"
+#include "MetafileWriters.h"
 #include "SpecialFiles.h"
 #include "TestPictures.h"
 
@@ -243,4 +244,48 @@ TEST(ConvertInput, SmallFilesOfHugePicturesHeldWholeAreRefused) {
         EXPECT_EQ(run.Err, "tessaro-cli: " + path + ": " + c.Message + "\n");
         EXPECT_EQ(run.Code, 1);
     }
+}
+
+// Icons and metafiles were refused as just "not valid"; the window keeps those words, the
+// command line also says what is wrong. A PNG inside a metafile's bitmap printed libpng's own
+// complaint beside a conversion that worked.
+TEST(ConvertInput, IconsAndMetafilesSayWhatIsWrong) {
+    const std::string folder = TempFolder();
+    const std::pair<const char*, const char*> cases[] = {
+        {"bad/ico/no-entries.ico", "Icon image is not valid: its directory has no entries"},
+        {"bad/ico/entries-point-outside-the-file.ico",
+         "Icon image is not valid: no entry lies inside the file"},
+        {"bad/emf/record-overruns-the-file.emf",
+         "Metafile is not valid: a record at byte 88 runs past the end of the file"},
+        {"bad/wmf/zero-units-per-inch.wmf",
+         "Metafile is not valid: its placeable header gives 0 units per inch"},
+        {"bad/wmf/header-size-not-9-words.wmf",
+         "Metafile is not valid: it does not start with a Windows metafile's header"},
+    };
+    for (const auto& [file, message] : cases) {
+        const std::string path = TestData(file);
+        const CliRun run = RunCli(folder, "convert " + ShellQuote(path));
+        EXPECT_EQ(run.Err, "tessaro-cli: " + path + ": " + message + "\n");
+        EXPECT_EQ(run.Code, 1);
+    }
+
+    ByteArray dib;
+    for (uint32_t v : {40u, 2u, 2u})
+        PutLe(dib, v, 4);
+    PutLe(dib, 1, 2);
+    PutLe(dib, 0, 2);
+    PutLe(dib, 5, 4); // BI_PNG
+    dib.resize(40, 0);
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0d[00]IEN", 20);
+    dib.insert(dib.end(), png.begin(), png.end());
+    ByteArray dibits;
+    for (int v : {0, 0, 47, 47, 4, 4, 0, 0, 2, 2, 80, 40, 120, 20, 0, 0x00CC0020, 20, 20})
+        PutLe(dibits, static_cast<uint32_t>(v), 4);
+    dibits.insert(dibits.end(), dib.begin(), dib.end());
+    EmfWriter emf(48, 48);
+    emf.AddBytes(metafile::EmfRecord::StretchDIBits, dibits);
+    WriteBytes(folder + "/damaged-png-inside.emf", emf.Bytes());
+    const CliRun run = RunCli(folder, "convert damaged-png-inside.emf");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Code, 0);
 }

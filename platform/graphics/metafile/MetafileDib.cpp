@@ -5,6 +5,7 @@
 #include "Limits.h"
 #include "LittleEndian.h"
 #include "MetafilePlayers.h"
+#include "PngDecoder.h"
 #include "SysUtils.h"
 
 namespace metafile {
@@ -19,11 +20,22 @@ void MetafileInvalid(const std::string& reason) {
 namespace {
 
 constexpr uint32_t BiJpeg = 4, BiPng = 5;
+constexpr int MaxPngSide = 16384;
 
 // A DIB whose pixels are a whole JPEG or PNG file.
 QImage ReadCompressedDib(uint32_t compression, const uint8_t* bits, size_t bitsSize) {
-    if (compression == BiPng)
-        return QImage::fromData(bits, static_cast<int>(bitsSize), "PNG");
+    // libpng, asked through Qt, printed its complaints on stderr; our decoder keeps it quiet.
+    if (compression == BiPng) {
+        // The PNG's own size, big-endian in its header chunk, is what would be held.
+        if (bitsSize >= 24) {
+            const int64_t width = __builtin_bswap32(ReadU32(bits + 16));
+            const int64_t height = __builtin_bswap32(ReadU32(bits + 20));
+            if (!HeldPictureAllowed(width, height, static_cast<int64_t>(bitsSize)))
+                PictureTooLargeForItsData("A metafile's bitmap", width, height,
+                                          static_cast<int64_t>(bitsSize));
+        }
+        return DecodePng(bits, bitsSize, MaxPngSide);
+    }
     try {
         TJPEGImage jpeg;
         jpeg.LoadFromStream(ByteArray(bits, bits + bitsSize));
