@@ -30,11 +30,15 @@ FontRecord ArtFontRecord(const FontRequest& request, const std::string& cacheFol
                       ? CourierRamp()
                       : SelectRamp(MeasureCharacters(font, request.Characters));
     std::array<bool, RampSize> drawn{};
-    for (const uint8_t c : record.Ramp)
+    std::string characters(record.Ramp.begin(), record.Ramp.end());
+    characters += request.Characters;
+    for (const char code : characters) {
+        const uint8_t c = static_cast<uint8_t>(code);
         if (!drawn[c]) {
             drawn[c] = true;
             record.Ink[c] = DrawGlyph(font, c);
         }
+    }
     WriteFontRecord(cacheFolder, record);
     return record;
 }

@@ -2,7 +2,7 @@
 // The fonts text art is made in: ramps measured from a real font, as the calibration window
 // makes them (the ink of each candidate character is measured in that font at that size,
 // then each grey level takes the character whose ink is nearest its target), and the ink of
-// each character in its cell, for pictures of the text.
+// each character in its cell, for pictures of the text and for shape matching.
 
 #include "CandidateSets.h"
 #include "FontRecord.h"
@@ -17,8 +17,8 @@ QFont ArtFont(const FontRequest& request);
 /// The record of the request: read from `cacheFolder` when it was made with this Qt and the
 /// font file the family stands for now, unchanged; else made (the ramp measured from the
 /// request's characters, or the built-in ramp when there are none, and each of the ramp's
-/// characters drawn) and kept there. Fails with "Unknown font family "NAME"" for a family
-/// that is not installed.
+/// characters and the request's drawn) and kept there. Fails with "Unknown font family "NAME"" for
+/// a family that is not installed.
 FontRecord ArtFontRecord(const FontRequest& request, const std::string& cacheFolder);
 
 /// `code` (Windows-1252) drawn black on white in `font` at the top left of its own cell.

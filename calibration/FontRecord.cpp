@@ -18,11 +18,13 @@ constexpr const char* Magic = "tessaro font record 2\n";
 // Far more than a record holds: the header, 256 ramp bytes and 256 glyphs of 98 bytes.
 constexpr size_t LargestRecord = 64 * 1024;
 
-// The characters the ramp uses, each once, ascending: the glyphs a record keeps.
-std::array<bool, RampSize> Used(const CharacterRamp& ramp) {
+// The glyphs a record keeps: the characters its ramp uses and those its request names.
+std::array<bool, RampSize> Used(const FontRecord& record) {
     std::array<bool, RampSize> used{};
-    for (const uint8_t c : ramp)
+    for (const uint8_t c : record.Ramp)
         used[c] = true;
+    for (const char c : record.Request.Characters)
+        used[static_cast<uint8_t>(c)] = true;
     return used;
 }
 
@@ -102,7 +104,7 @@ bool Parse(const std::string& bytes, FontRecord& record) {
         !in.Number(record.FileChanged) || !in.Field(record.DrawnFamily) || !in.Bytes(record.Ramp))
         return false;
     record.Request.PixelSize = static_cast<int>(pixelSize);
-    const std::array<bool, RampSize> used = Used(record.Ramp);
+    const std::array<bool, RampSize> used = Used(record);
     for (size_t c = 0; c < RampSize; ++c)
         if (used[c] && !in.Bytes(record.Ink[c]))
             return false;
@@ -176,7 +178,7 @@ void WriteFontRecord(const std::string& folder, const FontRecord& record) {
     PutField(bytes, std::to_string(record.FileChanged));
     PutField(bytes, record.DrawnFamily);
     bytes.append(record.Ramp.begin(), record.Ramp.end());
-    const std::array<bool, RampSize> used = Used(record.Ramp);
+    const std::array<bool, RampSize> used = Used(record);
     for (size_t c = 0; c < RampSize; ++c)
         if (used[c])
             bytes.append(record.Ink[c].begin(), record.Ink[c].end());

@@ -1,6 +1,7 @@
 #pragma once
 // What a font gave the last time text art was made in it: the file that draws it, the ramp
-// measured in it and the ink of each of the ramp's characters in a cell. Kept in the user's
+// measured in it and the ink in a cell of each of the ramp's characters and of those the
+// request names (the candidates of shape matching). Kept in the user's
 // cache folder, one small file per request, so that a font is measured once, and so that a
 // later run can make the same art from the record alone, without loading the font or Qt.
 // A record that is missing, unreadable, damaged or made for another request is a miss; a
@@ -31,7 +32,8 @@ struct FontRecord {
     long long FileSize = -1, FileChanged = -1;
     std::string DrawnFamily; // the installed family the text is set in
     CharacterRamp Ramp{};
-    std::array<GlyphInk, RampSize> Ink{}; // by character; blank for those not in the ramp
+    std::array<GlyphInk, RampSize> Ink{}; // by character; blank for those neither in the ramp
+                                          // nor in the request
 };
 
 /// $XDG_CACHE_HOME/tessaro/fonts, or ~/.cache/tessaro/fonts.

@@ -3,10 +3,13 @@
 #include "CandidateSets.h"
 
 std::optional<FontRequest> FontRequestFor(const ArtOptions& options) {
-    if (options.Ramp == RampKind::Courier && options.PngPath.empty())
+    const bool shapes = options.Match == MatchKind::Shape;
+    if (options.Ramp == RampKind::Courier && options.PngPath.empty() && !shapes)
         return std::nullopt;
     FontRequest request{options.Family, options.PixelSize, {}};
-    if (options.Ramp != RampKind::Courier)
+    if (shapes)
+        request.Characters = options.ShapeCharacters;
+    else if (options.Ramp != RampKind::Courier)
         request.Characters = !options.Characters.empty()       ? options.Characters
                              : options.Ramp == RampKind::Ascii ? AsciiCharacters()
                                                                : WindowsCharacters();

@@ -10,17 +10,25 @@
 #include <string>
 
 enum class RampKind { Courier, Ascii, Measured };
+/// How a cell's character is chosen: by the cell's mean grey through the ramp, or by the shape
+/// of its light and dark against each candidate glyph.
+enum class MatchKind { Tone, Shape };
 
 struct ArtOptions {
     ArtLayout Layout; // --columns, --fit, --exact, --colour, --html, and whether --png is given
     bool Invert = false;
     RampKind Ramp = RampKind::Courier;
+    MatchKind Match = MatchKind::Tone;
     std::string Family = DefaultFamily;
     int PixelSize = DefaultPixelSize;
     std::string Characters; // --chars, as Windows-1252 bytes, each once, ascending; or empty
+    /// What shape matching chooses from: --chars, all of Windows-1252 for --ramp measured, else
+    /// printable ASCII.
+    std::string ShapeCharacters;
     std::string PngPath;
 };
 
-/// The font a run needs, to measure its ramp in or to draw its picture with, and the
-/// characters to measure (none when the ramp is the built-in one); nothing when it needs none.
+/// The font a run needs, to measure its ramp in, to draw its picture with or to match shapes
+/// against, and the characters to measure and draw (none when the ramp is the built-in one;
+/// the candidates when matching shapes, whose ramp goes unused); nothing when it needs none.
 std::optional<FontRequest> FontRequestFor(const ArtOptions& options);

@@ -3,14 +3,35 @@
 #include "ArtFont.h"
 #include "ArtLayout.h"
 
+namespace {
+
+std::shared_ptr<const TShapeMatcher> ShapeMatcher(const FontRecord& font,
+                                                  const std::string& characters, bool lightInk) {
+    std::vector<ShapeCandidate> candidates;
+    for (const char c : characters) {
+        ShapeCandidate candidate;
+        candidate.Code = static_cast<uint8_t>(c);
+        candidate.Ink = font.Ink[candidate.Code];
+        candidates.push_back(candidate);
+    }
+    return std::make_shared<const TShapeMatcher>(candidates, lightInk);
+}
+
+} // namespace
+
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
     ArtPlan plan;
     ConversionOptions& conversion = plan.Conversion;
     LayOutArt(options.Layout, toTerminal, conversion);
+    const bool shapes = options.Match == MatchKind::Shape;
     if (const std::optional<FontRequest> request = FontRequestFor(options)) {
         plan.Font = ArtFontRecord(*request, FontCacheFolder());
         conversion.Ramp = plan.Font->Ramp;
-        plan.MeasuredRamp = options.Ramp != RampKind::Courier;
+        plan.MeasuredRamp = options.Ramp != RampKind::Courier || shapes;
+    }
+    if (shapes) {
+        plan.Shapes = ShapeMatcher(*plan.Font, options.ShapeCharacters, options.Invert);
+        conversion.Shapes = plan.Shapes.get();
     }
     if (options.Invert)
         conversion.Ramp = Inverted(conversion.Ramp);

@@ -8,6 +8,8 @@
 #include "Output.h"
 #include "TextPicture.h"
 
+#include "ShapeMatch.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,8 @@ struct ArtPlan {
     ConversionOptions Conversion;
     std::optional<FontRecord> Font; // what the ramp's font gave, when the art needs it
     bool MeasuredRamp = false;      // the ramp is Font's, not the built-in one
+    /// Chooses the characters by shape, among glyphs of Font; Conversion.Shapes points to it.
+    std::shared_ptr<const TShapeMatcher> Shapes;
 };
 
 /// The conversion the options ask for. `toTerminal`: the text goes to standard output and

@@ -93,7 +93,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
         return ExitFailure;
 
     // A measured ramp and a drawn picture need fonts, so the GUI application.
-    if (options.Art.Ramp != RampKind::Courier || !options.Art.PngPath.empty())
+    if (options.Art.Ramp != RampKind::Courier || !options.Art.PngPath.empty() ||
+        options.Art.Match == MatchKind::Shape)
         EnsureGuiApplication();
     const bool toTerminal = options.OutputPath.empty() && options.OutputFolder.empty() &&
                             options.Art.PngPath.empty() && IsTerminal(stdout);

@@ -1,5 +1,6 @@
 #include "ConvertRequest.h"
 
+#include "CandidateSets.h"
 #include "Cp1252.h"
 
 #include <cstdio>
@@ -70,6 +71,14 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         return "--columns, --fit and --exact each choose the size; give one of them";
     options.Invert = line.Has(OptionId::Invert);
 
+    if (const std::string* match = line.Value(OptionId::Match)) {
+        if (*match == "tone")
+            options.Match = MatchKind::Tone;
+        else if (*match == "shape")
+            options.Match = MatchKind::Shape;
+        else
+            return "unknown match '" + *match + "' (use tone or shape)";
+    }
     const bool measuring =
         line.Has(OptionId::Font) || line.Has(OptionId::PixelSize) || line.Has(OptionId::Chars);
     const std::string* given = line.Value(OptionId::Ramp);
@@ -104,6 +113,10 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         if (!error.empty())
             return error;
     }
+
+    options.ShapeCharacters = !options.Characters.empty()              ? options.Characters
+                              : ramp == "measured" && given != nullptr ? WindowsCharacters()
+                                                                       : AsciiCharacters();
 
     if (const std::string* when = line.Value(OptionId::Colour)) {
         if (when->empty() || *when == "always")

@@ -13,9 +13,10 @@
 
 namespace {
 
-// The full program's place relative to this one, the same in the build tree
-// (cli/../libexec/tessaro) and installed (bin/../libexec/tessaro).
-constexpr const char* FullProgram = "/../libexec/tessaro/tessaro-cli-full";
+// The full program's place relative to this program's folder, from the install directories
+// the build was configured with (bin/ to libexec/tessaro/ by default); the build tree has it at
+// the same place relative to cli/.
+constexpr const char* FullProgram = "/" TESSARO_FULL_PROGRAM;
 
 // This program's own folder, from the system rather than from PATH, so that no setting can
 // make it run another program; the name it was started by only where /proc is missing.

@@ -78,6 +78,11 @@ const CommandSpec& ConvertCommand() {
             {OptionId::Ramp, 0, "ramp", nullptr, ValueKind::Required, "KIND",
              "courier (default: the window program's characters), ascii (printable ASCII "
              "only) or measured (all of Windows-1252), measured in --font at --pixel-size."},
+            {OptionId::Match, 0, "match", nullptr, ValueKind::Required, "HOW",
+             "tone (default: each cell's character by its mean grey, through the ramp) or "
+             "shape (the character whose glyph, drawn in --font, best follows the cell's light "
+             "and dark: edges and lines come out as strokes). Shape chooses among printable "
+             "ASCII, or among --chars SET, or all of Windows-1252 with --ramp measured."},
             {OptionId::Font, 0, "font", nullptr, ValueKind::Required, "FAMILY",
              "The font to measure the ramp in (default " + Family + ")."},
             PixelSizeOption("The font's character height in pixels (default " + PixelSize + ")."),

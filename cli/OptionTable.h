@@ -17,6 +17,7 @@ enum class OptionId {
     Exact,
     Invert,
     Ramp,
+    Match,
     Font,
     PixelSize,
     Chars,

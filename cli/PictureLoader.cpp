@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -118,12 +119,32 @@ std::unique_ptr<TGraphic> CreateGraphic(const std::string& name, const SniffedKi
     throw EInvalidGraphic("not a picture of any kind tessaro-cli reads");
 }
 
+// TIFF and WebP are read by Qt's image plugins, which Debian ships apart from Qt: such a file
+// that no reader took is refused by naming the package that is missing.
+void RefuseWithoutPlugin(const ByteArray& bytes) {
+    const auto at = [&bytes](size_t offset, const char* signature, size_t size) {
+        return bytes.size() >= offset + size &&
+               std::memcmp(bytes.data() + offset, signature, size) == 0;
+    };
+    const bool tiff = at(0, "II*\0", 4) || at(0, "MM\0*", 4);
+    const bool webp = at(0, "RIFF", 4) && at(8, "WEBP", 4);
+    if (!tiff && !webp)
+        return;
+    if (QImageReader::supportedImageFormats().contains(tiff ? "tiff" : "webp"))
+        return;
+    throw EInvalidGraphic(Format("a %s picture, which tessaro-cli reads with Qt's image plugins: "
+                                 "install the package qt6-image-formats-plugins",
+                                 tiff ? "TIFF" : "WebP"));
+}
+
 } // namespace
 
 std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes) {
     const SniffedKind kind = SniffPictureKind(bytes);
     if (kind.Kind == PictureKind::QtImage)
         return ReadWithQt(bytes, kind.QtFormat);
+    if (kind.Kind == PictureKind::Unknown)
+        RefuseWithoutPlugin(bytes);
     std::unique_ptr<TGraphic> graphic = CreateGraphic(name, kind);
     // A metafile's text is drawn with fonts, which need a GUI application.
     if (dynamic_cast<TMetafile*>(graphic.get()) != nullptr)

@@ -19,7 +19,7 @@ QuickDecision DecideQuickRun(int argc, char** argv) {
     }
     if (options.Pictures.size() != 1 || options.Pictures[0].empty() || options.Pictures[0] == "-" ||
         !options.OutputPath.empty() || !options.OutputFolder.empty() ||
-        options.Encoding != TextEncoding::Utf8)
+        options.Encoding != TextEncoding::Utf8 || options.Art.Match == MatchKind::Shape)
         return decision;
 
     QuickRun run;

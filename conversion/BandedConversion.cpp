@@ -7,6 +7,7 @@
 #include "Graphic.h"
 #include "Limits.h"
 #include "Resample.h"
+#include "ShapeMatch.h"
 
 #include <QImage>
 #include <algorithm>
@@ -28,11 +29,18 @@ public:
           FOptions(options), FResult(result), FTable(MakeContrastTable(ConversionContrast)),
           FGreys(static_cast<size_t>(FColumns)),
           FColours(options.Colours ? 3 * static_cast<size_t>(FColumns) : 0),
-          FStretched(4 * static_cast<size_t>(width)) {}
+          FStretched(4 * static_cast<size_t>(width)) {
+        if (options.Shapes != nullptr) {
+            FShapes.emplace(*options.Shapes, FColumns, FLines);
+            FLineGreys.resize(static_cast<size_t>(FColumns) * CellWidth * CellHeight);
+        }
+    }
 
     void Push(const uint8_t* row) {
         if (FRow++ >= FLines * CellHeight)
             return; // below the last whole line of cells
+        if (FOptions.Shapes != nullptr)
+            KeepGreys(row);
         if (FOptions.Colours)
             AddRowColours(row, FColumns, FColours.data());
         std::memcpy(FStretched.data(), row, FStretched.size());
@@ -42,8 +50,29 @@ public:
             EndLine();
     }
 
+    // Shape matching needs the whole picture: the lines it chooses replace the placeholders.
+    void Finish() {
+        if (FOptions.Shapes == nullptr)
+            return;
+        TStringList lines;
+        for (const std::string& line : FShapes->Finish())
+            lines.Add(line);
+        FResult.Lines.Assign(lines);
+    }
+
 private:
+    // Plain greys, unstretched: the matching maps the levels its own way.
+    void KeepGreys(const uint8_t* row) {
+        const size_t used = static_cast<size_t>(FColumns) * CellWidth;
+        uint8_t* out = FLineGreys.data() + static_cast<size_t>((FRow - 1) % CellHeight) * used;
+        for (size_t x = 0; x < used; ++x)
+            out[x] = static_cast<uint8_t>((row[4 * x] + row[4 * x + 1] + row[4 * x + 2]) / 3u);
+    }
+
     void EndLine() {
+        if (FShapes)
+            FShapes->AddLine(FRow / CellHeight - 1, FLineGreys.data(),
+                             static_cast<size_t>(FColumns) * CellWidth);
         std::string line(static_cast<size_t>(FColumns), ' ');
         for (int j = 0; j < FColumns; ++j)
             line[static_cast<size_t>(j)] = static_cast<char>(
@@ -63,6 +92,8 @@ private:
     std::vector<uint32_t> FGreys;
     std::vector<uint32_t> FColours;
     std::vector<uint8_t> FStretched;
+    std::optional<TShapeLines> FShapes;
+    std::vector<uint8_t> FLineGreys; // the line's rows of plain greys, for shape matching
     int FRow = 0;
 };
 
@@ -124,5 +155,6 @@ bool ConvertInBands(const TGraphic& graphic, const ConversionOptions& options,
         if (options.Progress != nullptr)
             options.Progress->RowsDone = top + rows;
     }
+    text.Finish();
     return true;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class TShapeMatcher;
+
 /// How a picture's pixels reach the conversion: through a JPEG holder, which takes JPEG data
 /// and bitmaps and refuses every other kind, or as a bitmap, which any picture can be drawn
 /// into.
@@ -39,6 +41,9 @@ struct ConversionOptions {
     /// read (see RunConversion; rows stored bottom-up give all lines at the end); other
     /// conversions leave it uncalled.
     TLineListener* Listener = nullptr;
+    /// Chooses each cell's character by shape (see ShapeMatch.h) instead of by the ramp; the
+    /// lines then all come once the picture has been read.
+    const TShapeMatcher* Shapes = nullptr;
 };
 
 struct ConversionResult {

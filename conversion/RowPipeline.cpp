@@ -5,6 +5,7 @@
 #include "GreyKernels.h"
 #include "RowColours.h"
 #include "RowSource.h"
+#include "ShapeMatch.h"
 
 #include <algorithm>
 #include <optional>
@@ -21,7 +22,8 @@ class TLineMaker {
 public:
     TLineMaker(TRowSource& source, int strength, const uint8_t* ramp, bool colours)
         : FColumns(source.Width() / CellWidth), FFormat(source.Format()), FRamp(ramp),
-          FKernel(strength), FColumnSums(static_cast<size_t>(FColumns) * CellWidth) {
+          FPalette(source.Palette()), FKernel(strength),
+          FColumnSums(static_cast<size_t>(FColumns) * CellWidth) {
         if (FFormat == TRowFormat::Indexed8)
             FKernel.SetPalette(source.Palette());
         if (colours)
@@ -30,9 +32,25 @@ public:
 
     int Columns() const { return FColumns; }
 
+    /// Hands each line's greys to `shapes` instead of sampling the line, for shape matching.
+    void KeepGreys(TShapeLines& shapes, bool bottomUp) {
+        FShapes = &shapes;
+        FBottomUp = bottomUp;
+        FLineGreys.resize(static_cast<size_t>(FColumns) * CellWidth * CellHeight);
+        FPlainGreys.emplace(0);
+        if (FFormat == TRowFormat::Indexed8)
+            FPlainGreys->SetPalette(FPalette);
+    }
+
     // Pixels right of the last full cell change no character, so the kernels skip them.
-    void Make(const TRowBand& band, std::string& line, std::vector<uint32_t>* colours) {
+    void Make(const TRowBand& band, int index, std::string& line, std::vector<uint32_t>* colours) {
         const int usedWidth = FColumns * CellWidth;
+        if (FShapes != nullptr) {
+            KeepBand(band, index);
+            line.assign(static_cast<size_t>(FColumns), ' ');
+            AddColours(band, colours);
+            return;
+        }
         std::fill(FColumnSums.begin(), FColumnSums.end(), uint16_t{0});
         for (int r = 0; r < band.Count; ++r)
             FKernel.AddGreys(band.Rows[r], FFormat, usedWidth, FColumnSums.data());
@@ -44,18 +62,42 @@ public:
                 cell += sums[k];
             line[static_cast<size_t>(j)] = static_cast<char>(CellCharacter(cell, FRamp));
         }
-        if (FRowColours) {
-            for (int r = 0; r < band.Count; ++r)
-                FRowColours->AddRow(band.Rows[r]);
-            FRowColours->EndLine(*colours);
-        }
+        AddColours(band, colours);
     }
 
 private:
+    void AddColours(const TRowBand& band, std::vector<uint32_t>* colours) {
+        if (!FRowColours)
+            return;
+        for (int r = 0; r < band.Count; ++r)
+            FRowColours->AddRow(band.Rows[r]);
+        FRowColours->EndLine(*colours);
+    }
+
+    // The band's plain greys (no contrast stretch: the matching maps levels its own way) for
+    // line `index`; rows from a bottom-up source come bottom row first.
+    void KeepBand(const TRowBand& band, int index) {
+        const size_t rowBytes = static_cast<size_t>(FColumns) * CellWidth;
+        for (int r = 0; r < band.Count; ++r) {
+            std::fill(FColumnSums.begin(), FColumnSums.end(), uint16_t{0});
+            FPlainGreys->AddGreys(band.Rows[r], FFormat, FColumns * CellWidth, FColumnSums.data());
+            const int y = FBottomUp ? band.Count - 1 - r : r;
+            uint8_t* out = FLineGreys.data() + static_cast<size_t>(y) * rowBytes;
+            for (size_t x = 0; x < rowBytes; ++x)
+                out[x] = static_cast<uint8_t>(FColumnSums[x]);
+        }
+        FShapes->AddLine(index, FLineGreys.data(), rowBytes);
+    }
+
     const int FColumns;
     const TRowFormat FFormat;
     const uint8_t* const FRamp;
+    const TRGBQuad* const FPalette;
     TGreyKernel FKernel;
+    std::optional<TGreyKernel> FPlainGreys; // greys without the stretch, for shape matching
+    TShapeLines* FShapes = nullptr;
+    std::vector<uint8_t> FLineGreys; // one line's rows of plain greys
+    bool FBottomUp = false;
     // Each column sum takes at most 14 greys of 255, well inside 16 bits.
     std::vector<uint16_t> FColumnSums;
     std::optional<TRowColours> FRowColours;
@@ -95,30 +137,38 @@ private:
     int FDone = 0;
 };
 
-// The lines of a source whose rows come bottom-up: each made as its band comes, all of them
-// handed on top line first once every row has been read, so that a source that fails has
-// handed on nothing.
-void ConvertBottomUp(TRowSource& source, TLineMaker& maker, const RowPipelineExtras& extras,
-                     TStringList& text) {
+// The lines of a source whose rows come bottom-up, or of shape matching, which needs the whole
+// picture: each made (or its greys kept) as its band comes, all of them handed on top line
+// first once every row has been read, so that a source that fails has handed on nothing.
+void ConvertWhole(TRowSource& source, TLineMaker& maker, const RowPipelineExtras& extras,
+                  TStringList& text) {
     const int columns = maker.Columns();
     const int lines = source.Height() / CellHeight;
     std::vector<std::string> made(static_cast<size_t>(lines));
-    std::vector<uint32_t> colours; // bottom line first
+    std::optional<TShapeLines> shapes;
+    if (extras.Shapes != nullptr) {
+        shapes.emplace(*extras.Shapes, columns, lines);
+        maker.KeepGreys(*shapes, source.BottomUp());
+    }
+    std::vector<uint32_t> colours; // in the order the lines came
     TBandReader reader(source, extras.Progress);
     while (reader.More()) {
         int line = 0;
         const TRowBand& band = reader.Next(line);
         if (line >= 0)
-            maker.Make(band, made[static_cast<size_t>(line)],
+            maker.Make(band, line, made[static_cast<size_t>(line)],
                        extras.Colours != nullptr ? &colours : nullptr);
     }
+    if (shapes)
+        made = shapes->Finish();
     if (extras.Listener != nullptr)
         extras.Listener->Begin(columns, lines);
     for (int i = 0; i < lines; ++i) {
         text.Add(made[static_cast<size_t>(i)]);
         const uint32_t* lineColours = nullptr;
         if (extras.Colours != nullptr) {
-            const auto first = colours.begin() + static_cast<ptrdiff_t>(lines - 1 - i) * columns;
+            const int came = source.BottomUp() ? lines - 1 - i : i;
+            const auto first = colours.begin() + static_cast<ptrdiff_t>(came) * columns;
             extras.Colours->insert(extras.Colours->end(), first, first + columns);
             lineColours = extras.Colours->data() + extras.Colours->size() - columns;
         }
@@ -139,7 +189,7 @@ void ConvertTopDown(TRowSource& source, TLineMaker& maker, const RowPipelineExtr
         const TRowBand& band = reader.Next(index);
         if (index < 0)
             continue;
-        maker.Make(band, line, extras.Colours);
+        maker.Make(band, index, line, extras.Colours);
         text.Add(line);
         if (extras.Listener != nullptr)
             extras.Listener->Line(line, extras.Colours != nullptr
@@ -155,8 +205,8 @@ TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp,
                         const RowPipelineExtras& extras) {
     TLineMaker maker(source, strength, ramp, extras.Colours != nullptr);
     TStringList text;
-    if (source.BottomUp())
-        ConvertBottomUp(source, maker, extras, text);
+    if (source.BottomUp() || extras.Shapes != nullptr)
+        ConvertWhole(source, maker, extras, text);
     else
         ConvertTopDown(source, maker, extras, text);
     // Checked after the reading, as the whole-bitmap path asks for its rows only once the

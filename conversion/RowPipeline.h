@@ -13,6 +13,7 @@
 #include <vector>
 
 class TRowSource;
+class TShapeMatcher;
 
 /// What the pipeline may do beside the text, each when set.
 struct RowPipelineExtras {
@@ -25,6 +26,9 @@ struct RowPipelineExtras {
     TLineListener* Listener = nullptr;
     /// Takes a source of one row (see ConversionOptions::OneRowPictures).
     bool OneRowPictures = false;
+    /// Chooses the characters by their shapes instead of the ramp. The matching needs the whole
+    /// picture's levels, so the lines are made, and handed on, once every row has been read.
+    const TShapeMatcher* Shapes = nullptr;
 };
 
 /// The lines of a source's text: height / 14 lines of width / 7 characters, exactly what

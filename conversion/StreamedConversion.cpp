@@ -34,6 +34,7 @@ ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& option
     extras.Progress = options.Progress;
     extras.Listener = options.Listener;
     extras.OneRowPictures = options.OneRowPictures;
+    extras.Shapes = options.Shapes;
     result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data(), extras);
     return result;
 }

@@ -23,5 +23,13 @@ companion, tessaro-cli, which does the same conversion in scripts.")
 # The libraries come from dpkg-shlibdeps; the font is the one the text is measured in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# Qt reads PNG itself; TIFF, WebP and the other kinds the help names come from its plugins.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+# Two packages of the same commit are the same bytes (PackageTime.cmake dates their files).
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/PackageTime.cmake)
+set(CPACK_TESSARO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_TESSARO_RELEASE_EPOCH ${TESSARO_RELEASE_EPOCH})
 
 include(CPack)

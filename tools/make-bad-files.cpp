@@ -38,8 +38,8 @@ bool Refused(const fs::path& path) {
         picture.LoadFromFile(path.string());
         if (static_cast<long long>(picture.Width()) * picture.Height() > (1 << 24))
             return false;
-        RunConversion(picture, BitmapFilterIndex);
-        RunConversion(picture, JpegFilterIndex);
+        RunConversion(picture, DecodePath::Bitmap);
+        RunConversion(picture, DecodePath::Jpeg);
         return false;
     } catch (const Exception&) {
         return true;

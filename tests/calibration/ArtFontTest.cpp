@@ -74,9 +74,10 @@ TEST(ArtFontRecord, AsciiAndWindowsSetsInTheirFont) {
     EXPECT_EQ(ascii.DrawnFamily, "Liberation Mono");
     EXPECT_EQ(ArtFont(asciiRequest).family(), "Liberation Mono");
     EXPECT_GT(Distinct(ascii.Ramp).size(), 40u);
-    // Each character of the ramp has its ink, as drawn in the font; the others have none.
+    // Each character of the request (all that the ramp can use) has its ink, as drawn in the
+    // font, for shape matching chooses among them all; the others have none.
     for (int c = 0; c < 256; ++c) {
-        const bool used = Distinct(ascii.Ramp).find(static_cast<char>(c)) != std::string::npos;
+        const bool used = AsciiCharacters().find(static_cast<char>(c)) != std::string::npos;
         EXPECT_EQ(ascii.Ink[c],
                   used ? DrawGlyph(ArtFont(asciiRequest), static_cast<uint8_t>(c)) : GlyphInk{})
             << c;

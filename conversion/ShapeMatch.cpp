@@ -1,0 +1,340 @@
+#include "ShapeMatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr int Pixels = CellWidth * CellHeight;
+// Candidates are scored in blocks of this many, so that a block's sums stay in registers.
+constexpr int BlockSize = 32;
+// The share of cells left out at each end when the levels are stretched, so that a few stray
+// pixels do not decide them; and the least spread of darkness a stretch may widen, so that a
+// nearly flat picture does not have its noise blown up into strokes.
+constexpr double TailShare = 0.01;
+constexpr float LeastSpread = 0.25f;
+// A cell whose greys stray less than this from their mean, summed over its pixels as squares,
+// is flat: its pattern is noise, and it takes the glyph its tone asks as if it were uniform.
+constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
+// A cell's list that is the flat cell's, kept once.
+constexpr uint32_t FlatList = 0xFFFFFFFF;
+
+// Compiled twice, for AVX2 and for the baseline processor; the loader picks one at start-up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TESSARO_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define TESSARO_KERNEL
+#endif
+
+// The dot products of one cell's darkness with a block of candidates' strokes, pixel by pixel,
+// every candidate in its own lane.
+TESSARO_KERNEL void BlockProducts(const float* __restrict darkness, const float* __restrict strokes,
+                                  float* __restrict sums) {
+    float acc[BlockSize] = {};
+    for (int k = 0; k < Pixels; ++k) {
+        const float x = darkness[k];
+        const float* s = strokes + static_cast<size_t>(k) * BlockSize;
+        for (int c = 0; c < BlockSize; ++c)
+            acc[c] += x * s[c];
+    }
+    for (int c = 0; c < BlockSize; ++c)
+        sums[c] = acc[c];
+}
+
+// The darkest and lightest cell darkness, 0..1, the tails left out, from a histogram of the
+// cells' mean greys.
+void Levels(const std::array<uint64_t, 256>& histogram, uint64_t cells, bool lightInk, float& low,
+            float& high) {
+    const uint64_t skip = static_cast<uint64_t>(static_cast<double>(cells) * TailShare);
+    int first = 0, last = 255;
+    for (uint64_t seen = 0; first < 255 && seen + histogram[static_cast<size_t>(first)] <= skip;
+         ++first)
+        seen += histogram[static_cast<size_t>(first)];
+    for (uint64_t seen = 0; last > 0 && seen + histogram[static_cast<size_t>(last)] <= skip; --last)
+        seen += histogram[static_cast<size_t>(last)];
+    last = std::max(first, last);
+    // first is the darkest grey, last the lightest.
+    low = lightInk ? first / 255.0f : (255 - last) / 255.0f;
+    high = lightInk ? last / 255.0f : (255 - first) / 255.0f;
+    if (high - low < LeastSpread) {
+        const float middle = (low + high) / 2;
+        low = std::max(0.0f, std::min(middle - LeastSpread / 2, 1.0f - LeastSpread));
+        high = low + LeastSpread;
+    }
+}
+
+// A blur of a grid of cell tones, a Gaussian of one cell's deviation, edges repeated.
+std::vector<float> BlurCells(const std::vector<float>& tones, int columns, int lines) {
+    static const float Weights[3] = {1.0f, 0.60653066f, 0.13533528f};
+    const float total = Weights[0] + 2 * (Weights[1] + Weights[2]);
+    auto at = [](int i, int n) { return std::min(std::max(i, 0), n - 1); };
+    std::vector<float> across(tones.size()), out(tones.size());
+    for (int i = 0; i < lines; ++i)
+        for (int j = 0; j < columns; ++j) {
+            float sum = 0;
+            for (int d = -2; d <= 2; ++d)
+                sum += Weights[std::abs(d)] *
+                       tones[static_cast<size_t>(i) * columns + at(j + d, columns)];
+            across[static_cast<size_t>(i) * columns + j] = sum / total;
+        }
+    for (int i = 0; i < lines; ++i)
+        for (int j = 0; j < columns; ++j) {
+            float sum = 0;
+            for (int d = -2; d <= 2; ++d)
+                sum += Weights[std::abs(d)] *
+                       across[static_cast<size_t>(at(i + d, lines)) * columns + j];
+            out[static_cast<size_t>(i) * columns + j] = sum / total;
+        }
+    return out;
+}
+
+} // namespace
+
+namespace {
+
+// Candidates by increasing mean ink, so that the lower envelope takes them in order.
+std::vector<ShapeCandidate> ByInk(std::vector<ShapeCandidate> candidates) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const ShapeCandidate& a, const ShapeCandidate& b) {
+                         unsigned inkA = 0, inkB = 0;
+                         for (size_t k = 0; k < a.Ink.size(); ++k) {
+                             inkA += a.Ink[k];
+                             inkB += b.Ink[k];
+                         }
+                         return inkA < inkB;
+                     });
+    return candidates;
+}
+
+} // namespace
+
+TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lightInk,
+                             const ShapeWeights& weights)
+    : FWeights(weights), FLightInk(lightInk), FCount(static_cast<int>(unsorted.size())) {
+    if (unsorted.empty() || unsorted.size() > 256)
+        throw std::invalid_argument("shape matching takes 1 to 256 candidates");
+    const std::vector<ShapeCandidate> candidates = ByInk(unsorted);
+    FBlocks = (FCount + BlockSize - 1) / BlockSize;
+    const size_t slots = static_cast<size_t>(FBlocks) * BlockSize;
+    FCodes.assign(slots, ' ');
+    FStrokes.assign(slots * Pixels, 0.0f);
+    FEnergy.assign(slots, std::numeric_limits<float>::max());
+    FMeans.assign(slots, 0.0f);
+    for (int c = 0; c < FCount; ++c) {
+        const ShapeCandidate& candidate = candidates[static_cast<size_t>(c)];
+        double sum = 0;
+        for (const uint8_t ink : candidate.Ink)
+            sum += ink / 255.0;
+        const float mean = static_cast<float>(sum / Pixels);
+        float energy = 0;
+        float* block = FStrokes.data() + static_cast<size_t>(c / BlockSize) * BlockSize * Pixels;
+        for (int k = 0; k < Pixels; ++k) {
+            const float stroke = candidate.Ink[static_cast<size_t>(k)] / 255.0f - mean;
+            block[static_cast<size_t>(k) * BlockSize + c % BlockSize] = stroke;
+            energy += stroke * stroke;
+        }
+        FCodes[static_cast<size_t>(c)] = candidate.Code;
+        FEnergy[static_cast<size_t>(c)] = energy;
+        FMeans[static_cast<size_t>(c)] = mean;
+        FDarkest = std::max(FDarkest, mean);
+    }
+    const float toneWeight = FWeights.Tone * Pixels;
+    FOffsets.resize(static_cast<size_t>(FCount));
+    FSlopes.resize(static_cast<size_t>(FCount));
+    for (size_t c = 0; c < static_cast<size_t>(FCount); ++c) {
+        FOffsets[c] = FEnergy[c] + toneWeight * FMeans[c] * FMeans[c];
+        FSlopes[c] = 2 * toneWeight * FMeans[c];
+    }
+    const std::vector<float> none(slots, 0.0f);
+    AddChoices(none.data(), FFlat);
+}
+
+void TShapeMatcher::Products(const float* darkness, float* products) const {
+    for (int b = 0; b < FBlocks; ++b)
+        BlockProducts(darkness, FStrokes.data() + static_cast<size_t>(b) * BlockSize * Pixels,
+                      products + static_cast<size_t>(b) * BlockSize);
+}
+
+void TShapeMatcher::AddChoices(const float* products, std::vector<ShapeChoice>& list) const {
+    // score(t) = |strokes|^2 - 2 a (cell . strokes) + W (t - mean)^2, W the tone weight over
+    // the cell's pixels: the distance of the cell's pattern, scaled by a, from the glyph's,
+    // plus the tone missed on every pixel (the cell's own mean drops out of the product, as the
+    // strokes sum to zero). Less W t^2, which every glyph shares, each glyph's score is a line
+    // in t, K - S t with S = 2 W mean; the best glyph for each t is the lower envelope of those
+    // lines, taken here in order of slope, which is the candidates' order.
+    float offsets[256], hullK[256], hullS[256], hullFrom[256];
+    uint8_t hullC[256];
+    const float twice = 2 * FWeights.Structure;
+    for (int c = 0; c < FCount; ++c)
+        offsets[c] = FOffsets[static_cast<size_t>(c)] - twice * products[c];
+    int size = 0;
+    for (int c = 0; c < FCount; ++c) {
+        const float k = offsets[c], slope = FSlopes[static_cast<size_t>(c)];
+        float from = -std::numeric_limits<float>::infinity();
+        bool kept = true;
+        while (size > 0) {
+            const int top = size - 1;
+            if (slope == hullS[top]) {
+                kept = k < hullK[top]; // else never better than the glyph of equal ink kept
+                if (!kept)
+                    break;
+                --size;
+                continue;
+            }
+            from = (k - hullK[top]) / (slope - hullS[top]);
+            if (from > hullFrom[top])
+                break;
+            --size;
+            from = -std::numeric_limits<float>::infinity();
+        }
+        if (!kept)
+            continue;
+        hullK[size] = k;
+        hullS[size] = slope;
+        hullFrom[size] = from;
+        hullC[size] = static_cast<uint8_t>(c);
+        ++size;
+    }
+    // Only the tones a cell can want are kept (see WantedTone).
+    const float low = -FDarkest / 2, high = FDarkest * 1.5f;
+    int first = 0;
+    while (first + 1 < size && hullFrom[first + 1] <= low)
+        ++first;
+    while (size > first + 1 && hullFrom[size - 1] >= high)
+        --size;
+    for (int i = first; i < size; ++i)
+        list.push_back({hullFrom[i], hullC[i]});
+}
+
+uint8_t TShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) {
+    const ShapeChoice* best = first;
+    for (const ShapeChoice* c = first + 1; c < last && c->From <= tone; ++c)
+        best = c;
+    return best->Candidate;
+}
+
+uint8_t TShapeMatcher::Choose(const float* darkness, float tone) const {
+    std::vector<float> products(static_cast<size_t>(FBlocks) * BlockSize);
+    Products(darkness, products.data());
+    std::vector<ShapeChoice> list;
+    AddChoices(products.data(), list);
+    return FCodes[Pick(list.data(), list.data() + list.size(), tone)];
+}
+
+TShapeLines::TShapeLines(const TShapeMatcher& matcher, int columns, int lines)
+    : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
+      FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
+      FChoices(static_cast<size_t>(FLines)), FStarts(static_cast<size_t>(FLines)),
+      FCounts(static_cast<size_t>(FLines)),
+      FProducts(static_cast<size_t>(matcher.FBlocks) * BlockSize) {}
+
+void TShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
+    if (index < 0 || index >= FLines)
+        return;
+    // Structure is scored on the plain darkness; only tone waits for the picture's levels.
+    float ink[256];
+    for (int g = 0; g < 256; ++g)
+        ink[g] = FMatcher.FLightInk ? g / 255.0f : (255 - g) / 255.0f;
+    std::vector<ShapeChoice>& choices = FChoices[static_cast<size_t>(index)];
+    std::vector<uint32_t>& starts = FStarts[static_cast<size_t>(index)];
+    std::vector<uint8_t>& counts = FCounts[static_cast<size_t>(index)];
+    choices.clear();
+    starts.assign(static_cast<size_t>(FColumns), 0);
+    counts.assign(static_cast<size_t>(FColumns), 0);
+    float cell[Pixels];
+    for (int j = 0; j < FColumns; ++j) {
+        uint32_t sum = 0;
+        uint64_t squares = 0;
+        for (int y = 0; y < CellHeight; ++y) {
+            const uint8_t* p =
+                greys + static_cast<size_t>(y) * stride + static_cast<size_t>(j) * CellWidth;
+            for (int x = 0; x < CellWidth; ++x) {
+                cell[y * CellWidth + x] = ink[p[x]];
+                sum += p[x];
+                squares += uint32_t{p[x]} * p[x];
+            }
+        }
+        const uint8_t mean = static_cast<uint8_t>(sum / Pixels);
+        FMeans[static_cast<size_t>(index) * FColumns + j] = mean;
+        // Pixels times the sum of squared deviations from the mean.
+        const uint64_t spread = squares * Pixels - uint64_t{sum} * sum;
+        if (spread < uint64_t{FlatLimit} * Pixels) {
+            starts[static_cast<size_t>(j)] = FlatList;
+            continue;
+        }
+        starts[static_cast<size_t>(j)] = static_cast<uint32_t>(choices.size());
+        FMatcher.Products(cell, FProducts.data());
+        FMatcher.AddChoices(FProducts.data(), choices);
+        counts[static_cast<size_t>(j)] =
+            static_cast<uint8_t>(choices.size() - starts[static_cast<size_t>(j)] - 1);
+    }
+}
+
+std::vector<std::string> TShapeLines::Finish() const {
+    const int columns = FColumns, lines = FLines;
+    const ShapeWeights& weights = FMatcher.FWeights;
+    std::vector<std::string> text(static_cast<size_t>(lines));
+    if (columns <= 0 || lines <= 0)
+        return text;
+    const size_t cellCount = FMeans.size();
+    std::array<uint64_t, 256> histogram{};
+    for (const uint8_t mean : FMeans)
+        ++histogram[mean];
+    float low = 0.0f, high = 1.0f;
+    if (weights.Stretch)
+        Levels(histogram, cellCount, FMatcher.FLightInk, low, high);
+    // Each mean grey's darkness, stretched: 0 paper .. 1 full ink.
+    float darkness[256];
+    for (int g = 0; g < 256; ++g) {
+        const float ink = FMatcher.FLightInk ? g / 255.0f : (255 - g) / 255.0f;
+        darkness[g] = std::min(1.0f, std::max(0.0f, (ink - low) / (high - low)));
+    }
+    std::vector<float> tones(cellCount);
+    for (size_t k = 0; k < cellCount; ++k)
+        tones[k] = darkness[FMeans[k]];
+    if (weights.Sharpen != 0.0f) {
+        const std::vector<float> blurred = BlurCells(tones, columns, lines);
+        for (size_t k = 0; k < cellCount; ++k)
+            tones[k] = std::min(
+                1.0f, std::max(0.0f, tones[k] + weights.Sharpen * (tones[k] - blurred[k])));
+    }
+
+    // Missed tone carried right and down, Floyd-Steinberg's shares; one spare cell each side.
+    std::vector<float> carried(static_cast<size_t>(columns) + 2, 0.0f);
+    std::vector<float> next(carried.size(), 0.0f);
+    const ShapeChoice blank[1] = {{-std::numeric_limits<float>::infinity(), 0}};
+    for (int i = 0; i < lines; ++i) {
+        std::string& line = text[static_cast<size_t>(i)];
+        line.resize(static_cast<size_t>(columns));
+        std::fill(next.begin(), next.end(), 0.0f);
+        const std::vector<ShapeChoice>& choices = FChoices[static_cast<size_t>(i)];
+        const std::vector<uint32_t>& starts = FStarts[static_cast<size_t>(i)];
+        const std::vector<uint8_t>& counts = FCounts[static_cast<size_t>(i)];
+        for (int j = 0; j < columns; ++j) {
+            float want = tones[static_cast<size_t>(i) * columns + j] * FMatcher.FDarkest +
+                         carried[static_cast<size_t>(j) + 1];
+            // Within the range of tones the lists keep.
+            want = std::min(std::max(want, -FMatcher.FDarkest / 2), FMatcher.FDarkest * 1.5f);
+            const ShapeChoice* first = blank;
+            const ShapeChoice* last = blank + 1;
+            if (!starts.empty() && starts[static_cast<size_t>(j)] == FlatList) {
+                first = FMatcher.FFlat.data();
+                last = first + FMatcher.FFlat.size();
+            } else if (!starts.empty()) {
+                first = choices.data() + starts[static_cast<size_t>(j)];
+                last = first + counts[static_cast<size_t>(j)] + 1;
+            }
+            const uint8_t best = TShapeMatcher::Pick(first, last, want);
+            line[static_cast<size_t>(j)] = static_cast<char>(FMatcher.FCodes[best]);
+            const float missed = (want - FMatcher.FMeans[best]) * weights.Diffusion;
+            carried[static_cast<size_t>(j) + 2] += missed * (7.0f / 16);
+            next[static_cast<size_t>(j)] += missed * (3.0f / 16);
+            next[static_cast<size_t>(j) + 1] += missed * (5.0f / 16);
+            next[static_cast<size_t>(j) + 2] += missed * (1.0f / 16);
+        }
+        carried.swap(next);
+    }
+    return text;
+}

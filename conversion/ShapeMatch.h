@@ -1,0 +1,108 @@
+#pragma once
+// Choosing each cell's character by where its ink lies, not only by how much: every candidate
+// glyph, as the text font draws it in its 7 x 14 cell, is compared with the cell's pixels, and
+// the one whose strokes and tone come nearest is taken.
+//
+// A cell's score for a glyph weighs two things: structure, the agreement of the cell's light
+// and dark pattern with the glyph's strokes (both less their means), and tone, the glyph's mean
+// ink against the cell's darkness mapped into what the glyphs can show. For tone the picture's
+// levels are stretched (its darkest and lightest cells span the full scale), cell tones are
+// sharpened a little against their neighbours, and what a glyph's tone misses is carried on to
+// the cells right of and below it, so that areas keep their tone.
+//
+// Structure, the costly part, needs only the cell itself, so it is scored as each line of cells
+// arrives, while the picture is still being decoded. What it leaves per cell is small: as the
+// tone wanted varies, the best glyph changes only at a few tones (the lower envelope of one
+// parabola per glyph), so a cell keeps just those glyphs and the tones where they take over.
+// Once the picture's levels are known, each cell's tone picks its glyph from that list.
+
+#include "BitmapToText.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// One character the matching may choose, with its ink in its cell row by row: 0 paper .. 255
+/// full ink, as the font record keeps it.
+struct ShapeCandidate {
+    uint8_t Code = ' ';
+    std::array<uint8_t, static_cast<size_t>(CellWidth* CellHeight)> Ink{};
+};
+
+/// The weights of the method, apart so that tests can pin a single cell's choice and a bench
+/// can try others.
+struct ShapeWeights {
+    float Structure = 3.0f; // the cell's pattern against a glyph's strokes
+    float Tone = 10.0f;     // the cell's mapped darkness against a glyph's mean ink, per pixel
+    float Diffusion = 0.5f; // the share of a cell's missed tone carried to its neighbours
+    float Sharpen = 1.0f;   // how far a cell's tone is pushed from its neighbours' blur
+    bool Stretch = true;    // map the picture's darkest and lightest cells to the full scale
+};
+
+/// One glyph of a cell's list: it is the cell's best from tone From on, up to the next one's.
+struct ShapeChoice {
+    float From;
+    uint8_t Candidate; // index among the matcher's candidates
+};
+
+class TShapeMatcher {
+public:
+    /// `lightInk`: the text is light on dark, so ink shows light rather than dark. Takes 1
+    /// to 256 candidates.
+    TShapeMatcher(const std::vector<ShapeCandidate>& candidates, bool lightInk,
+                  const ShapeWeights& weights = {});
+
+    /// The best candidate for one cell on its own, its ink `darkness` (CellWidth * CellHeight
+    /// values, 0 paper .. 1 full ink, row by row) wanting a mean glyph ink of `tone`: the
+    /// structure scored and the cell's list made as for a picture, open for tests.
+    uint8_t Choose(const float* darkness, float tone) const;
+
+    /// The most ink any candidate has: the tone of a full-ink cell.
+    float DarkestTone() const { return FDarkest; }
+
+private:
+    friend class TShapeLines;
+    // Appends to `list` the glyphs that are best for some tone given the cell's products with
+    // the candidates' strokes, `products` (0 paper .. 1 ink units), in increasing tone.
+    void AddChoices(const float* products, std::vector<ShapeChoice>& list) const;
+    void Products(const float* darkness, float* products) const;
+    static uint8_t Pick(const ShapeChoice* first, const ShapeChoice* last, float tone);
+
+    ShapeWeights FWeights;
+    bool FLightInk;
+    int FCount = 0;  // candidates, by increasing mean ink
+    int FBlocks = 0; // blocks of BlockSize candidates, the last padded
+    std::vector<uint8_t> FCodes;
+    std::vector<float> FStrokes;    // by block, then pixel, then candidate: ink less its mean
+    std::vector<float> FEnergy;     // sum of squares of the strokes; padding is never chosen
+    std::vector<float> FMeans;      // mean ink, 0..1
+    std::vector<float> FOffsets;    // of each glyph's score line: |strokes|^2 + W mean^2
+    std::vector<float> FSlopes;     // and its slope in the tone wanted, 2 W mean
+    std::vector<ShapeChoice> FFlat; // the list of a cell without a pattern
+    float FDarkest = 0.0f;
+};
+
+/// The lines of a picture matched as they come: each line's structure is scored as it is
+/// added, in any order of lines; Finish chooses the characters once all are there.
+class TShapeLines {
+public:
+    TShapeLines(const TShapeMatcher& matcher, int columns, int lines);
+
+    /// Line `index` (0 the top) from its CellHeight rows of greys (0 black .. 255 white),
+    /// `stride` bytes apart, each of at least columns * CellWidth greys.
+    void AddLine(int index, const uint8_t* greys, size_t stride);
+
+    /// The lines of text, one character per cell; a line never added takes the first
+    /// candidate throughout.
+    std::vector<std::string> Finish() const;
+
+private:
+    const TShapeMatcher& FMatcher;
+    const int FColumns, FLines;
+    std::vector<uint8_t> FMeans;                    // each cell's mean grey
+    std::vector<std::vector<ShapeChoice>> FChoices; // by line, every cell's list in turn
+    std::vector<std::vector<uint32_t>> FStarts;     // by line, where each cell's list starts
+    std::vector<std::vector<uint8_t>> FCounts;      // and how long it is, less one
+    std::vector<float> FProducts;
+};

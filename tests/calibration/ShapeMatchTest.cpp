@@ -1,0 +1,155 @@
+// Shape matching against the glyphs of the font the art is set in, as a run draws them.
+#include "ShapeMatch.h"
+#include "ArtFont.h"
+#include "CandidateSets.h"
+#include "ShapeMatchReference.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <random>
+
+namespace {
+
+constexpr int Pixels = CellWidth * CellHeight;
+using Cell = std::array<float, Pixels>;
+
+std::vector<ShapeCandidate> AsciiGlyphs() {
+    static const FontRecord font =
+        ArtFontRecord({"Courier New", 11, AsciiCharacters()}, TempFolder());
+    std::vector<ShapeCandidate> candidates;
+    for (const char c : AsciiCharacters())
+        candidates.push_back({static_cast<uint8_t>(c), font.Ink[static_cast<uint8_t>(c)]});
+    return candidates;
+}
+
+// A cell inked where `inked(x, y)` holds.
+Cell Paint(const std::function<bool(int, int)>& inked) {
+    Cell cell{};
+    for (int y = 0; y < CellHeight; ++y)
+        for (int x = 0; x < CellWidth; ++x)
+            cell[static_cast<size_t>(y * CellWidth + x)] = inked(x, y) ? 1.0f : 0.0f;
+    return cell;
+}
+
+float Mean(const Cell& cell) {
+    float sum = 0;
+    for (const float v : cell)
+        sum += v;
+    return sum / Pixels;
+}
+
+struct KnownCell {
+    const char* What;
+    Cell Darkness;
+    char Expected; // 0: the densest glyph
+};
+
+// Strokes where Liberation Mono at 11 pixels draws them: its bar in column 3 from row 2 to 11,
+// its slash from the foot of column 0 (row 9) to the top of column 5, its underline on row 11.
+std::vector<KnownCell> KnownCells() {
+    return {
+        {"a vertical bar", Paint([](int x, int y) { return x == 3 && y >= 2 && y <= 11; }), '|'},
+        {"a rising edge", Paint([](int x, int y) {
+             return y >= 2 && y <= 9 && x == static_cast<int>(std::lround(5 - (y - 2) * 5.0 / 7));
+         }),
+         '/'},
+        {"a falling edge", Paint([](int x, int y) {
+             return y >= 2 && y <= 9 && x == static_cast<int>(std::lround(1 + (y - 2) * 5.0 / 7));
+         }),
+         '\\'},
+        {"a line along the foot", Paint([](int, int y) { return y == 11; }), '_'},
+        {"a short line across the middle",
+         Paint([](int x, int y) { return y == 6 && x >= 1 && x <= 4; }), '-'},
+        {"a solid dark cell", Paint([](int, int) { return true; }), 0},
+        {"a white cell", Paint([](int, int) { return false; }), ' '},
+    };
+}
+
+} // namespace
+
+// Each cell, on its own and with the tone its darkness asks, takes the glyph drawn like it.
+TEST(ShapeMatch, ACellTakesTheGlyphShapedLikeIt) {
+    const std::vector<ShapeCandidate> candidates = AsciiGlyphs();
+    const TShapeMatcher matcher(candidates, false);
+    const auto densest = std::max_element(
+        candidates.begin(), candidates.end(), [](const ShapeCandidate& a, const ShapeCandidate& b) {
+            return std::accumulate(a.Ink.begin(), a.Ink.end(), 0) <
+                   std::accumulate(b.Ink.begin(), b.Ink.end(), 0);
+        });
+    for (const KnownCell& known : KnownCells()) {
+        const char expected = known.Expected != 0 ? known.Expected : char(densest->Code);
+        EXPECT_EQ(char(matcher.Choose(known.Darkness.data(),
+                                      Mean(known.Darkness) * matcher.DarkestTone())),
+                  expected)
+            << known.What;
+    }
+}
+
+// The same cells side by side in a picture, the levels stretched and tone carried between
+// them, and the same in light ink on black.
+TEST(ShapeMatch, APictureOfKnownCellsReadsBackTheirGlyphs) {
+    const std::vector<KnownCell> known = KnownCells();
+    for (const bool light : {false, true}) {
+        const TShapeMatcher matcher(AsciiGlyphs(), light);
+        const size_t rowBytes = known.size() * CellWidth;
+        std::vector<uint8_t> greys(rowBytes * CellHeight);
+        for (size_t j = 0; j < known.size(); ++j)
+            for (int y = 0; y < CellHeight; ++y)
+                for (int x = 0; x < CellWidth; ++x) {
+                    const float ink = known[j].Darkness[static_cast<size_t>(y * CellWidth + x)];
+                    const uint8_t grey = static_cast<uint8_t>(std::lround(255 * (1 - ink)));
+                    greys[static_cast<size_t>(y) * rowBytes + j * CellWidth +
+                          static_cast<size_t>(x)] = light ? 255 - grey : grey;
+                }
+        TShapeLines lines(matcher, static_cast<int>(known.size()), 1);
+        lines.AddLine(0, greys.data(), rowBytes);
+        const std::vector<std::string> text = lines.Finish();
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_EQ(text[0].substr(0, 5), "|/\\_-") << (light ? "light ink" : "dark ink");
+        EXPECT_EQ(text[0].back(), ' ');
+    }
+}
+
+// The blocked kernel chooses what the plain sum over pixels chooses, for cells of every kind,
+// and for candidate counts that fill their blocks and that do not.
+TEST(ShapeMatch, TheKernelAgreesWithThePlainSum) {
+    std::mt19937 random(25);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<ShapeCandidate> all = AsciiGlyphs();
+    for (const size_t count : {size_t{1}, size_t{31}, size_t{32}, size_t{33}, all.size()}) {
+        const std::vector<ShapeCandidate> candidates(all.begin(), all.begin() + count);
+        const ShapeWeights weights;
+        const TShapeMatcher matcher(candidates, false, weights);
+        for (int trial = 0; trial < 300; ++trial) {
+            Cell cell{};
+            // Noise, smooth ramps and sparse strokes.
+            const int kind = trial % 3;
+            for (int k = 0; k < Pixels; ++k)
+                cell[static_cast<size_t>(k)] =
+                    kind == 0 ? unit(random)
+                    : kind == 1
+                        ? static_cast<float>(k % CellWidth + k / CellWidth) / 19 * unit(random)
+                        : (unit(random) < 0.1f ? 1.0f : 0.0f);
+            const float tone = unit(random) * matcher.DarkestTone();
+            std::vector<double> scores;
+            const uint8_t expected =
+                ReferenceShapeChoice(candidates, weights, cell.data(), tone, &scores);
+            const uint8_t chosen = matcher.Choose(cell.data(), tone);
+            if (chosen == expected)
+                continue;
+            // Only a near tie may go either way in single precision.
+            const auto at = [&](uint8_t code) {
+                for (size_t i = 0; i < candidates.size(); ++i)
+                    if (candidates[i].Code == code)
+                        return scores[i];
+                return 0.0;
+            };
+            EXPECT_NEAR(at(chosen), at(expected), 1e-3) << "trial " << trial;
+        }
+    }
+}

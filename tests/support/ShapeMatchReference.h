@@ -1,0 +1,14 @@
+#pragma once
+// The shape matching's choice for one cell written out plainly, in double precision, pixel by
+// pixel: what the blocked, vectorised kernel must agree with.
+
+#include "ShapeMatch.h"
+
+#include <vector>
+
+/// The candidate whose score (see TShapeMatcher::Best) is least for the cell's `darkness`
+/// (CellWidth * CellHeight values, 0..1) and wanted `tone`; the first of equal scores. Also
+/// gives each candidate's score.
+uint8_t ReferenceShapeChoice(const std::vector<ShapeCandidate>& candidates,
+                             const ShapeWeights& weights, const float* darkness, float tone,
+                             std::vector<double>* scores = nullptr);
