@@ -177,8 +177,8 @@ public:
                          .c_str()) == 0;
     }
     ~FullDisk() {
-        if (FMounted)
-            ::system(("umount " + ShellQuote(FFolder)).c_str());
+        if (FMounted && ::system(("umount " + ShellQuote(FFolder)).c_str()) != 0)
+            ADD_FAILURE() << "cannot unmount " << FFolder;
     }
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
