@@ -51,5 +51,5 @@ void WriteOutput(const std::string& path, const std::string& bytes) {
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
         std::fflush(stdout) != 0)
-        throw EWriteError("Stream write error");
+        throw EWriteError(StreamWriteErrorMessage);
 }

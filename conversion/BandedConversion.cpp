@@ -126,7 +126,7 @@ bool ConvertInBands(const TGraphic& graphic, const ConversionOptions& options,
         PictureTooLarge("The scaled picture", targetWidth, targetHeight);
     // The whole bitmap's stretch asks for two rows before it touches any.
     if (targetHeight < (options.OneRowPictures ? 1 : 2))
-        throw EInvalidOperation("Scan line index out of range");
+        throw EInvalidOperation(ScanLineOutOfRangeMessage);
 
     result = ConversionResult();
     result.Width = targetWidth;

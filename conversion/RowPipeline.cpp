@@ -212,6 +212,6 @@ TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp,
     // Checked after the reading, as the whole-bitmap path asks for its rows only once the
     // picture has been decoded.
     if (source.Height() < (extras.OneRowPictures ? 1 : 2))
-        throw EInvalidOperation("Scan line index out of range");
+        throw EInvalidOperation(ScanLineOutOfRangeMessage);
     return text;
 }

@@ -24,7 +24,7 @@ void TBitmap::Unshare() {
 
 void TBitmap::CheckRow(int row) const {
     if (row < 0 || row >= FStore->Height)
-        throw EInvalidOperation("Scan line index out of range");
+        throw EInvalidOperation(ScanLineOutOfRangeMessage);
 }
 
 uint8_t* TBitmap::ScanLine(int row) {

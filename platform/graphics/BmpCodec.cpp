@@ -17,7 +17,7 @@ enum : uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBit
 constexpr size_t FileHeaderSize = 14;
 
 [[noreturn]] void ReadError() {
-    throw EReadError("Stream read error");
+    throw EReadError(StreamReadErrorMessage);
 }
 
 struct Header {
@@ -303,7 +303,7 @@ void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store) {
     if (size < FileHeaderSize)
         ReadError();
     if (data[0] != 'B' || data[1] != 'M')
-        throw EInvalidGraphic("Bitmap image is not valid");
+        throw EInvalidGraphic(InvalidBitmapMessage);
     const uint8_t* info = data + FileHeaderSize;
     const size_t infoSize = size - FileHeaderSize;
     const Header h = ReadHeader(info, infoSize);

@@ -28,7 +28,7 @@ size_t TRleInput::Refill(size_t count) {
             static_cast<size_t>(std::min<uint64_t>(FBuffer.size() - held, FFileEnd - FFileNext));
         size_t got = 0;
         if (ReadAt(FFd, FFileNext, FBuffer.data() + held, room, got) != 0 || got != room)
-            throw EReadError("Stream read error");
+            throw EReadError(StreamReadErrorMessage);
         FFileNext += got;
         held += got;
         FNext = FBuffer.data();

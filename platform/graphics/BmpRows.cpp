@@ -30,7 +30,7 @@ void TBmpFileRowSource::ReadFileRow(uint8_t* target) {
         ReadAt(FFd, FLayout.PixelsOffset + FLayout.FileStride * static_cast<uint64_t>(fileRow),
                target, FLayout.RowBytes, got);
     if (error != 0 || got != FLayout.RowBytes)
-        throw EReadError("Stream read error");
+        throw EReadError(StreamReadErrorMessage);
 }
 
 void TBmpFileRowSource::ReadRows(int count, TRowBand& band) {

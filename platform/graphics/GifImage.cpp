@@ -101,7 +101,7 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 void TGIFImage::LoadFromStream(const ByteArray& data) {
     if (data.size() < 6 ||
         (std::memcmp(data.data(), "GIF87a", 6) != 0 && std::memcmp(data.data(), "GIF89a", 6) != 0))
-        throw EInvalidGraphic("Invalid GIF signature", InWords(D_GIF_ERR_NOT_GIF_FILE));
+        throw EInvalidGraphic(InvalidGifSignatureMessage, InWords(D_GIF_ERR_NOT_GIF_FILE));
     MemoryReader reader{data.data(), data.size(), 0};
     int error = 0;
     GifHandle gif(DGifOpen(&reader, Read, &error));

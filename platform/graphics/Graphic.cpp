@@ -38,6 +38,6 @@ void TGraphic::AssignTo(TBitmap& target) const {
 }
 
 void AssignError(const TGraphic* source, const char* targetClassName) {
-    throw EConvertAssign(Format("Cannot assign a %s to a %s",
-                                source != nullptr ? source->ClassName() : "nil", targetClassName));
+    throw EConvertAssign(Format(CannotAssignFormat, source != nullptr ? source->ClassName() : "nil",
+                                targetClassName));
 }

@@ -17,7 +17,7 @@ constexpr int MaxEntrySide = 4096;
 
 // The window says only that the icon is not valid; the command line also says why.
 [[noreturn]] void Invalid(const std::string& reason) {
-    const char* const message = "Icon image is not valid";
+    const char* const message = InvalidIconMessage;
     throw EInvalidGraphic(message, std::string(message) + ": " + reason);
 }
 

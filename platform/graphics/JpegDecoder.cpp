@@ -81,7 +81,7 @@ void CmykToBgr(const uint8_t* in, uint8_t* out, int width, bool inverted) {
     case TooManyScansCode:
         throw EJPEG(Format("JPEG image is not valid: more than %d scans", MaxScans));
     default:
-        throw EJPEG(Format("JPEG error #%d", code),
+        throw EJPEG(Format(JpegErrorFormat, code),
                     Format("JPEG error #%d (%s)", code, errors.Text));
     }
 }

@@ -64,7 +64,7 @@ std::unique_ptr<TGraphic> TPicture::CreateGraphicFor(const std::string& fileName
     for (const FileFormat& format : Formats)
         if (key == format.Extension)
             return format.Create();
-    throw EInvalidGraphic(Format("Unknown picture file extension (.%s)", extension.c_str()));
+    throw EInvalidGraphic(Format(UnknownExtensionFormat, extension.c_str()));
 }
 
 void TPicture::LoadFromFile(const std::string& fileName, const TDecodeOptions& options) {

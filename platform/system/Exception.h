@@ -2,6 +2,8 @@
 // The error types of the class library. Every failure the user can see is one of these;
 // the message is already the text the user reads (UTF-8), with no closing full stop added.
 
+#include "ErrorMessages.h"
+
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -54,7 +56,7 @@ class EWriteError : public Exception {
 class EFileWriteError : public EWriteError {
 public:
     EFileWriteError(std::string fullPath, int systemError)
-        : EWriteError("Stream write error"), FullPath(std::move(fullPath)),
+        : EWriteError(StreamWriteErrorMessage), FullPath(std::move(fullPath)),
           SystemError(systemError) {}
     std::string FullPath;
     int SystemError;
@@ -75,6 +77,3 @@ class EJPEG : public Exception {
 class EOutOfMemory : public Exception {
     using Exception::Exception;
 };
-
-/// The message shown for std::bad_alloc and for pictures too large to hold.
-inline const char* const OutOfMemoryMessage = "Out of memory";

@@ -60,8 +60,8 @@ int OpenFifo(const std::string& target, const SaveRequest& request) {
 }
 
 [[noreturn]] void CreateError(const std::string& path, int error) {
-    throw EFCreateError(Format("Cannot create file \"%s\". %s", FullPath(path).c_str(),
-                               SystemErrorText(error).c_str()));
+    throw EFCreateError(
+        Format(CannotCreateFileFormat, FullPath(path).c_str(), SystemErrorText(error).c_str()));
 }
 
 [[noreturn]] void WriteError(const std::string& path, int error) {

@@ -14,8 +14,8 @@
 namespace {
 
 [[noreturn]] void OpenError(const std::string& path, int error) {
-    throw EFOpenError(Format("Cannot open file \"%s\". %s", FullPath(path).c_str(),
-                             SystemErrorText(error).c_str()));
+    throw EFOpenError(
+        Format(CannotOpenFileFormat, FullPath(path).c_str(), SystemErrorText(error).c_str()));
 }
 
 } // namespace

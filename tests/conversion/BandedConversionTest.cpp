@@ -125,7 +125,7 @@ TEST(BandedConversion, RefusesWhatTheWholePictureRefuses) {
         ConvertInBands(*thin, {}, result);
         FAIL();
     } catch (const EInvalidOperation& error) {
-        EXPECT_EQ(error.Message(), "Scan line index out of range");
+        EXPECT_EQ(error.Message(), ScanLineOutOfRangeMessage);
     }
     TBitmap bitmap(14, 14, pf24bit);
     EXPECT_FALSE(ConvertInBands(bitmap, {}, result));

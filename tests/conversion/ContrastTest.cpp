@@ -64,7 +64,7 @@ TEST(AdjustContrast, ABitmapOfOneRowFailsUnchanged) {
         AdjustContrast(bitmap, 40);
         FAIL();
     } catch (const EInvalidOperation& error) {
-        EXPECT_EQ(error.Message(), "Scan line index out of range");
+        EXPECT_EQ(error.Message(), ScanLineOutOfRangeMessage);
     }
     EXPECT_EQ(PixelRgb(bitmap, 4, 0), 0x646464u);
     TBitmap empty;

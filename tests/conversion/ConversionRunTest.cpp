@@ -97,7 +97,7 @@ TEST(ConversionRun, NarrowAndFlatPictures) {
             RunConversion(picture, filter);
             FAIL();
         } catch (const EInvalidOperation& error) {
-            EXPECT_EQ(error.Message(), "Scan line index out of range");
+            EXPECT_EQ(error.Message(), ScanLineOutOfRangeMessage);
         }
     }
 }

@@ -225,7 +225,7 @@ TEST(RowPipeline, ReadsEveryRowAndPassesTheSourcesErrorOn) {
         const char* Error;
         int Lines;
     } cases[] = {
-        {1, -1, "Scan line index out of range", 0},
+        {1, -1, ScanLineOutOfRangeMessage, 0},
         {29, -1, nullptr, 2},
         {29, 28, "row 28 is damaged", 0}, // below the last full line, still read
         {28, 3, "row 3 is damaged", 0},

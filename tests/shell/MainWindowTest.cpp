@@ -256,7 +256,7 @@ TEST(ErrorBox, EveryHandlerErrorIsShownAndTheProgramGoesOn) {
     TakeErrors();
     const std::pair<std::function<void()>, QString> cases[] = {
         {[] { throw std::bad_alloc(); }, "Out of memory."},
-        {[] { throw EInvalidGraphic("Icon image is not valid"); }, "Icon image is not valid."},
+        {[] { throw EInvalidGraphic(InvalidIconMessage); }, "Icon image is not valid."},
         {[] { throw Exception("List index out of bounds (-1)"); }, "List index out of bounds (-1)"},
         {[] { throw Exception("Done."); }, "Done."},
         {[] { throw Exception("Really?"); }, "Really?."},

@@ -11,7 +11,7 @@
 namespace metafile {
 
 void MetafileInvalid(const std::string& reason) {
-    const char* const message = "Metafile is not valid";
+    const char* const message = InvalidMetafileMessage;
     if (reason.empty())
         throw EInvalidGraphic(message);
     throw EInvalidGraphic(message, std::string(message) + ": " + reason);

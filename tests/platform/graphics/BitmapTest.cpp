@@ -12,7 +12,7 @@ TEST(Bitmap, ScanLineOutsideTheRowsFails) {
             bitmap.ScanLine(row);
             FAIL() << row;
         } catch (const EInvalidOperation& error) {
-            EXPECT_EQ(error.Message(), "Scan line index out of range");
+            EXPECT_EQ(error.Message(), ScanLineOutOfRangeMessage);
         }
     }
     TBitmap empty;

@@ -270,9 +270,9 @@ TEST(BmpReader, WrittenFilesReadBack) {
 TEST(BmpReader, ShortOrForeignFilesFailWithTheirMessages) {
     EXPECT_TRUE(Load({}).Empty());
     for (size_t size = 1; size <= 13; ++size)
-        EXPECT_EQ(LoadError(ByteArray(size, 'B')), "Stream read error") << size;
+        EXPECT_EQ(LoadError(ByteArray(size, 'B')), StreamReadErrorMessage) << size;
     ByteArray png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    EXPECT_EQ(LoadError(png), "Bitmap image is not valid");
+    EXPECT_EQ(LoadError(png), InvalidBitmapMessage);
 }
 
 TEST(BmpReader, AHugeHeaderOnATinyFileFailsBeforeAllocating) {
@@ -362,7 +362,7 @@ TEST(BmpReader, MalformedHeadersFail) {
 // Every damaged file loads or is refused with one of the reader's own messages; a cut file loads
 // only when nothing but the padding of its last row is gone (or nothing is left at all).
 bool ReadersOwnMessage(const std::string& error) {
-    return error == "Stream read error" || error.rfind("Bitmap image is not valid", 0) == 0 ||
+    return error == StreamReadErrorMessage || error.rfind(InvalidBitmapMessage, 0) == 0 ||
            error.rfind("Bitmap image is too large: ", 0) == 0;
 }
 

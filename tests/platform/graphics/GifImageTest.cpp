@@ -43,8 +43,8 @@ TEST(GifImage, FirstFrameWithItsColoursAndTransparency) {
 }
 
 TEST(GifImage, BrokenFilesFail) {
-    EXPECT_EQ(LoadError(ReadFileBytes(TestData("gif/not-a-gif.gif"))), "Invalid GIF signature");
-    EXPECT_EQ(LoadError({}), "Invalid GIF signature");
+    EXPECT_EQ(LoadError(ReadFileBytes(TestData("gif/not-a-gif.gif"))), InvalidGifSignatureMessage);
+    EXPECT_EQ(LoadError({}), InvalidGifSignatureMessage);
     EXPECT_EQ(LoadError(ReadFileBytes(TestData("gif/signature-only.gif"))),
               "No screen descriptor detected");
     EXPECT_EQ(LoadError(ReadFileBytes(TestData("gif/truncated.gif"))),
@@ -52,8 +52,9 @@ TEST(GifImage, BrokenFilesFail) {
     const ByteArray whole = ReadFileBytes(TestData("gif/interlaced.gif"));
     // Cut anywhere before its trailer, the file lacks image data, and giflib says which part.
     const std::set<std::string> gifErrors = {
-        "Invalid GIF signature", "No screen descriptor detected", "Failed to read from given file",
-        "GIF image is not valid", "GIF image is not valid: its image data is too short"};
+        InvalidGifSignatureMessage, "No screen descriptor detected",
+        "Failed to read from given file", "GIF image is not valid",
+        "GIF image is not valid: its image data is too short"};
     for (size_t size = 0; size + 1 < whole.size(); ++size) {
         const std::string error = LoadError(ByteArray(whole.begin(), whole.begin() + size));
         EXPECT_EQ(gifErrors.count(error), 1u) << size << ": " << error;

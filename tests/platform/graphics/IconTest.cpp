@@ -137,7 +137,7 @@ TEST(Icon, BrokenFilesFail) {
             LoadIcon(bytes);
             ADD_FAILURE() << bytes.size() << " bytes loaded";
         } catch (const EInvalidGraphic& error) {
-            EXPECT_EQ(error.Message(), "Icon image is not valid");
+            EXPECT_EQ(error.Message(), InvalidIconMessage);
         }
     }
     std::mt19937 random(3);
@@ -147,7 +147,7 @@ TEST(Icon, BrokenFilesFail) {
         try {
             LoadIcon(flipped);
         } catch (const EInvalidGraphic& error) {
-            EXPECT_EQ(error.Message(), "Icon image is not valid");
+            EXPECT_EQ(error.Message(), InvalidIconMessage);
         }
     }
 }

@@ -289,17 +289,17 @@ TEST(Emf, MappingModesScaleTheDrawing) {
 }
 
 TEST(Metafile, BrokenFilesFailCleanly) {
-    EXPECT_EQ(LoadError({}), "Metafile is not valid");
-    EXPECT_EQ(LoadError(ByteArray(30, 0)), "Metafile is not valid");
+    EXPECT_EQ(LoadError({}), InvalidMetafileMessage);
+    EXPECT_EQ(LoadError(ByteArray(30, 0)), InvalidMetafileMessage);
     ByteArray overrun = RectangleWmf().Bytes();
     overrun[22 + 18] = 0xFF; // the first record's size runs past the end
-    EXPECT_EQ(LoadError(overrun), "Metafile is not valid");
+    EXPECT_EQ(LoadError(overrun), InvalidMetafileMessage);
     EmfWriter e(48, 48);
     e.Add(EmfRecord::Rectangle, {1, 1, 5, 5});
     EXPECT_EQ(LoadError(e.Bytes()), "(no error)");
     ByteArray emf = e.Bytes();
     emf[88 + 4] = 0x40; // the rectangle claims 64 bytes, past the end of the file
-    EXPECT_EQ(LoadError(emf), "Metafile is not valid");
+    EXPECT_EQ(LoadError(emf), InvalidMetafileMessage);
 
     const ByteArray sources[] = {RectangleWmf().Bytes(), e.Bytes()};
     std::mt19937 random(5);
@@ -307,7 +307,7 @@ TEST(Metafile, BrokenFilesFailCleanly) {
         for (size_t size = 0; size < source.size(); ++size) {
             const std::string error =
                 LoadError(ByteArray(source.begin(), source.begin() + static_cast<long>(size)));
-            EXPECT_TRUE(error == "(no error)" || error == "Metafile is not valid") << error;
+            EXPECT_TRUE(error == "(no error)" || error == InvalidMetafileMessage) << error;
         }
         for (int round = 0; round < 500; ++round) {
             ByteArray flipped = source;
@@ -318,7 +318,7 @@ TEST(Metafile, BrokenFilesFailCleanly) {
             try {
                 metafile.LoadFromStream(flipped);
             } catch (const EInvalidGraphic& error) {
-                EXPECT_TRUE(error.Message() == "Metafile is not valid" ||
+                EXPECT_TRUE(error.Message() == InvalidMetafileMessage ||
                             error.Message().rfind("Metafile is too large: ", 0) == 0)
                     << error.Message();
                 continue;
@@ -340,7 +340,7 @@ TEST(Metafile, BitmapHeaderLargerThanItsRecordIsRefusedBeforeAllocating) {
             metafile.ToImage();
             ADD_FAILURE() << name << " was drawn";
         } catch (const EInvalidGraphic& error) {
-            EXPECT_EQ(error.Message(), "Metafile is not valid");
+            EXPECT_EQ(error.Message(), InvalidMetafileMessage);
             EXPECT_EQ(error.Explanation().rfind("Metafile is not valid: a bitmap's header claims "
                                                 "4294967295 bytes, but its record holds ",
                                                 0),

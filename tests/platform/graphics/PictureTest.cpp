@@ -47,8 +47,8 @@ TEST(Picture, AFailedLoadKeepsTheOldPicture) {
     const std::pair<std::string, std::string> failures[] = {
         {folder + "/missing.jpg",
          "Cannot open file \"" + folder + "/missing.jpg\". No such file or directory"},
-        {folder + "/bad.bmp", "Bitmap image is not valid"},
-        {folder + "/short.bmp", "Stream read error"},
+        {folder + "/bad.bmp", InvalidBitmapMessage},
+        {folder + "/short.bmp", StreamReadErrorMessage},
         {TestData("jpeg/not-a-jpeg.jpg"), "JPEG error #53"},
         {folder + "/picture.png", "Unknown picture file extension (.png)"},
     };

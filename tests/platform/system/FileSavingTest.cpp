@@ -104,7 +104,7 @@ TEST(WriteFileSafely, AFailedWriteLeavesTheOldFileAndNoTemporary) {
         WriteFileSafely(path, "replacement text", 16, DiskFull);
         FAIL();
     } catch (const EFileWriteError& error) {
-        EXPECT_EQ(error.Message(), "Stream write error");
+        EXPECT_EQ(error.Message(), StreamWriteErrorMessage);
         EXPECT_EQ(error.FullPath, path);
         EXPECT_EQ(error.SystemError, ENOSPC);
     }
