@@ -5,6 +5,7 @@
 #include "ConvertRequest.h"
 #include "GuiApplication.h"
 #include "Messages.h"
+#include "OutputGuard.h"
 #include "PictureConversion.h"
 #include "PictureInput.h"
 #include "Progress.h"
@@ -89,6 +90,15 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     std::vector<std::string> pictures = options.Pictures;
     if (pictures.empty())
         pictures.push_back(StandardInputHoldsPicture() ? StandardInputName : std::string());
+    {
+        std::vector<std::string> outputs{options.OutputPath, options.Art.PngPath};
+        if (!options.OutputFolder.empty())
+            for (const std::string& picture : pictures)
+                outputs.push_back(FolderWriter(options.OutputFolder).TargetFor(picture));
+        const OverwrittenPicture overwritten = FindOverwrittenPicture(pictures, outputs);
+        if (!overwritten.Output.empty())
+            return Failure(overwritten.Output, overwritten.Message);
+    }
     if (!options.OutputFolder.empty() && !PrepareFolder(options.OutputFolder))
         return ExitFailure;
 
