@@ -115,6 +115,13 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     BatchProgress progress(static_cast<int>(pictures.size()));
     bool failed = false;
     for (size_t i = 0; i < pictures.size(); ++i) {
+        // An empty name is a file that cannot exist, not the built-in picture: a script whose
+        // variable came out empty has to fail.
+        if (!options.Pictures.empty() && pictures[i].empty()) {
+            progress.Aside([] { Failure("", SystemErrorText(ENOENT)); });
+            failed = true;
+            continue;
+        }
         progress.Start(static_cast<int>(i), pictures[i]);
         failed |= !ConvertOne(pictures[i], options, plan, *writer, progress);
     }
