@@ -251,3 +251,32 @@ TEST(CommandLine, AKeptFontIsTrustedOnlyWhileItHolds) {
         EXPECT_EQ(again.Err.find("libQt6Core.so"), std::string::npos) << change;
     }
 }
+
+// A picture whose name starts with a dash is never read as an option with a glued value: the
+// line is refused and nothing is made, and ./NAME or -- reach the picture.
+TEST(CommandLine, ANameStartingWithADashIsNoGluedValue) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/-dash.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
+    const std::string art = RunCli(folder, "convert < -dash.bmp").Out;
+    ASSERT_FALSE(art.empty());
+    const std::pair<const char*, const char*> refused[] = {
+        {"convert -dash.bmp", "option '-d' takes its value as the next argument (-d DIR); for a "
+                              "file named '-dash.bmp' write ./-dash.bmp or put it after --"},
+        {"convert -oash.txt -- -dash.bmp",
+         "option '-o' takes its value as the next argument (-o FILE); for a file named "
+         "'-oash.txt' write ./-oash.txt or put it after --"},
+    };
+    for (const auto& [arguments, message] : refused) {
+        const CliRun run = RunCli(folder, arguments);
+        EXPECT_EQ(run.Code, 2) << arguments;
+        EXPECT_EQ(run.Err, std::string("tessaro-cli: ") + message +
+                               "\nTry 'tessaro-cli convert --help' for more information.\n");
+        EXPECT_FALSE(std::filesystem::exists(folder + "/ash.bmp")) << arguments;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/ash.txt")) << arguments;
+    }
+    for (const char* arguments : {"convert ./-dash.bmp", "convert -- -dash.bmp"}) {
+        const CliRun run = RunCli(folder, arguments);
+        EXPECT_EQ(run.Code, 0) << arguments;
+        EXPECT_EQ(run.Out, art) << arguments;
+    }
+}

@@ -35,7 +35,9 @@ TEST(OptionParser, ReadsLinesAsGnuProgramsDo) {
     const std::pair<const char*, const char*> cases[] = {
         {"a.jpg", "| a.jpg"},
         {"-o out.txt a.jpg", "output=out.txt | a.jpg"},
-        {"-oout.txt a.jpg", "output=out.txt | a.jpg"},
+        {"-ho out.txt a.jpg", "help= output=out.txt | a.jpg"},
+        {"-- -dash.png", "| -dash.png"},
+        {"./-dash.png", "| ./-dash.png"},
         {"--output=out.txt a.jpg", "output=out.txt | a.jpg"},
         {"a.jpg --columns 80 b.jpg", "columns=80 | a.jpg b.jpg"},
         {"--columns=80", "columns=80 |"},
@@ -59,8 +61,17 @@ TEST(OptionParser, MalformedLines) {
     const std::pair<const char*, const char*> cases[] = {
         {"--hlep", "unknown option '--hlep'"},
         {"-x", "unknown option '-x'"},
-        {"-ox", ""},
-        {"-hx", "unknown option '-x'"},
+        // A value glued to a short option is far more often a name that starts with a dash.
+        {"-dash.png", "option '-d' takes its value as the next argument (-d DIR); for a file "
+                      "named '-dash.png' write ./-dash.png or put it after --"},
+        {"-oout.txt a.jpg", "option '-o' takes its value as the next argument (-o FILE); for a "
+                            "file named '-oout.txt' write ./-oout.txt or put it after --"},
+        {"-hox", "option '-o' takes its value as the next argument (-o FILE); for a file named "
+                 "'-hox' write ./-hox or put it after --"},
+        {"-hx", "unknown option '-x' in '-hx' (for a file named '-hx' write ./-hx or put it "
+                "after --)"},
+        {"-x.png", "unknown option '-x' in '-x.png' (for a file named '-x.png' write ./-x.png or "
+                   "put it after --)"},
         {"--fit=yes", "option '--fit' takes no value"},
         {"--columns", "option '--columns' needs a value"},
         {"a.jpg -o", "option '-o' needs a value"},
