@@ -211,7 +211,11 @@ TEST(ArtOptions, EachRampKind) {
     const std::string measured = Cli("convert --ramp measured");
     EXPECT_NE(measured, Cli("convert"));
     EXPECT_EQ(SplitLines(measured).size(), 43u);
-    EXPECT_EQ(Cli("convert --font 'Liberation Mono' --pixel-size 11"), measured);
+    EXPECT_EQ(Cli("convert --ramp measured --font 'Liberation Mono' --pixel-size 11"), measured);
+    // Naming the defaults the help gives changes nothing.
+    for (const char* defaults :
+         {"--font 'Courier New'", "--pixel-size 11", "--font 'Courier New' --pixel-size=11"})
+        EXPECT_EQ(Cli(std::string("convert ") + defaults), Cli("convert")) << defaults;
 
     std::string set = used(Cli("convert --chars '@%+. '"));
     std::sort(set.begin(), set.end());
@@ -228,9 +232,10 @@ TEST(ArtOptions, BadChoicesAreUsageErrorsAndAnUnknownFontIsNamed) {
     EXPECT_EQ(code, 1);
     for (const char* arguments :
          {"--columns 0", "--columns x", "--columns 10 --fit", "--fit --exact", "--ramp fancy",
-          "--ramp courier --font Arial", "--ramp ascii --chars ab", "--pixel-size 0", "--chars ''",
-          "--chars \"$(printf '\\001')\"", "--chars '\xE2\x98\x83'", "--colour=sometimes",
-          "--html --png x.png", "--png x.png -o y.txt", "--html --encoding windows-1252"}) {
+          "--ramp courier --font Arial", "--pixel-size 12", "--ramp ascii --chars ab",
+          "--pixel-size 0", "--chars ''", "--chars \"$(printf '\\001')\"", "--chars '\xE2\x98\x83'",
+          "--colour=sometimes", "--html --png x.png", "--png x.png -o y.txt",
+          "--html --encoding windows-1252"}) {
         const std::string output = Cli(std::string("convert ") + arguments, code);
         EXPECT_EQ(code, 2) << arguments << ": " << output;
         EXPECT_EQ(output.rfind("tessaro-cli: ", 0), 0u) << arguments;

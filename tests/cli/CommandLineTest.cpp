@@ -148,22 +148,23 @@ TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
     ASSERT_GT(pictures.size(), 100u);
     // Besides the plain run, each picture also gets one of the options taken without Qt, and
     // one the quick conversion has to hand on.
-    const char* const options[] = {"--invert",
-                                   "--colour",
-                                   "--color=always --invert",
-                                   "--html",
-                                   "--png art.png",
-                                   "--html --colour --invert",
-                                   "--ramp ascii",
-                                   "--chars ' .:#@' --invert --png=art.png",
-                                   "--invert --invert",
-                                   "--font 'DejaVu Sans Mono' --pixel-size 14 --html",
-                                   "--ramp=measured --colour --png art.png",
-                                   "--colour=auto",
-                                   "--columns 40",
-                                   "--columns=9 --colour --png art.png",
-                                   "--ramp ascii --html --png art.png",
-                                   "--html --encoding windows-1252"};
+    const char* const options[] = {
+        "--invert",
+        "--colour",
+        "--color=always --invert",
+        "--html",
+        "--png art.png",
+        "--html --colour --invert",
+        "--ramp ascii",
+        "--chars ' .:#@' --invert --png=art.png",
+        "--invert --invert",
+        "--ramp measured --font 'DejaVu Sans Mono' --pixel-size 14 --html",
+        "--ramp=measured --colour --png art.png",
+        "--colour=auto",
+        "--columns 40",
+        "--columns=9 --colour --png art.png",
+        "--ramp ascii --html --png art.png",
+        "--html --encoding windows-1252"};
     const std::string art = folder + "/art.png";
     auto takeArt = [&] {
         const std::string bytes = std::filesystem::exists(art) ? ReadText(art) : "none";

@@ -121,8 +121,14 @@ TEST(ConvertRequest, RulesOfTheOptions) {
         {{"--columns", "80", "--fit"},
          "--columns, --fit and --exact each choose the size; give one of them"},
         {{"--ramp", "fancy"}, "unknown ramp 'fancy' (use courier, ascii or measured)"},
+        {{"--ramp", "courier", "--chars", "ab"},
+         "--chars makes a measured ramp; the courier ramp is fixed"},
         {{"--ramp", "courier", "--font", "Mono"},
-         "--font, --pixel-size and --chars make a measured ramp; the courier ramp is fixed"},
+         "--font and --pixel-size choose the font of a measured ramp, of --match shape or of "
+         "--png; the courier ramp is fixed (add --ramp measured)"},
+        {{"--pixel-size", "12"},
+         "--font and --pixel-size choose the font of a measured ramp, of --match shape or of "
+         "--png; the courier ramp is fixed (add --ramp measured)"},
         {{"--ramp", "ascii", "--chars", "ab"},
          "--chars gives the characters of a measured ramp, not of the ascii one"},
         {{"--font", " "}, "the font family is empty"},
@@ -165,5 +171,33 @@ TEST(OptionParser, TheHelpListsEveryOptionOfTheTable) {
         std::istringstream lines(help);
         for (std::string line; std::getline(lines, line);)
             EXPECT_LE(line.size(), 80u) << line;
+    }
+}
+
+// Naming a default keeps the default's text; only a measured ramp or a set measures, and a
+// font given for a picture or for shapes leaves the courier ramp alone.
+TEST(ConvertRequest, OnlyAMeasuredRampOrASetMeasures) {
+    const struct {
+        std::vector<std::string> Words;
+        RampKind Ramp;
+        bool Font; // whether the run needs a font
+    } cases[] = {
+        {{"--font", DefaultFamily}, RampKind::Courier, false},
+        {{"--pixel-size", "11"}, RampKind::Courier, false},
+        {{"--font", DefaultFamily, "--pixel-size=11", "--ramp", "courier"},
+         RampKind::Courier,
+         false},
+        {{"--font", "Mono", "--png", "a.png"}, RampKind::Courier, true},
+        {{"--pixel-size", "14", "--match", "shape"}, RampKind::Courier, true},
+        {{"--chars", "ab"}, RampKind::Measured, true},
+        {{"--font", "Mono", "--ramp", "measured"}, RampKind::Measured, true},
+    };
+    for (const auto& [words, ramp, font] : cases) {
+        ConvertOptions options;
+        ASSERT_EQ(ReadConvertOptions(ParseLine(ConvertCommand(), words), options), "")
+            << words.front();
+        EXPECT_EQ(options.Art.Ramp, ramp) << words.front() << " " << words[1];
+        EXPECT_EQ(FontRequestFor(options.Art).has_value(), font)
+            << words.front() << " " << words[1];
     }
 }
