@@ -1,6 +1,5 @@
 #include "ArtOutput.h"
 
-#include "ArtFont.h"
 #include "ArtLayout.h"
 
 namespace {
@@ -19,13 +18,13 @@ std::shared_ptr<const TShapeMatcher> ShapeMatcher(const FontRecord& font,
 
 } // namespace
 
-ArtPlan PlanArt(const ArtOptions& options, bool toTerminal) {
+ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRecord> font) {
     ArtPlan plan;
     ConversionOptions& conversion = plan.Conversion;
     LayOutArt(options.Layout, toTerminal, conversion);
     const bool shapes = options.Match == MatchKind::Shape;
-    if (const std::optional<FontRequest> request = FontRequestFor(options)) {
-        plan.Font = ArtFontRecord(*request, FontCacheFolder());
+    if (font) {
+        plan.Font = std::move(font);
         conversion.Ramp = plan.Font->Ramp;
         plan.MeasuredRamp = options.Ramp != RampKind::Courier || shapes;
     }

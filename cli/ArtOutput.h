@@ -4,11 +4,10 @@
 
 #include "ArtOptions.h"
 #include "ArtText.h"
-#include "ConversionRun.h"
+#include "ConversionOptions.h"
 #include "Output.h"
-#include "TextPicture.h"
-
 #include "ShapeMatch.h"
+#include "TextPicture.h"
 
 #include <memory>
 #include <optional>
@@ -25,10 +24,9 @@ struct ArtPlan {
 };
 
 /// The conversion the options ask for. `toTerminal`: the text goes to standard output and
-/// that is a terminal. Measures a ramp and draws its characters (or reads them from the
-/// cache) when the ramp or the picture needs a font; fails with "Unknown font family "NAME"" for a
-/// family that is not installed.
-ArtPlan PlanArt(const ArtOptions& options, bool toTerminal);
+/// that is a terminal. `font`: the record of FontRequestFor(options), when there is one (the
+/// full program measures it, the quick one reads it from the cache).
+ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRecord> font);
 
 /// What makes the bytes of the text art: a web page (UTF-8), coloured text, or the plain text
 /// exactly as EncodeLines gives it. `listens`: whether it is worth making the conversion's

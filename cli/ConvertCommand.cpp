@@ -1,5 +1,6 @@
 #include "ConvertCommand.h"
 
+#include "ArtFont.h"
 #include "ArtOutput.h"
 #include "ArtText.h"
 #include "ConvertRequest.h"
@@ -109,7 +110,12 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     const bool toTerminal = options.OutputPath.empty() && options.OutputFolder.empty() &&
                             options.Art.PngPath.empty() && IsTerminal(stdout);
     ArtPlan plan;
-    if (const int code = Guarded([&] { plan = PlanArt(options.Art, toTerminal); }))
+    if (const int code = Guarded([&] {
+            const std::optional<FontRequest> font = FontRequestFor(options.Art);
+            plan = PlanArt(options.Art, toTerminal,
+                           font ? std::optional(ArtFontRecord(*font, FontCacheFolder()))
+                                : std::nullopt);
+        }))
         return code;
     const std::unique_ptr<TextWriter> writer = MakeWriter(options);
     BatchProgress progress(static_cast<int>(pictures.size()));

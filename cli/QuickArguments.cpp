@@ -20,19 +20,11 @@ QuickDecision DecideQuickRun(int argc, char** argv) {
     }
     if (options.Pictures.size() != 1 || options.Pictures[0].empty() || options.Pictures[0] == "-" ||
         !options.OutputPath.empty() || !options.OutputFolder.empty() ||
-        options.Encoding != TextEncoding::Utf8 || options.Art.Match == MatchKind::Shape)
+        options.Encoding != TextEncoding::Utf8)
         return decision;
     // The full program says why it writes nothing.
     if (!FindOverwrittenPicture(options.Pictures, {options.Art.PngPath}).Output.empty())
         return decision;
-
-    QuickRun run;
-    run.Name = options.Pictures[0];
-    run.Layout = options.Art.Layout;
-    run.Invert = options.Art.Invert;
-    run.PngPath = options.Art.PngPath;
-    run.MeasuredRamp = options.Art.Ramp != RampKind::Courier;
-    run.Font = FontRequestFor(options.Art);
-    decision.Run = run;
+    decision.Run = QuickRun{options.Pictures[0], options.Art};
     return decision;
 }

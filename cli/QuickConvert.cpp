@@ -1,5 +1,6 @@
 #include "QuickConvert.h"
 
+#include "ArtOutput.h"
 #include "ArtText.h"
 #include "Failures.h"
 #include "FileDescriptor.h"
@@ -42,14 +43,6 @@ bool CurrentFont(const FontRecord& record) {
     return match.File == record.FontFile && match.Family == record.DrawnFamily;
 }
 
-// What encodes the text as the full program does for these options.
-TArtTextMaker TextMaker(const QuickRun& run, const std::optional<FontRecord>& font, bool colours) {
-    std::optional<HtmlStyle> page;
-    if (run.Layout.Html)
-        page = ArtPageStyle(PageTitle(run.Name), run.MeasuredRamp ? &*font : nullptr, run.Invert);
-    return TArtTextMaker(colours, std::move(page), TextEncoding::Utf8);
-}
-
 std::optional<ConversionResult> Convert(const std::string& name, const ConversionOptions& options) {
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -74,35 +67,35 @@ std::optional<ConversionResult> Convert(const std::string& name, const Conversio
 std::optional<std::string> Make(const QuickRun& run, ConversionProgress* progress) {
     std::optional<FontRecord> font;
     std::future<bool> current;
-    ConversionOptions options;
-    options.Progress = progress;
-    LayOutArt(run.Layout, run.PngPath.empty() && ::isatty(STDOUT_FILENO), options);
-    if (run.Font) {
-        font = KeptFont(*run.Font);
+    if (const std::optional<FontRequest> request = FontRequestFor(run.Art)) {
+        font = KeptFont(*request);
         if (!font)
             return std::nullopt;
-        current = std::async(std::launch::async, CurrentFont, std::cref(*font));
-        options.Ramp = font->Ramp;
+        current = std::async(std::launch::async, CurrentFont, *font);
     }
-    if (run.Invert)
-        options.Ramp = Inverted(options.Ramp);
+    ArtPlan plan =
+        PlanArt(run.Art, run.Art.PngPath.empty() && ::isatty(STDOUT_FILENO), std::move(font));
+    plan.Conversion.Progress = progress;
     // A picture of the text is drawn, or a large text encoded, while the conversion reads
     // its picture.
     std::unique_ptr<TTextPicturePng> picture;
-    TArtTextMaker text = TextMaker(run, font, options.Colours);
-    if (!run.PngPath.empty()) {
-        picture = std::make_unique<TTextPicturePng>(font->Ink, run.Invert, options.Colours);
-        options.Listener = picture.get();
-    } else if (options.Colours || run.Layout.Html) {
-        options.Listener = &text;
+    std::unique_ptr<TArtTextMaker> text;
+    if (!run.Art.PngPath.empty()) {
+        picture = ArtPictureMaker(run.Art, plan);
+        plan.Conversion.Listener = picture.get();
+    } else {
+        bool listens = false;
+        text = ArtTextMaker(run.Art, plan, TextEncoding::Utf8, PageTitle(run.Name), listens);
+        if (listens)
+            plan.Conversion.Listener = text.get();
     }
-    const std::optional<ConversionResult> result = Convert(run.Name, options);
+    const std::optional<ConversionResult> result = Convert(run.Name, plan.Conversion);
     if (current.valid() && !current.get())
         return std::nullopt;
     if (!result)
         return std::nullopt;
     if (!picture)
-        return text.Finish(*result);
+        return text->Finish(*result);
     try {
         if (!picture->Complete())
             picture->Add(result->Lines, result->Colours);
@@ -131,7 +124,7 @@ std::optional<int> QuickConvert(int argc, char** argv) {
     int code = ExitOk;
     progress.Aside([&] {
         try {
-            WriteOutput(run->PngPath, *bytes);
+            WriteOutput(run->Art.PngPath, *bytes);
         } catch (const std::exception& error) {
             code = Failure(run->Name, ErrorText(error));
         }

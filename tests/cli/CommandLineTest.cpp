@@ -164,7 +164,10 @@ TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
         "--columns 40",
         "--columns=9 --colour --png art.png",
         "--ramp ascii --html --png art.png",
-        "--html --encoding windows-1252"};
+        "--html --encoding windows-1252",
+        "--match shape",
+        "--match shape --invert --colour --columns 30",
+        "--match shape --chars '|/_\\-' --png art.png"};
     const std::string art = folder + "/art.png";
     auto takeArt = [&] {
         const std::string bytes = std::filesystem::exists(art) ? ReadText(art) : "none";

@@ -5,13 +5,6 @@
 
 namespace metafile::emf {
 
-namespace {
-
-constexpr uint32_t BsSolid = 0, BsNull = 1, BsHatched = 2;
-constexpr int PsNull = 5;
-
-} // namespace
-
 // Pens, brushes and fonts made, selected and deleted by handle.
 void Objects(DeviceContext& dc, const Record& record, RecordReader& r, EmfRecord type) {
     switch (type) {

@@ -8,9 +8,6 @@ namespace metafile {
 
 namespace {
 
-constexpr int PS_NULL = 5;
-constexpr int BS_NULL = 1;
-constexpr int BS_HATCHED = 2;
 constexpr double Pi = 3.14159265358979323846;
 // Millimetres per logical unit of the fixed map modes.
 double MmPerUnit(int mode) {
@@ -204,13 +201,13 @@ void DeviceContext::SelectStockObject(int index) {
         FState.Brush =
             BrushObject{0, QColor(greys[index], greys[index], greys[index]), 0, {}, false};
     else if (index == 5)
-        FState.Brush = BrushObject{BS_NULL, Qt::white, 0, {}, false};
+        FState.Brush = BrushObject{BsNull, Qt::white, 0, {}, false};
     else if (index == 6)
         FState.Pen = PenObject{0, 0, Qt::white, {}};
     else if (index == 7)
         FState.Pen = PenObject{0, 0, Qt::black, {}};
     else if (index == 8)
-        FState.Pen = PenObject{PS_NULL, 0, Qt::black, {}};
+        FState.Pen = PenObject{PsNull, 0, Qt::black, {}};
     else if (index >= 10 && index <= 17)
         FState.Font = FontObject{};
 }
@@ -218,7 +215,7 @@ void DeviceContext::SelectStockObject(int index) {
 QPen DeviceContext::CurrentPen() const {
     const PenObject& p = FState.Pen;
     const int style = p.Style & 0x0F;
-    if (style == PS_NULL)
+    if (style == PsNull)
         return Qt::NoPen;
     QPen pen(p.Color);
     if (p.Brush)
@@ -245,7 +242,7 @@ QBrush DeviceContext::CurrentBrush() const {
 }
 
 QBrush DeviceContext::BrushOf(const BrushObject& b) const {
-    if (b.Style == BS_NULL)
+    if (b.Style == BsNull)
         return Qt::NoBrush;
     if (!b.Pattern.isNull()) {
         QImage pattern = b.Pattern;
@@ -259,7 +256,7 @@ QBrush DeviceContext::BrushOf(const BrushObject& b) const {
                            FPainter.transform().inverted());
         return brush;
     }
-    if (b.Style == BS_HATCHED) {
+    if (b.Style == BsHatched) {
         const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                           Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
         return QBrush(b.Color, b.Hatch >= 0 && b.Hatch <= 5 ? hatches[b.Hatch] : Qt::HorPattern);

@@ -68,6 +68,10 @@ using GdiObject = std::variant<PenObject, BrushObject, FontObject, RegionObject,
 /// How a new clip combines with the current one (RGN_AND ... RGN_COPY).
 enum RegionMode { RGN_AND = 1, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY };
 
+/// Brush and pen styles both players read: BS_SOLID, BS_NULL, BS_HATCHED and PS_NULL.
+constexpr int BsSolid = 0, BsNull = 1, BsHatched = 2;
+constexpr int PsNull = 5;
+
 /// Raster operations that copy: SRCCOPY for blits, R2_COPYPEN for drawing.
 constexpr uint32_t SrcCopy = 0x00CC0020;
 constexpr int CopyPen = 13;
