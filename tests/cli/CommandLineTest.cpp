@@ -47,6 +47,10 @@ TEST(CommandLine, UsageErrorsPointToTheCommandsHelp) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "no command given"},
         {"frobnicate", "unknown command 'frobnicate'"},
+        {"photo.jpg", "unknown command 'photo.jpg' (to convert a picture: tessaro-cli convert "
+                      "photo.jpg)"},
+        {"\"my photo's.png\"", "unknown command 'my photo's.png' (to convert a picture: "
+                               "tessaro-cli convert 'my photo'\\''s.png')"},
         {"--nope", "unknown option '--nope'"},
         {"convert --encoding latin-9", "unknown encoding 'latin-9' (use utf-8 or windows-1252)"},
         {"convert --nope", "unknown option '--nope'"},

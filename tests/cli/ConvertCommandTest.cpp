@@ -223,3 +223,17 @@ TEST(ConvertCommand, NoOutputReplacesAPictureTheRunReads) {
     // A different file of the same name elsewhere is written as usual.
     EXPECT_EQ(RunCli(folder, "convert grey.bmp -o other.txt").Code, 0);
 }
+
+// Standard output named as a file, on a pipe, is written as -o - writes it.
+TEST(ConvertCommand, StandardOutputByItsFileNameIsWrittenInPlace) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/grey.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
+    const CliRun plain = RunCli(folder, "convert grey.bmp");
+    ASSERT_EQ(plain.Code, 0);
+    for (const char* output : {"-", "/dev/stdout", "/dev/fd/1"}) {
+        const CliRun run = RunCli(folder, std::string("convert grey.bmp -o ") + output);
+        EXPECT_EQ(run.Code, 0) << output;
+        EXPECT_EQ(run.Err, "") << output;
+        EXPECT_EQ(run.Out, plain.Out) << output;
+    }
+}
