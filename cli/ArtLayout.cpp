@@ -18,6 +18,7 @@ void LayOutArt(const ArtLayout& layout, bool toTerminal, ConversionOptions& conv
         conversion.Columns = terminal.Columns;
         conversion.MaxLines = std::max(1, terminal.Rows - 1);
     }
+    conversion.NeedsACell = layout.Exact;
     switch (layout.Colour) {
     case ColourMode::Never:
         break;

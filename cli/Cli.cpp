@@ -4,6 +4,23 @@
 #include "ConvertCommand.h"
 #include "OptionParser.h"
 
+#include <sys/stat.h>
+
+namespace {
+
+// The word as a shell reads it back: quoted unless it is made of plain characters only.
+std::string ShellWord(const std::string& word) {
+    if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV"
+                                                "WXYZ0123456789._/+-,:@%") == std::string::npos)
+        return word;
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
+
 int RunCli(const std::vector<std::string>& arguments) {
     const std::string command = arguments.size() > 1 ? arguments[1] : std::string();
     const std::vector<std::string> rest(arguments.begin() + std::min<size_t>(2, arguments.size()),
@@ -21,5 +38,11 @@ int RunCli(const std::vector<std::string>& arguments) {
         return *exit;
     if (line.Operands.empty())
         return UsageError(tool, "no command given");
-    return UsageError(tool, "unknown command '" + line.Operands.front() + "'");
+    const std::string& word = line.Operands.front();
+    std::string message = "unknown command '" + word + "'";
+    // A file's name where the command goes is most often a picture to convert.
+    struct stat info {};
+    if (word.find_first_of("./") != std::string::npos || ::stat(word.c_str(), &info) == 0)
+        message += " (to convert a picture: tessaro-cli convert " + ShellWord(word) + ")";
+    return UsageError(tool, message);
 }

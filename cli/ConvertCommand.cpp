@@ -6,6 +6,7 @@
 #include "ConvertRequest.h"
 #include "GuiApplication.h"
 #include "Messages.h"
+#include "OutputGuard.h"
 #include "PictureConversion.h"
 #include "PictureInput.h"
 #include "Progress.h"
@@ -90,6 +91,15 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     std::vector<std::string> pictures = options.Pictures;
     if (pictures.empty())
         pictures.push_back(StandardInputHoldsPicture() ? StandardInputName : std::string());
+    {
+        std::vector<std::string> outputs{options.OutputPath, options.Art.PngPath};
+        if (!options.OutputFolder.empty())
+            for (const std::string& picture : pictures)
+                outputs.push_back(FolderWriter(options.OutputFolder).TargetFor(picture));
+        const OverwrittenPicture overwritten = FindOverwrittenPicture(pictures, outputs);
+        if (!overwritten.Output.empty())
+            return Failure(overwritten.Output, overwritten.Message);
+    }
     if (!options.OutputFolder.empty() && !PrepareFolder(options.OutputFolder))
         return ExitFailure;
 
@@ -111,6 +121,13 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     BatchProgress progress(static_cast<int>(pictures.size()));
     bool failed = false;
     for (size_t i = 0; i < pictures.size(); ++i) {
+        // An empty name is a file that cannot exist, not the built-in picture: a script whose
+        // variable came out empty has to fail.
+        if (!options.Pictures.empty() && pictures[i].empty()) {
+            progress.Aside([] { Failure("", SystemErrorText(ENOENT)); });
+            failed = true;
+            continue;
+        }
         progress.Start(static_cast<int>(i), pictures[i]);
         failed |= !ConvertOne(pictures[i], options, plan, *writer, progress);
     }

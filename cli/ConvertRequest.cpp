@@ -79,10 +79,11 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         else
             return "unknown match '" + *match + "' (use tone or shape)";
     }
-    const bool measuring =
-        line.Has(OptionId::Font) || line.Has(OptionId::PixelSize) || line.Has(OptionId::Chars);
+    // Only a set of characters asks for a measured ramp unasked: a font or a size alone may
+    // be the defaults the help names, and naming those must not change the text.
+    const bool chars = line.Has(OptionId::Chars);
     const std::string* given = line.Value(OptionId::Ramp);
-    const std::string ramp = given != nullptr ? *given : measuring ? "measured" : "courier";
+    const std::string ramp = given != nullptr ? *given : chars ? "measured" : "courier";
     if (ramp == "courier")
         options.Ramp = RampKind::Courier;
     else if (ramp == "ascii")
@@ -91,8 +92,8 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         options.Ramp = RampKind::Measured;
     else
         return "unknown ramp '" + ramp + "' (use courier, ascii or measured)";
-    if (options.Ramp == RampKind::Courier && measuring)
-        return "--font, --pixel-size and --chars make a measured ramp; the courier ramp is fixed";
+    if (options.Ramp == RampKind::Courier && chars)
+        return "--chars makes a measured ramp; the courier ramp is fixed";
     if (options.Ramp == RampKind::Ascii && line.Has(OptionId::Chars))
         return "--chars gives the characters of a measured ramp, not of the ascii one";
     if (const std::string* family = line.Value(OptionId::Font)) {
@@ -137,6 +138,12 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         if (layout.Html)
             return "--png draws a picture and --html prints a page; give one of them";
     }
+    // Another font on the fixed ramp's text would be silently ignored.
+    const bool fontUsed =
+        options.Ramp != RampKind::Courier || options.Match == MatchKind::Shape || layout.Png;
+    if (!fontUsed && (options.Family != DefaultFamily || options.PixelSize != DefaultPixelSize))
+        return "--font and --pixel-size choose the font of a measured ramp, of --match shape or "
+               "of --png; the courier ramp is fixed (add --ramp measured)";
     return {};
 }
 

@@ -12,7 +12,8 @@ int Failure(const std::string& message) {
 }
 
 int Failure(const std::string& name, const std::string& message) {
-    return Failure(name + ": " + message);
+    // An empty name would leave "tessaro-cli: : ..."; quoted, as cat shows it.
+    return Failure((name.empty() ? "''" : name) + ": " + message);
 }
 
 void Notice(const std::string& name, const std::string& message) {

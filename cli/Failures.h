@@ -8,7 +8,8 @@ enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
 
 /// "tessaro-cli: MESSAGE".
 int Failure(const std::string& message);
-/// "tessaro-cli: NAME: MESSAGE", the name given as bytes, exactly as the user typed it.
+/// "tessaro-cli: NAME: MESSAGE", the name given as bytes, exactly as the user typed it; an
+/// empty name shows as ''.
 int Failure(const std::string& name, const std::string& message);
 
 /// "tessaro-cli: NAME: MESSAGE" for what is no failure: something the program waits for.

@@ -63,14 +63,25 @@ void ReadLong(const CommandSpec& command, const std::vector<std::string>& argume
     line.Given.emplace_back(option->Id, arguments[++at]);
 }
 
-// Reads a cluster of short options at arguments[at]: "-hV", "-oFILE", "-o FILE".
+// How to name a file whose name starts with a dash, for an argument read as options.
+std::string NameHint(const std::string& argument) {
+    return "for a file named " + Written(argument) + " write ./" + argument + " or put it after --";
+}
+
+// Reads a cluster of short options at arguments[at]: "-hV", "-o FILE", "-hd DIR". A value
+// is never glued to its option: "-dash.png" is far more often a picture's name than the
+// folder "ash.png", so a letter that takes a value has to end its cluster and take the next
+// argument. Every line read is read as getopt would; only the glued form is refused.
 void ReadShort(const CommandSpec& command, const std::vector<std::string>& arguments, size_t& at,
                ParsedLine& line) {
     const std::string& argument = arguments[at];
     for (size_t i = 1; i < argument.size(); ++i) {
+        const std::string name = std::string("-") + argument[i];
         const OptionSpec* option = FindShort(command, argument[i]);
         if (option == nullptr) {
-            line.Error = "unknown option " + Written(std::string("-") + argument[i]);
+            line.Error = "unknown option " + Written(name);
+            if (argument.size() > 2)
+                line.Error += " in " + Written(argument) + " (" + NameHint(argument) + ")";
             return;
         }
         if (option->Value == ValueKind::None) {
@@ -78,11 +89,12 @@ void ReadShort(const CommandSpec& command, const std::vector<std::string>& argum
             continue;
         }
         if (i + 1 < argument.size()) {
-            line.Given.emplace_back(option->Id, argument.substr(i + 1));
+            line.Error = "option " + Written(name) + " takes its value as the next argument (" +
+                         name + " " + option->ValueName + "); " + NameHint(argument);
             return;
         }
         if (at + 1 == arguments.size()) {
-            line.Error = "option " + Written(std::string("-") + argument[i]) + " needs a value";
+            line.Error = "option " + Written(name) + " needs a value";
             return;
         }
         line.Given.emplace_back(option->Id, arguments[++at]);

@@ -1,8 +1,8 @@
 #pragma once
 // Reads a command line by a command's option table, as GNU programs do: long options with
-// "=VALUE" or the next argument, clustered short options, "--" before names that start with a
-// dash, options anywhere among the names. Prints the command's help, its version and usage
-// errors.
+// "=VALUE" or the next argument, clustered short options whose value is the next argument,
+// "--" before names that start with a dash, options anywhere among the names. Prints the
+// command's help, its version and usage errors.
 
 #include "OptionTable.h"
 

@@ -84,7 +84,9 @@ const CommandSpec& ConvertCommand() {
              "and dark: edges and lines come out as strokes). Shape chooses among printable "
              "ASCII, or among --chars SET, or all of Windows-1252 with --ramp measured."},
             {OptionId::Font, 0, "font", nullptr, ValueKind::Required, "FAMILY",
-             "The font to measure the ramp in (default " + Family + ")."},
+             "The font to measure a measured ramp in, to match shapes against and to draw "
+             "--png with (default " +
+                 Family + ")."},
             PixelSizeOption("The font's character height in pixels (default " + PixelSize + ")."),
             {OptionId::Chars, 0, "chars", nullptr, ValueKind::Required, "SET",
              "Choose the ramp's characters from SET only (a measured ramp)."},

@@ -29,7 +29,7 @@ enum class OptionId {
 
 enum class ValueKind {
     None,     // a switch
-    Required, // --name VALUE or --name=VALUE; -n VALUE or -nVALUE
+    Required, // --name VALUE or --name=VALUE; -n VALUE (never -nVALUE: see ReadShort)
     Optional, // --name or --name=VALUE only
 };
 

@@ -8,6 +8,21 @@
 
 #include <cctype>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether the path names standard output when that is no file: /dev/stdout or /dev/fd/1 on
+// a pipe or a terminal, which can be written but not replaced.
+bool IsStandardOutput(const std::string& path) {
+    struct stat named {
+    }, out{};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           !S_ISREG(out.st_mode) && named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
+} // namespace
 
 bool ParseEncoding(const std::string& name, TextEncoding& encoding) {
     std::string lower = name;
@@ -36,7 +51,7 @@ std::string EncodeLines(const TStrings& lines, TextEncoding encoding) {
 }
 
 void WriteOutput(const std::string& path, const std::string& bytes) {
-    if (!path.empty() && path != "-") {
+    if (!path.empty() && path != "-" && !IsStandardOutput(path)) {
         try {
             WriteFileSafely(path, bytes.data(), bytes.size(), nullptr,
                             [&] { Notice(path, "waiting for a program to read this FIFO"); });

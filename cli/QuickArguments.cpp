@@ -1,6 +1,7 @@
 #include "QuickArguments.h"
 
 #include "ConvertRequest.h"
+#include "OutputGuard.h"
 
 #include <cstring>
 
@@ -20,6 +21,9 @@ QuickDecision DecideQuickRun(int argc, char** argv) {
     if (options.Pictures.size() != 1 || options.Pictures[0].empty() || options.Pictures[0] == "-" ||
         !options.OutputPath.empty() || !options.OutputFolder.empty() ||
         options.Encoding != TextEncoding::Utf8)
+        return decision;
+    // The full program says why it writes nothing.
+    if (!FindOverwrittenPicture(options.Pictures, {options.Art.PngPath}).Output.empty())
         return decision;
     decision.Run = QuickRun{options.Pictures[0], options.Art};
     return decision;

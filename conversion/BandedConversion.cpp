@@ -8,6 +8,7 @@
 #include "Limits.h"
 #include "Resample.h"
 #include "ShapeMatch.h"
+#include "TextGrid.h"
 
 #include <QImage>
 #include <algorithm>
@@ -121,7 +122,9 @@ bool ConvertInBands(const TGraphic& graphic, const ConversionOptions& options,
     const int targetWidth =
         scaled ? CellWidth * FittedColumns(width, height, options.Columns, options.MaxLines)
                : width;
-    const int targetHeight = scaled ? ScaledHeight(width, height, targetWidth) : height;
+    const int targetHeight = scaled ? ScaledTextHeight(width, height, targetWidth) : height;
+    if (!scaled && options.NeedsACell)
+        RequireACell(width, height);
     if (scaled && !PictureSizeAllowed(targetWidth, targetHeight))
         PictureTooLarge("The scaled picture", targetWidth, targetHeight);
     // The whole bitmap's stretch asks for two rows before it touches any.

@@ -29,6 +29,9 @@ struct ConversionOptions {
     /// that give at most MaxLines lines (no limit when 0). 0: the picture as it is.
     int Columns = 0;
     int MaxLines = 0;
+    /// Unscaled, fail for a picture smaller than one cell (see RequireACell) instead of giving
+    /// no text; the window program gives none.
+    bool NeedsACell = false;
     CharacterRamp Ramp = CourierRamp();
     bool Colours = false; // also give every cell's mean colour
     /// Converts a picture of a single row too (to no lines, unless scaled), where the window's

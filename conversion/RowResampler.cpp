@@ -1,6 +1,7 @@
 #include "RowResampler.h"
 
 #include "BitmapToText.h"
+#include "TextGrid.h"
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ int ScaledHeight(int sourceWidth, int sourceHeight, int width) {
 
 int FittedColumns(int sourceWidth, int sourceHeight, int columns, int maxLines) {
     auto lines = [&](int n) {
-        return ScaledHeight(sourceWidth, sourceHeight, CellWidth * n) / CellHeight;
+        return ScaledTextHeight(sourceWidth, sourceHeight, CellWidth * n) / CellHeight;
     };
     if (maxLines <= 0 || lines(columns) <= maxLines)
         return columns;

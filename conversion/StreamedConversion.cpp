@@ -8,6 +8,7 @@
 #include "Limits.h"
 #include "ResampledRows.h"
 #include "RowPipeline.h"
+#include "TextGrid.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& option
     if (options.Columns > 0 && rows.Width() > 0 && rows.Height() > 0) {
         const int width = CellWidth * FittedColumns(rows.Width(), rows.Height(), options.Columns,
                                                     options.MaxLines);
-        const int height = ScaledHeight(rows.Width(), rows.Height(), width);
+        const int height = ScaledTextHeight(rows.Width(), rows.Height(), width);
         if (!PictureSizeAllowed(width, height))
             PictureTooLarge("The scaled picture", width, height);
         TResampledRowSource scaled(rows, width, height);
@@ -26,6 +27,8 @@ ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& option
         asScaled.Columns = 0;
         return RunConversion(scaled, asScaled);
     }
+    if (options.Columns <= 0 && options.NeedsACell)
+        RequireACell(rows.Width(), rows.Height());
     ConversionResult result;
     result.Width = rows.Width();
     result.Height = rows.Height();

@@ -5,6 +5,7 @@
 #include "Resample.h"
 #include "SpecialFiles.h"
 #include "TestPictures.h"
+#include "TextGrid.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST(ArtOptions, OnATerminalTheQuickConversionShowsWhatTheFullProgramShows) {
 TEST(ArtOptions, ColumnsGiveThatManyCharactersALine) {
     for (int columns : {1, 10, 62, 80, 300}) {
         const auto lines = SplitLines(Cli("convert --columns " + std::to_string(columns)));
-        const int expected = ScaledHeight(BuiltinWidth, BuiltinHeight, 7 * columns) / 14;
+        const int expected = ScaledTextHeight(BuiltinWidth, BuiltinHeight, 7 * columns) / 14;
         ASSERT_EQ(static_cast<int>(lines.size()), expected) << columns;
         for (const std::string& line : lines)
             ASSERT_EQ(Characters(line), static_cast<size_t>(columns)) << columns;
@@ -148,11 +149,51 @@ TEST(ArtOptions, ColumnsGiveThatManyCharactersALine) {
               Cli("convert --encoding windows-1252").size());
 }
 
+// Asked for in columns or to fit, any picture gives at least a line of at least one
+// character; cell for cell, a picture without a whole cell says so.
+TEST(ArtOptions, EveryPictureGivesALineUnlessExact) {
+    const std::string folder = TempFolder();
+    const struct {
+        const char* Name;
+        int Width, Height;
+    } pictures[] = {{"dot.bmp", 1, 1},    {"small.bmp", 6, 6}, {"row.bmp", 100, 1},
+                    {"wide.bmp", 700, 2}, {"thin.bmp", 1, 13}, {"cell.bmp", 7, 14}};
+    for (const auto& [name, width, height] : pictures)
+        WriteBytes(folder + "/" + name, UniformBitmap(width, height, 90, 90, 90).SaveToBytes());
+    const std::pair<const char*, int> sizes[] = {
+        {"--columns 1", 1}, {"--columns 2", 2}, {"--columns=3", 3}, {"--fit", 0}}; // 0: fits 80
+    for (const auto& [name, width, height] : pictures) {
+        const std::string picture = ShellQuote(folder + "/" + name);
+        for (const auto& [size, columns] : sizes) {
+            const std::string arguments = std::string("convert ") + size + " " + picture;
+            const auto lines = SplitLines(Cli(arguments));
+            ASSERT_GE(lines.size(), 1u) << arguments;
+            EXPECT_LE(lines.size(), 23u) << arguments;
+            const size_t wide = columns > 0 ? static_cast<size_t>(columns) : Characters(lines[0]);
+            EXPECT_GE(wide, 1u) << arguments;
+            EXPECT_LE(wide, 80u) << arguments;
+            for (const std::string& line : lines)
+                EXPECT_EQ(Characters(line), wide) << arguments;
+        }
+        int code = -1;
+        const std::string exact = Cli("convert --exact " + picture, code);
+        if (width >= 7 && height >= 14) {
+            EXPECT_EQ(code, 0) << name;
+            EXPECT_EQ(exact, Cli("convert " + picture)) << name;
+        } else {
+            EXPECT_EQ(code, 1) << name;
+            EXPECT_EQ(exact, "tessaro-cli: " + folder + "/" + name +
+                                 ": the picture is smaller than one 7 \u00D7 14 cell\n")
+                << name;
+        }
+    }
+}
+
 TEST(ArtOptions, OnATerminalTheTextFitsUnlessExact) {
     const auto fitted = SplitLines(OnTerminal({"convert"}));
     const int columns = FittedColumns(BuiltinWidth, BuiltinHeight, 80, 23);
     ASSERT_EQ(static_cast<int>(fitted.size()),
-              ScaledHeight(BuiltinWidth, BuiltinHeight, 7 * columns) / 14);
+              ScaledTextHeight(BuiltinWidth, BuiltinHeight, 7 * columns) / 14);
     EXPECT_LE(fitted.size(), 23u);
     for (const std::string& line : fitted)
         EXPECT_EQ(Characters(line), static_cast<size_t>(columns));
@@ -211,7 +252,11 @@ TEST(ArtOptions, EachRampKind) {
     const std::string measured = Cli("convert --ramp measured");
     EXPECT_NE(measured, Cli("convert"));
     EXPECT_EQ(SplitLines(measured).size(), 43u);
-    EXPECT_EQ(Cli("convert --font 'Liberation Mono' --pixel-size 11"), measured);
+    EXPECT_EQ(Cli("convert --ramp measured --font 'Liberation Mono' --pixel-size 11"), measured);
+    // Naming the defaults the help gives changes nothing.
+    for (const char* defaults :
+         {"--font 'Courier New'", "--pixel-size 11", "--font 'Courier New' --pixel-size=11"})
+        EXPECT_EQ(Cli(std::string("convert ") + defaults), Cli("convert")) << defaults;
 
     std::string set = used(Cli("convert --chars '@%+. '"));
     std::sort(set.begin(), set.end());
@@ -228,9 +273,10 @@ TEST(ArtOptions, BadChoicesAreUsageErrorsAndAnUnknownFontIsNamed) {
     EXPECT_EQ(code, 1);
     for (const char* arguments :
          {"--columns 0", "--columns x", "--columns 10 --fit", "--fit --exact", "--ramp fancy",
-          "--ramp courier --font Arial", "--ramp ascii --chars ab", "--pixel-size 0", "--chars ''",
-          "--chars \"$(printf '\\001')\"", "--chars '\xE2\x98\x83'", "--colour=sometimes",
-          "--html --png x.png", "--png x.png -o y.txt", "--html --encoding windows-1252"}) {
+          "--ramp courier --font Arial", "--pixel-size 12", "--ramp ascii --chars ab",
+          "--pixel-size 0", "--chars ''", "--chars \"$(printf '\\001')\"", "--chars '\xE2\x98\x83'",
+          "--colour=sometimes", "--html --png x.png", "--png x.png -o y.txt",
+          "--html --encoding windows-1252"}) {
         const std::string output = Cli(std::string("convert ") + arguments, code);
         EXPECT_EQ(code, 2) << arguments << ": " << output;
         EXPECT_EQ(output.rfind("tessaro-cli: ", 0), 0u) << arguments;

@@ -47,6 +47,10 @@ TEST(CommandLine, UsageErrorsPointToTheCommandsHelp) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "no command given"},
         {"frobnicate", "unknown command 'frobnicate'"},
+        {"photo.jpg", "unknown command 'photo.jpg' (to convert a picture: tessaro-cli convert "
+                      "photo.jpg)"},
+        {"\"my photo's.png\"", "unknown command 'my photo's.png' (to convert a picture: "
+                               "tessaro-cli convert 'my photo'\\''s.png')"},
         {"--nope", "unknown option '--nope'"},
         {"convert --encoding latin-9", "unknown encoding 'latin-9' (use utf-8 or windows-1252)"},
         {"convert --nope", "unknown option '--nope'"},
@@ -148,25 +152,26 @@ TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
     ASSERT_GT(pictures.size(), 100u);
     // Besides the plain run, each picture also gets one of the options taken without Qt, and
     // one the quick conversion has to hand on.
-    const char* const options[] = {"--invert",
-                                   "--colour",
-                                   "--color=always --invert",
-                                   "--html",
-                                   "--png art.png",
-                                   "--html --colour --invert",
-                                   "--ramp ascii",
-                                   "--chars ' .:#@' --invert --png=art.png",
-                                   "--invert --invert",
-                                   "--font 'DejaVu Sans Mono' --pixel-size 14 --html",
-                                   "--ramp=measured --colour --png art.png",
-                                   "--colour=auto",
-                                   "--columns 40",
-                                   "--columns=9 --colour --png art.png",
-                                   "--ramp ascii --html --png art.png",
-                                   "--html --encoding windows-1252",
-                                   "--match shape",
-                                   "--match shape --invert --colour --columns 30",
-                                   "--match shape --chars '|/_\\-' --png art.png"};
+    const char* const options[] = {
+        "--invert",
+        "--colour",
+        "--color=always --invert",
+        "--html",
+        "--png art.png",
+        "--html --colour --invert",
+        "--ramp ascii",
+        "--chars ' .:#@' --invert --png=art.png",
+        "--invert --invert",
+        "--ramp measured --font 'DejaVu Sans Mono' --pixel-size 14 --html",
+        "--ramp=measured --colour --png art.png",
+        "--colour=auto",
+        "--columns 40",
+        "--columns=9 --colour --png art.png",
+        "--ramp ascii --html --png art.png",
+        "--html --encoding windows-1252",
+        "--match shape",
+        "--match shape --invert --colour --columns 30",
+        "--match shape --chars '|/_\\-' --png art.png"};
     const std::string art = folder + "/art.png";
     auto takeArt = [&] {
         const std::string bytes = std::filesystem::exists(art) ? ReadText(art) : "none";
@@ -252,5 +257,34 @@ TEST(CommandLine, AKeptFontIsTrustedOnlyWhileItHolds) {
         const CliRun again = RunCli(folder, arguments, "LD_DEBUG=files");
         EXPECT_EQ(again.Out, text) << change;
         EXPECT_EQ(again.Err.find("libQt6Core.so"), std::string::npos) << change;
+    }
+}
+
+// A picture whose name starts with a dash is never read as an option with a glued value: the
+// line is refused and nothing is made, and ./NAME or -- reach the picture.
+TEST(CommandLine, ANameStartingWithADashIsNoGluedValue) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/-dash.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
+    const std::string art = RunCli(folder, "convert < -dash.bmp").Out;
+    ASSERT_FALSE(art.empty());
+    const std::pair<const char*, const char*> refused[] = {
+        {"convert -dash.bmp", "option '-d' takes its value as the next argument (-d DIR); for a "
+                              "file named '-dash.bmp' write ./-dash.bmp or put it after --"},
+        {"convert -oash.txt -- -dash.bmp",
+         "option '-o' takes its value as the next argument (-o FILE); for a file named "
+         "'-oash.txt' write ./-oash.txt or put it after --"},
+    };
+    for (const auto& [arguments, message] : refused) {
+        const CliRun run = RunCli(folder, arguments);
+        EXPECT_EQ(run.Code, 2) << arguments;
+        EXPECT_EQ(run.Err, std::string("tessaro-cli: ") + message +
+                               "\nTry 'tessaro-cli convert --help' for more information.\n");
+        EXPECT_FALSE(std::filesystem::exists(folder + "/ash.bmp")) << arguments;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/ash.txt")) << arguments;
+    }
+    for (const char* arguments : {"convert ./-dash.bmp", "convert -- -dash.bmp"}) {
+        const CliRun run = RunCli(folder, arguments);
+        EXPECT_EQ(run.Code, 0) << arguments;
+        EXPECT_EQ(run.Out, art) << arguments;
     }
 }

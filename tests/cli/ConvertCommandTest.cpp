@@ -218,3 +218,53 @@ TEST(ConvertCommand, AWritableFileInAFolderThatTakesNoNewFiles) {
               "tessaro-cli: Cannot create file \"" + folder + "/new.txt\". Permission denied\n");
     EXPECT_EQ(code, 1);
 }
+
+// An output that is a picture of the same run is refused before anything is written, however
+// it is named: itself, a link, a hard link, the folder's NAME.txt, or standard input's file.
+TEST(ConvertCommand, NoOutputReplacesAPictureTheRunReads) {
+    const std::string folder = TempFolder();
+    const ByteArray bytes = UniformBitmap(14, 28, 128, 128, 128).SaveToBytes();
+    const std::string picture(bytes.begin(), bytes.end());
+    WriteBytes(folder + "/grey.bmp", picture);
+    WriteBytes(folder + "/notes.txt", picture); // a bitmap whose name is the folder's output's
+    std::filesystem::create_symlink("grey.bmp", folder + "/link.bmp");
+    std::filesystem::create_hard_link(folder + "/grey.bmp", folder + "/twin.bmp");
+    const auto said = [](const std::string& output, const std::string& read) {
+        return "tessaro-cli: " + output + ": this is the picture " + read +
+               " that the run reads; nothing is written\n";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"convert grey.bmp -o grey.bmp", said("grey.bmp", "'grey.bmp'")},
+        {"convert grey.bmp -o ./link.bmp", said("./link.bmp", "'grey.bmp'")},
+        {"convert link.bmp -o twin.bmp", said("twin.bmp", "'link.bmp'")},
+        {"convert grey.bmp --png twin.bmp", said("twin.bmp", "'grey.bmp'")},
+        {"convert grey.bmp notes.txt -d .", said("./notes.txt", "'notes.txt'")},
+        {"convert - -o grey.bmp <grey.bmp", said("grey.bmp", "standard input")},
+        {"convert -o link.bmp <twin.bmp", said("link.bmp", "standard input")},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const CliRun run = RunCli(folder, arguments);
+        EXPECT_EQ(run.Code, 1) << arguments;
+        EXPECT_EQ(run.Out, "") << arguments;
+        EXPECT_EQ(run.Err, message) << arguments;
+        EXPECT_EQ(ReadText(folder + "/grey.bmp"), picture) << arguments;
+        EXPECT_EQ(ReadText(folder + "/notes.txt"), picture) << arguments;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/grey.txt")) << arguments;
+    }
+    // A different file of the same name elsewhere is written as usual.
+    EXPECT_EQ(RunCli(folder, "convert grey.bmp -o other.txt").Code, 0);
+}
+
+// Standard output named as a file, on a pipe, is written as -o - writes it.
+TEST(ConvertCommand, StandardOutputByItsFileNameIsWrittenInPlace) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/grey.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
+    const CliRun plain = RunCli(folder, "convert grey.bmp");
+    ASSERT_EQ(plain.Code, 0);
+    for (const char* output : {"-", "/dev/stdout", "/dev/fd/1"}) {
+        const CliRun run = RunCli(folder, std::string("convert grey.bmp -o ") + output);
+        EXPECT_EQ(run.Code, 0) << output;
+        EXPECT_EQ(run.Err, "") << output;
+        EXPECT_EQ(run.Out, plain.Out) << output;
+    }
+}

@@ -289,3 +289,29 @@ TEST(ConvertInput, IconsAndMetafilesSayWhatIsWrong) {
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Code, 0);
 }
+
+// An empty name is a missing file wherever it stands, as for cat: never the built-in picture.
+TEST(ConvertInput, AnEmptyNameIsAMissingFile) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/good.bmp", Bmp(Colourful()));
+    const std::string good = RunCli(folder, "convert good.bmp").Out;
+    const std::string missing = "tessaro-cli: '': No such file or directory\n";
+    const struct {
+        const char* Arguments;
+        std::string Out;
+    } cases[] = {
+        {"convert ''", ""},
+        {"convert -- ''", ""},
+        {"convert --html ''", ""},
+        {"convert --columns 3 '' <good.bmp", ""},
+        {"convert '' -o out.txt", ""},
+        {"convert good.bmp ''", good},
+    };
+    for (const auto& [arguments, out] : cases) {
+        const CliRun run = RunCli(folder, arguments);
+        EXPECT_EQ(run.Code, 1) << arguments;
+        EXPECT_EQ(run.Err, missing) << arguments;
+        EXPECT_EQ(run.Out, out) << arguments;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/out.txt")) << arguments;
+    }
+}

@@ -35,7 +35,9 @@ TEST(OptionParser, ReadsLinesAsGnuProgramsDo) {
     const std::pair<const char*, const char*> cases[] = {
         {"a.jpg", "| a.jpg"},
         {"-o out.txt a.jpg", "output=out.txt | a.jpg"},
-        {"-oout.txt a.jpg", "output=out.txt | a.jpg"},
+        {"-ho out.txt a.jpg", "help= output=out.txt | a.jpg"},
+        {"-- -dash.png", "| -dash.png"},
+        {"./-dash.png", "| ./-dash.png"},
         {"--output=out.txt a.jpg", "output=out.txt | a.jpg"},
         {"a.jpg --columns 80 b.jpg", "columns=80 | a.jpg b.jpg"},
         {"--columns=80", "columns=80 |"},
@@ -59,8 +61,17 @@ TEST(OptionParser, MalformedLines) {
     const std::pair<const char*, const char*> cases[] = {
         {"--hlep", "unknown option '--hlep'"},
         {"-x", "unknown option '-x'"},
-        {"-ox", ""},
-        {"-hx", "unknown option '-x'"},
+        // A value glued to a short option is far more often a name that starts with a dash.
+        {"-dash.png", "option '-d' takes its value as the next argument (-d DIR); for a file "
+                      "named '-dash.png' write ./-dash.png or put it after --"},
+        {"-oout.txt a.jpg", "option '-o' takes its value as the next argument (-o FILE); for a "
+                            "file named '-oout.txt' write ./-oout.txt or put it after --"},
+        {"-hox", "option '-o' takes its value as the next argument (-o FILE); for a file named "
+                 "'-hox' write ./-hox or put it after --"},
+        {"-hx", "unknown option '-x' in '-hx' (for a file named '-hx' write ./-hx or put it "
+                "after --)"},
+        {"-x.png", "unknown option '-x' in '-x.png' (for a file named '-x.png' write ./-x.png or "
+                   "put it after --)"},
         {"--fit=yes", "option '--fit' takes no value"},
         {"--columns", "option '--columns' needs a value"},
         {"a.jpg -o", "option '-o' needs a value"},
@@ -110,8 +121,14 @@ TEST(ConvertRequest, RulesOfTheOptions) {
         {{"--columns", "80", "--fit"},
          "--columns, --fit and --exact each choose the size; give one of them"},
         {{"--ramp", "fancy"}, "unknown ramp 'fancy' (use courier, ascii or measured)"},
+        {{"--ramp", "courier", "--chars", "ab"},
+         "--chars makes a measured ramp; the courier ramp is fixed"},
         {{"--ramp", "courier", "--font", "Mono"},
-         "--font, --pixel-size and --chars make a measured ramp; the courier ramp is fixed"},
+         "--font and --pixel-size choose the font of a measured ramp, of --match shape or of "
+         "--png; the courier ramp is fixed (add --ramp measured)"},
+        {{"--pixel-size", "12"},
+         "--font and --pixel-size choose the font of a measured ramp, of --match shape or of "
+         "--png; the courier ramp is fixed (add --ramp measured)"},
         {{"--ramp", "ascii", "--chars", "ab"},
          "--chars gives the characters of a measured ramp, not of the ascii one"},
         {{"--font", " "}, "the font family is empty"},
@@ -154,5 +171,33 @@ TEST(OptionParser, TheHelpListsEveryOptionOfTheTable) {
         std::istringstream lines(help);
         for (std::string line; std::getline(lines, line);)
             EXPECT_LE(line.size(), 80u) << line;
+    }
+}
+
+// Naming a default keeps the default's text; only a measured ramp or a set measures, and a
+// font given for a picture or for shapes leaves the courier ramp alone.
+TEST(ConvertRequest, OnlyAMeasuredRampOrASetMeasures) {
+    const struct {
+        std::vector<std::string> Words;
+        RampKind Ramp;
+        bool Font; // whether the run needs a font
+    } cases[] = {
+        {{"--font", DefaultFamily}, RampKind::Courier, false},
+        {{"--pixel-size", "11"}, RampKind::Courier, false},
+        {{"--font", DefaultFamily, "--pixel-size=11", "--ramp", "courier"},
+         RampKind::Courier,
+         false},
+        {{"--font", "Mono", "--png", "a.png"}, RampKind::Courier, true},
+        {{"--pixel-size", "14", "--match", "shape"}, RampKind::Courier, true},
+        {{"--chars", "ab"}, RampKind::Measured, true},
+        {{"--font", "Mono", "--ramp", "measured"}, RampKind::Measured, true},
+    };
+    for (const auto& [words, ramp, font] : cases) {
+        ConvertOptions options;
+        ASSERT_EQ(ReadConvertOptions(ParseLine(ConvertCommand(), words), options), "")
+            << words.front();
+        EXPECT_EQ(options.Art.Ramp, ramp) << words.front() << " " << words[1];
+        EXPECT_EQ(FontRequestFor(options.Art).has_value(), font)
+            << words.front() << " " << words[1];
     }
 }
