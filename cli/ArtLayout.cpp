@@ -5,6 +5,9 @@
 #include <algorithm>
 
 void LayOutArt(const ArtLayout& layout, bool toTerminal, ConversionOptions& conversion) {
+    // A picture of one row converts like any other too short for a line of cells: to no
+    // lines, unless scaled up.
+    conversion.OneRowPictures = true;
     // A page or a picture is not read on the terminal, so only text fits it unasked.
     const bool fit = layout.Fit || (toTerminal && !layout.Html && !layout.Exact &&
                                     layout.Columns == 0 && !layout.Png);

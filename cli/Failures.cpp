@@ -15,6 +15,10 @@ int Failure(const std::string& name, const std::string& message) {
     return Failure(name + ": " + message);
 }
 
+void Notice(const std::string& name, const std::string& message) {
+    Failure(name, message);
+}
+
 std::string ErrorText(const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
         return OutOfMemoryMessage;

@@ -11,6 +11,9 @@ int Failure(const std::string& message);
 /// "tessaro-cli: NAME: MESSAGE", the name given as bytes, exactly as the user typed it.
 int Failure(const std::string& name, const std::string& message);
 
+/// "tessaro-cli: NAME: MESSAGE" for what is no failure: something the program waits for.
+void Notice(const std::string& name, const std::string& message);
+
 /// What the user reads for an error: the full explanation of our own errors, "Out of memory"
 /// for std::bad_alloc.
 std::string ErrorText(const std::exception& error);

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "Exception.h"
+#include "Failures.h"
 #include "FileSaving.h"
 #include "SysUtils.h"
 
@@ -37,7 +38,8 @@ std::string EncodeLines(const TStrings& lines, TextEncoding encoding) {
 void WriteOutput(const std::string& path, const std::string& bytes) {
     if (!path.empty() && path != "-") {
         try {
-            WriteFileSafely(path, bytes.data(), bytes.size());
+            WriteFileSafely(path, bytes.data(), bytes.size(), nullptr,
+                            [&] { Notice(path, "waiting for a program to read this FIFO"); });
         } catch (const EFileWriteError& error) {
             // The window's error box keeps the short text; a script's log needs to know which
             // file and why.

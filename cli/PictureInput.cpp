@@ -1,26 +1,125 @@
 #include "PictureInput.h"
 
 #include "Exception.h"
+#include "Failures.h"
+#include "FileDescriptor.h"
+#include "PictureKind.h"
 #include "SysUtils.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+constexpr size_t MiB = size_t{1} << 20;
+
+// How long a FIFO may stay silent before the user is told that the program waits for it.
+constexpr int ReaderGraceMs = 1000;
+
+// Enough of the start to tell every kind, however long the kind's header.
+constexpr size_t HeadBytes = 64 * 1024;
+
+// The most bytes of each kind read whole: more than a picture of the largest size the decoders
+// take holds, by a margin, so that an endless stream or a huge sparse file stops here instead
+// of filling the memory. A bitmap file is streamed and never read whole; one on standard input
+// may hold 2^28 pixels of 32 bits.
+size_t MostBytes(PictureKind kind) {
+    switch (kind) {
+    case PictureKind::Jpeg:
+    case PictureKind::Gif:
+    case PictureKind::Metafile:
+        return 256 * MiB;
+    case PictureKind::Bitmap:
+        return 1024 * MiB + MiB;
+    case PictureKind::Icon:
+        return 64 * MiB;
+    case PictureKind::QtImage:
+        return 512 * MiB;
+    case PictureKind::Unknown:
+        break;
+    }
+    // Nothing starts like a picture: what the decoders need to say so lies in the first bytes.
+    return MiB;
+}
+
+std::string KindName(const SniffedKind& kind) {
+    switch (kind.Kind) {
+    case PictureKind::Jpeg:
+        return "JPEG";
+    case PictureKind::Bitmap:
+        return "bitmap";
+    case PictureKind::Gif:
+        return "GIF";
+    case PictureKind::Icon:
+        return "icon";
+    case PictureKind::Metafile:
+        return "metafile";
+    case PictureKind::QtImage:
+        return kind.QtFormat.toUpper().toStdString();
+    case PictureKind::Unknown:
+        break;
+    }
+    return "";
+}
+
 [[noreturn]] void SystemError(int error) {
     throw EFOpenError(SystemErrorText(error));
 }
 
-ByteArray ReadStandardInput() {
+[[noreturn]] void TooLarge(const SniffedKind& kind, size_t most) {
+    const unsigned long mebibytes = static_cast<unsigned long>(most / MiB);
+    if (kind.Kind == PictureKind::Unknown)
+        throw EInvalidGraphic(Format("not a picture of any kind tessaro-cli reads (no picture "
+                                     "starts like it, and it holds more than %lu MiB)",
+                                     mebibytes));
+    throw EInvalidGraphic(Format("larger than %lu MiB, more than any %s picture tessaro-cli "
+                                 "converts needs",
+                                 mebibytes, KindName(kind).c_str()));
+}
+
+// Reads the start, tells the kind, and then reads on only as far as the kind allows: a regular
+// file that is larger is refused before its data is read.
+ByteArray ReadBounded(int fd) {
     ByteArray bytes;
-    if (const int error = ReadAllFrom(STDIN_FILENO, bytes))
+    if (const int error = ReadAllFrom(fd, bytes, HeadBytes - 1))
         SystemError(error);
+    const SniffedKind kind = SniffPictureKind(bytes);
+    const size_t most = MostBytes(kind.Kind);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<uint64_t>(info.st_size) > most)
+        TooLarge(kind, most);
+    if (bytes.size() < HeadBytes)
+        return bytes;
+    if (const int error = ReadAllFrom(fd, bytes, most))
+        SystemError(error);
+    if (bytes.size() > most)
+        TooLarge(kind, most);
+    return bytes;
+}
+
+ByteArray ReadStandardInput() {
+    ByteArray bytes = ReadBounded(STDIN_FILENO);
     if (bytes.empty())
         throw EReadError("no picture on standard input");
     return bytes;
+}
+
+// A FIFO's bytes come once a program writes them. When none have come for a moment, the user
+// is told what the program waits for, and a blocking open then waits for a writer: reading the
+// descriptor opened without waiting would see the end at once while no writer is there.
+void AwaitWriter(const std::string& name, FileDescriptor& file) {
+    pollfd ready{file.Get(), POLLIN, 0};
+    if (::poll(&ready, 1, ReaderGraceMs) > 0)
+        return;
+    Notice(name, "waiting for a program to write to this FIFO");
+    const int waited = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (waited < 0)
+        SystemError(errno);
+    file.Reset(waited);
 }
 
 } // namespace
@@ -33,17 +132,19 @@ bool StandardInputHoldsPicture() {
 ByteArray ReadPictureBytes(const std::string& name) {
     if (name == StandardInputName)
         return ReadStandardInput();
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Opened without waiting: a FIFO that no program writes would block the open itself.
+    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0)
         SystemError(errno);
     struct stat info {};
-    int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-    ByteArray bytes;
-    if (error == 0)
-        error = ReadAllFrom(fd, bytes);
-    ::close(fd);
-    if (error != 0)
-        SystemError(error);
+    if (::fstat(file.Get(), &info) != 0)
+        SystemError(errno);
+    if (S_ISDIR(info.st_mode))
+        SystemError(EISDIR);
+    if (S_ISFIFO(info.st_mode))
+        AwaitWriter(name, file);
+    ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
+    const ByteArray bytes = ReadBounded(file.Get());
     if (bytes.empty())
         throw EReadError("the file is empty");
     return bytes;

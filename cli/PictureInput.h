@@ -15,5 +15,6 @@ bool StandardInputHoldsPicture();
 
 /// All bytes of the file, or of standard input for "-". Fails with the system's text ("No
 /// such file or directory", "Is a directory"), "the file is empty" or "no picture on
-/// standard input".
+/// standard input"; and, when the input holds more than any picture of its kind needs (1 MiB
+/// for what starts like no picture), with "larger than N MiB, ..." before reading beyond that.
 ByteArray ReadPictureBytes(const std::string& name);

@@ -79,6 +79,10 @@ std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const QByteArray& f
     const QSize size = reader.size();
     if (size.isValid() && !PictureSizeAllowed(size.width(), size.height()))
         PictureTooLarge(kind.c_str(), size.width(), size.height());
+    // Qt's readers hold the whole picture, and it is copied twice on its way to the rows.
+    const int64_t bytesRead = static_cast<int64_t>(bytes.size());
+    if (size.isValid() && !HeldPictureAllowed(size.width(), size.height(), bytesRead))
+        PictureTooLargeForItsData(kind.c_str(), size.width(), size.height(), bytesRead);
     reader.setAllocationLimit(QtAllocationLimitMiB);
     QImage image;
     if (!reader.read(&image))
@@ -86,6 +90,8 @@ std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const QByteArray& f
             Format("%s is not valid: %s", kind.c_str(), reader.errorString().toUtf8().constData()));
     if (!PictureSizeAllowed(image.width(), image.height()))
         PictureTooLarge(kind.c_str(), image.width(), image.height());
+    if (!HeldPictureAllowed(image.width(), image.height(), bytesRead))
+        PictureTooLargeForItsData(kind.c_str(), image.width(), image.height(), bytesRead);
     return OverWhite(image);
 }
 

@@ -125,7 +125,7 @@ bool ConvertInBands(const TGraphic& graphic, const ConversionOptions& options,
     if (scaled && !PictureSizeAllowed(targetWidth, targetHeight))
         PictureTooLarge("The scaled picture", targetWidth, targetHeight);
     // The whole bitmap's stretch asks for two rows before it touches any.
-    if (targetHeight < 2)
+    if (targetHeight < (options.OneRowPictures ? 1 : 2))
         throw EInvalidOperation("Scan line index out of range");
 
     result = ConversionResult();

@@ -31,6 +31,9 @@ struct ConversionOptions {
     int MaxLines = 0;
     CharacterRamp Ramp = CourierRamp();
     bool Colours = false; // also give every cell's mean colour
+    /// Converts a picture of a single row too (to no lines, unless scaled), where the window's
+    /// working bitmap, which needs two rows, fails with "Scan line index out of range".
+    bool OneRowPictures = false;
     /// Where the conversion reports the rows it has read and converted, for a progress bar;
     /// a picture loaded whole first reports only the conversion of its rows.
     ConversionProgress* Progress = nullptr;

@@ -211,7 +211,7 @@ TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp,
         ConvertTopDown(source, maker, extras, text);
     // Checked after the reading, as the whole-bitmap path asks for its rows only once the
     // picture has been decoded.
-    if (source.Height() < 2)
+    if (source.Height() < (extras.OneRowPictures ? 1 : 2))
         throw EInvalidOperation("Scan line index out of range");
     return text;
 }

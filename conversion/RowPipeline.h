@@ -24,6 +24,8 @@ struct RowPipelineExtras {
     /// Gets every line, top line first, as it is made, or from a bottom-up source once all
     /// rows have been read (Begin even when there are none).
     TLineListener* Listener = nullptr;
+    /// Takes a source of one row (see ConversionOptions::OneRowPictures).
+    bool OneRowPictures = false;
     /// Chooses the characters by their shapes instead of the ramp. The matching needs the whole
     /// picture's levels, so the lines are made, and handed on, once every row has been read.
     const TShapeMatcher* Shapes = nullptr;
@@ -33,6 +35,7 @@ struct RowPipelineExtras {
 /// AdjustContrast and BitmapToText give on the same pixels. Reads every row, those below the
 /// last full line too, so a decoder sees its whole input and reports its errors as a whole
 /// decode would. Fails with the source's error, or with "Scan line index out of range" for a
-/// source of fewer than two rows. `ramp` is a 256-entry table like CharRamp.
+/// source of fewer than two rows (of none, with OneRowPictures). `ramp` is a 256-entry table like
+/// CharRamp.
 TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp = CharRamp,
                         const RowPipelineExtras& extras = {});

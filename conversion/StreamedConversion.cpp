@@ -33,6 +33,7 @@ ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& option
     extras.Colours = options.Colours ? &result.Colours : nullptr;
     extras.Progress = options.Progress;
     extras.Listener = options.Listener;
+    extras.OneRowPictures = options.OneRowPictures;
     extras.Shapes = options.Shapes;
     result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data(), extras);
     return result;

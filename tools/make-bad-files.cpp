@@ -143,9 +143,10 @@ void Bitmaps() {
         file.insert(file.end(), pixels);
         Keep("bmp", name, file);
     };
-    withRle("rle8-run-past-the-row.bmp", {20, 1, 0, 1});
-    withRle("rle8-absolute-run-past-the-row.bmp",
-            {0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1});
+    // Runs into a row's padding are clipped; these pass the 12 pixels of a 9-pixel row's.
+    withRle("rle8-run-past-the-row-padding.bmp", {20, 1, 0, 1});
+    withRle("rle8-absolute-run-past-the-row-padding.bmp",
+            {0, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 0, 1});
     withRle("rle8-delta-out-of-the-picture.bmp", {0, 2, 200, 0, 0, 1});
     withRle("rle8-rows-past-the-top.bmp", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1});
     withRle("rle8-without-end-of-bitmap.bmp", {2, 1, 0, 0});
@@ -240,6 +241,51 @@ void Metafiles() {
     Set32(b, 36, 0x7FFFFFFF);
     Keep("emf", "frame-larger-than-the-picture-limit.emf", b);
     Damage("emf", "rectangle", "emf", plainEmf, 55, 10);
+
+    // A bitmap whose header claims 4 GB in a record of a few dozen bytes: the player reserved
+    // what the header said.
+    ByteArray dib;
+    for (uint32_t v : {0xFFFFFFFFu, 2u, 2u})
+        PutLe(dib, v, 4);
+    PutLe(dib, 1, 2);
+    PutLe(dib, 8, 2);
+    dib.resize(40 + 8 + 8, 0);
+    ByteArray dibits;
+    for (int v : {0, 0, 47, 47, 4, 4, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0x00CC0020, 20, 20})
+        PutLe(dibits, static_cast<uint32_t>(v), 4);
+    dibits.insert(dibits.end(), dib.begin(), dib.end());
+    EmfWriter stretched(48, 48);
+    stretched.AddBytes(EmfRecord::StretchDIBits, dibits);
+    Keep("emf", "bitmap-header-larger-than-its-record.emf", stretched.Bytes());
+    ByteArray params;
+    PutLe(params, 0x00CC0020, 4);
+    for (int v : {0, 2, 2, 0, 0, 20, 20, 10, 10})
+        PutLe(params, static_cast<uint32_t>(v), 2);
+    params.insert(params.end(), dib.begin(), dib.end());
+    WmfWriter blit(40, 40);
+    blit.AddBytes(WmfRecord::StretchDib, params);
+    Keep("wmf", "bitmap-header-larger-than-its-record.wmf", blit.Bytes());
+
+    // A run-length bitmap of 16384 x 16384 pixels in a record of a hundred bytes: its data
+    // ends at once, which is legal, and holding it took 1.4 GB.
+    ByteArray rle;
+    for (uint32_t v : {40u, 16384u, 16384u})
+        PutLe(rle, v, 4);
+    PutLe(rle, 1, 2);
+    PutLe(rle, 8, 2);
+    for (uint32_t v : {1u, 2u, 0u, 0u, 2u, 0u}) // RLE8, 2 bytes, no density, 2 colours
+        PutLe(rle, v, 4);
+    PutLe(rle, 0, 4); // black
+    PutLe(rle, 0xFFFFFF, 4);
+    ByteArray rleDibits;
+    for (int v : {0, 0, 47, 47, 0, 0, 0, 0, 16384, 16384, 80, 48, 128, 2, 0, 0x00CC0020, 48, 48})
+        PutLe(rleDibits, static_cast<uint32_t>(v), 4);
+    rleDibits.insert(rleDibits.end(), rle.begin(), rle.end());
+    for (int v : {0, 1, 0, 0})
+        rleDibits.push_back(static_cast<uint8_t>(v));
+    EmfWriter bigRle(48, 48);
+    bigRle.AddBytes(EmfRecord::StretchDIBits, rleDibits);
+    Keep("emf", "rle8-bitmap-of-16384-by-16384-pixels-in-a-small-record.emf", bigRle.Bytes());
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 //   make-hostile-pictures FOLDER
 // huge.emf, huge.wmf: a few shapes on a 16383 x 16383 frame; huge-screen.gif: one pixel on a
 // 16383 x 16383 logical screen; busy-frame.emf: about 47 KB of shapes and text on a
-// 12047 x 15591 frame, like the drawings of a converter's test suite.
+// 12047 x 15591 frame, like the drawings of a converter's test suite; repainted-frame.emf: the
+// same rectangle painted over a 16000 x 16000 frame 2,700 times.
 
 #include "MetafileWriters.h"
 
@@ -77,6 +78,16 @@ ByteArray BusyFrameEmf() {
     return e.Bytes();
 }
 
+// 2,700 rectangles over the whole of a 16000 x 16000 frame, 65 KB that asked for hours of
+// drawing.
+ByteArray RepaintedFrameEmf() {
+    EmfWriter e(16000, 16000);
+    e.Add(EmfRecord::CreateBrushIndirect, {0, 0x404040, 0}).Add(EmfRecord::SelectObject, {1});
+    for (int i = 0; i < 2700; ++i)
+        e.Add(EmfRecord::Rectangle, {0, 0, 16000, 16000});
+    return e.Bytes();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +100,6 @@ int main(int argc, char** argv) {
     Save(folder + "/huge.wmf", HugeWmf());
     Save(folder + "/huge-screen.gif", HugeScreenGif());
     Save(folder + "/busy-frame.emf", BusyFrameEmf());
+    Save(folder + "/repainted-frame.emf", RepaintedFrameEmf());
     return 0;
 }

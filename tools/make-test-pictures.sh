@@ -39,14 +39,13 @@ printf 'PNG pretending to be a GIF' > "$gif/not-a-gif.gif"
 "$magick" "$work/big.png" -define icon:auto-resize=256,48,16 "$ico/png-and-dib.ico"
 
 # Run-length BMPs as ImageMagick writes them: long runs, and dithered pixels that make absolute
-# runs. It runs each row on over its padding to 4 bytes, which the loader refuses as a run past
-# the row, so the good ones are 124 pixels wide and the source's own width makes a bad one.
+# runs. It runs each row on over its padding to 4 bytes, which the loader clips at the row's
+# end; the source's own width of 123 pixels makes such a file.
 bmp="$(cd "$(dirname "$0")/.." && pwd)/tests/data/bmp"
-bad="$(cd "$(dirname "$0")/.." && pwd)/tests/data/bad/bmp"
 mkdir -p "$bmp"
 "$magick" "$work/source.ppm" -resize '124x97!' "$work/even.ppm"
 "$magick" "$work/even.ppm" +dither -colors 200 -compress RLE BMP3:"$bmp/rle8-runs.bmp"
 "$magick" "$work/even.ppm" -dither FloydSteinberg -colors 200 -compress RLE \
     BMP3:"$bmp/rle8-dithered.bmp"
 "$magick" "$work/source.ppm" +dither -colors 16 -compress RLE \
-    BMP3:"$bad/rle8-runs-cover-the-row-padding.bmp"
+    BMP3:"$bmp/rle8-runs-over-the-row-padding.bmp"

@@ -37,17 +37,31 @@ size_t TRleInput::Refill(size_t count) {
     return std::min(held, count);
 }
 
+// The pixels of a row with its padding to 4 bytes, as an uncompressed row stores them.
+static int PaddedWidth(int width, int bits) {
+    const int64_t rowBits = (static_cast<int64_t>(width) * bits + 31) / 32 * 32;
+    return static_cast<int>(rowBits / bits);
+}
+
 TRleRows::TRleRows(int width, int height, int bits, TRleInput& input)
-    : FWidth(width), FHeight(height), FFour(bits == 4),
+    : FWidth(width), FPaddedWidth(PaddedWidth(width, bits)), FHeight(height), FFour(bits == 4),
       FRowBytes(FFour ? (static_cast<size_t>(width) + 1) / 2 : static_cast<size_t>(width)),
       FInput(input) {}
 
 // Writes `count` pixels at the current place: the index byte `bytes[0]` repeated (a run), or
 // the pixels packed at `bytes` (an absolute run).
 inline void TRleRows::Put(uint8_t* row, int count, const uint8_t* bytes, bool repeated) {
-    if (FFileRow >= FHeight || FX + count > FWidth)
+    // Some writers encode each row with its padding, so runs end up to 3 bytes past the
+    // picture's edge; viewers draw those rows clipped, and so does this. A run further out is
+    // damage.
+    if (FFileRow >= FHeight || FX + count > FPaddedWidth)
         InvalidBitmap("a run passes the end of its row");
-    uint8_t* out = row + FX;
+    const int x = FX;
+    FX += count;
+    count = std::min(count, FWidth - x);
+    if (count <= 0)
+        return;
+    uint8_t* out = row + x;
     if (!FFour && repeated && count <= 8) {
         // Writers often make runs of a pixel or two, for which a call to memset costs more
         // than the pixels.
@@ -63,11 +77,10 @@ inline void TRleRows::Put(uint8_t* row, int count, const uint8_t* bytes, bool re
         for (int k = 0; k < count; ++k) {
             const uint8_t packed = bytes[repeated ? 0 : k >> 1];
             const int index = (k & 1) ? packed & 0x0F : packed >> 4;
-            const int x = FX + k;
-            row[x >> 1] = static_cast<uint8_t>(row[x >> 1] | ((x & 1) ? index : index << 4));
+            const int at = x + k;
+            row[at >> 1] = static_cast<uint8_t>(row[at >> 1] | ((at & 1) ? index : index << 4));
         }
     }
-    FX += count;
 }
 
 // One run or escape of the data.

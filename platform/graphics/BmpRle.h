@@ -46,9 +46,10 @@ private:
 
 /// The rows of run-length data of a picture `width` x `height` at 4 or 8 bits per pixel.
 /// Pixels the data skips (with a jump or an early end of line or of the bitmap) are palette
-/// entry 0. A run that passes the end of its row, a jump out of the picture and data that stops
-/// before the end-of-bitmap mark are refused: such a file was damaged or cut, and drawing what
-/// is left would pass garbage off as the picture.
+/// entry 0. A run that passes the end of its row into the row's padding to 4 bytes is clipped
+/// at the row's end, as writers that encode the padding leave them. A run past the padding, a
+/// jump out of the picture and data that stops before the end-of-bitmap mark are refused: such
+/// a file was damaged or cut, and drawing what is left would pass garbage off as the picture.
 class TRleRows {
 public:
     TRleRows(int width, int height, int bits, TRleInput& input);
@@ -66,6 +67,7 @@ private:
     void Put(uint8_t* row, int count, const uint8_t* indexes, bool repeated);
 
     const int FWidth;
+    const int FPaddedWidth; // how far runs may reach, clipped at FWidth
     const int FHeight;
     const bool FFour;
     const size_t FRowBytes;

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "LittleEndian.h"
 #include "PngDecoder.h"
+#include "SysUtils.h"
 
 #include <cstring>
 
@@ -14,8 +15,10 @@ constexpr size_t EntrySize = 16;
 // A DIB entry may be larger than the 256 pixels a directory can name, but not without limit.
 constexpr int MaxEntrySide = 4096;
 
-[[noreturn]] void Invalid() {
-    throw EInvalidGraphic("Icon image is not valid");
+// The window says only that the icon is not valid; the command line also says why.
+[[noreturn]] void Invalid(const std::string& reason) {
+    const char* const message = "Icon image is not valid";
+    throw EInvalidGraphic(message, std::string(message) + ": " + reason);
 }
 
 struct Entry {
@@ -69,22 +72,22 @@ QImage DecodeDib(const uint8_t* p, size_t size) {
     TPackedDib dib;
     try {
         dib = ReadPackedDib(p, size, store, true);
-    } catch (const Exception&) {
-        Invalid();
+    } catch (const Exception& error) {
+        Invalid("an entry's bitmap is not valid (" + error.Explanation() + ")");
     }
     const int bits = dib.BitCount;
     if (dib.HeaderSize < 40 || store.TopDown || store.Width > MaxEntrySide ||
         store.Height > MaxEntrySide)
-        Invalid();
+        Invalid("an entry's bitmap has a header, orientation or size icons do not have");
     if (dib.Compression != 0 && !(dib.Compression == 3 && bits == 32))
-        Invalid();
+        Invalid("an entry's bitmap is compressed");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
-        Invalid();
+        Invalid(Format("an entry's bitmap has %d bits per pixel", bits));
     // Some writers leave out the mask of a 32-bit entry; its alpha says it all.
     const size_t maskBytes = DibStride(store.Width, 1) * static_cast<size_t>(store.Height);
     const bool hasMask = dib.PixelsEnd <= size && size - dib.PixelsEnd >= maskBytes;
     if (!hasMask && bits != 32)
-        Invalid();
+        Invalid("an entry ends before its mask");
 
     QImage image(store.Width, store.Height, QImage::Format_ARGB32);
     if (image.isNull())
@@ -108,10 +111,12 @@ void TIcon::LoadFromStream(const ByteArray& data) {
     const uint8_t* p = data.data();
     const size_t size = data.size();
     if (size < DirectorySize || ReadU16(p) != 0 || (ReadU16(p + 2) != 1 && ReadU16(p + 2) != 2))
-        Invalid();
+        Invalid("it does not start with an icon's directory");
     const size_t count = ReadU16(p + 4);
-    if (count == 0 || DirectorySize + count * EntrySize > size)
-        Invalid();
+    if (count == 0)
+        Invalid("its directory has no entries");
+    if (DirectorySize + count * EntrySize > size)
+        Invalid(Format("its directory of %zu entries runs past the end of the file", count));
 
     // The largest entry, and of equal sizes the deepest.
     Entry best{0, 0, 0, 0, 0};
@@ -127,7 +132,7 @@ void TIcon::LoadFromStream(const ByteArray& data) {
             best = entry;
     }
     if (best.Size == 0)
-        Invalid();
+        Invalid("no entry lies inside the file");
 
     const uint8_t* image = p + best.Offset;
     QImage decoded;
@@ -137,10 +142,10 @@ void TIcon::LoadFromStream(const ByteArray& data) {
         if (best.Size < 24 || ReadU32(image + 16) == 0 || ReadU32(image + 20) == 0 ||
             (static_cast<uint64_t>(__builtin_bswap32(ReadU32(image + 16))) *
              __builtin_bswap32(ReadU32(image + 20))) > uint64_t{MaxEntrySide} * MaxEntrySide)
-            Invalid();
+            Invalid("an entry's PNG image has no size, or a size larger than an icon's");
         decoded = DecodePng(image, best.Size, MaxEntrySide);
         if (decoded.isNull())
-            Invalid();
+            Invalid("an entry's PNG image is not valid");
     } else {
         decoded = DecodeDib(image, best.Size);
     }

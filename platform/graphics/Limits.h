@@ -12,5 +12,28 @@ constexpr bool PictureSizeAllowed(int64_t width, int64_t height) {
     return width >= 0 && height >= 0 && (width == 0 || height <= MaxPicturePixels / width);
 }
 
+/// The most pixels a metafile's records may paint in all, counted on the picture at each drawing
+/// call (a shape's box, a bitmap's target, a line of text): eight times the largest picture.
+/// Drawing costs time in proportion, and a few kilobytes of records can ask for hours of it.
+constexpr int64_t MaxMetafilePaint = 8 * MaxPicturePixels;
+
+/// A picture held whole in memory may have this many pixels (128 MiB at 32 bits), or
+/// HeldPixelsPerByte for every byte of its file if that is more: a few kilobytes of data that
+/// claim a picture of gigabytes are refused, a photograph of its size is not.
+constexpr int64_t MinHeldPixels = int64_t{1} << 25;
+constexpr int64_t HeldPixelsPerByte = 16;
+
+/// True when a picture of this size, from `bytes` bytes of data, may be held whole.
+constexpr bool HeldPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
+    const int64_t most =
+        bytes > MinHeldPixels / HeldPixelsPerByte ? bytes * HeldPixelsPerByte : MinHeldPixels;
+    return PictureSizeAllowed(width, height) && (width == 0 || height <= most / width);
+}
+
+/// Fails with "<kind> is too large for its data: W x H pixels from N bytes, more than the M
+/// pixels held whole for data of that size".
+[[noreturn]] void PictureTooLargeForItsData(const char* kind, int64_t width, int64_t height,
+                                            int64_t bytes);
+
 /// Fails with "<kind> is too large: W x H pixels, more than the limit of 268435456".
 [[noreturn]] void PictureTooLarge(const char* kind, int64_t width, int64_t height);

@@ -1,10 +1,12 @@
 #include "Metafile.h"
 
 #include "Exception.h"
+#include "Limits.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -20,13 +22,31 @@ void TMetafile::LoadFromStream(const ByteArray& data) {
     FInfo = enhanced ? metafile::ReadEmfStructure(data) : metafile::ReadWmfStructure(data);
     FData = data;
     FImage = QImage();
+    FStrip = QImage();
+    FStripTop = -1;
+    FStripPaint.clear();
 }
 
 void TMetafile::Play(QImage& band, int top) const {
-    if (FInfo.Enhanced)
-        metafile::PlayEmf(FData, FInfo, band, top);
-    else
-        metafile::PlayWmf(FData, FInfo, band, top);
+    // The limit holds for the whole picture: a strip may paint what the others, as last
+    // played, have left of it.
+    const size_t strip = static_cast<size_t>(top / StripRows());
+    if (FStripPaint.size() <= strip)
+        FStripPaint.resize(strip + 1, 0);
+    FStripPaint[strip] = 0;
+    const int64_t others = std::accumulate(FStripPaint.begin(), FStripPaint.end(), int64_t{0});
+    const int64_t allowed = std::max<int64_t>(0, MaxMetafilePaint - others);
+    int64_t left = allowed;
+    try {
+        if (FInfo.Enhanced)
+            metafile::PlayEmf(FData, FInfo, band, top, left);
+        else
+            metafile::PlayWmf(FData, FInfo, band, top, left);
+    } catch (...) {
+        FStripPaint[strip] = allowed - left;
+        throw;
+    }
+    FStripPaint[strip] = allowed - left;
 }
 
 QImage TMetafile::ToImage() const {

@@ -5,6 +5,8 @@
 #include "Graphic.h"
 #include "MetafilePlayers.h"
 
+#include <vector>
+
 class TMetafile : public TGraphic {
 public:
     int Width() const override { return FInfo.Size.width(); }
@@ -12,7 +14,8 @@ public:
     const char* ClassName() const override { return "TMetafile"; }
 
     /// Checks the header and every record; fails with "Metafile is not valid". The kind is told
-    /// by the content: an EMF header record, or else a WMF header.
+    /// by the content: an EMF header record, or else a WMF header. Drawing fails with "Metafile
+    /// is too costly to draw: ..." once the records have painted MaxMetafilePaint pixels.
     void LoadFromStream(const ByteArray& data) override;
     QImage ToImage() const override;
     /// Plays the records for the strips that hold the band's rows only, so that converting a
@@ -37,4 +40,5 @@ private:
     mutable QImage FImage; // played once, at first use
     mutable QImage FStrip; // the strip last played
     mutable int FStripTop = -1;
+    mutable std::vector<int64_t> FStripPaint; // the pixels each strip painted when last played
 };

@@ -13,6 +13,12 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return FFd; }
+    /// Closes the descriptor held and holds `fd` instead.
+    void Reset(int fd) {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = fd;
+    }
     int Release() {
         const int fd = FFd;
         FFd = -1;

@@ -15,6 +15,7 @@
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -30,7 +31,33 @@ struct SaveRequest {
     const uint8_t* Data;
     size_t Size;
     WriteFunction Write;
+    const std::function<void()>& Waiting;
 };
+
+// How long a FIFO's reader may take to come before the caller is told that the save waits.
+constexpr int ReaderGraceMs = 1000;
+
+// Opens a FIFO for writing. Without a reader a plain open would block with no word; the
+// descriptor is asked for without blocking until the grace is over, and then, once the
+// caller has said what is waited for, with blocking.
+int OpenFifo(const std::string& target, const SaveRequest& request) {
+    for (int waited = 0; waited < ReaderGraceMs; waited += 10) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO)
+            return -1;
+        if (!request.Waiting)
+            break;
+        const timespec pause{0, 10 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    if (request.Waiting)
+        request.Waiting();
+    return ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
 
 [[noreturn]] void CreateError(const std::string& path, int error) {
     throw EFCreateError(Format("Cannot create file \"%s\". %s", FullPath(path).c_str(),
@@ -178,13 +205,32 @@ int ConnectSocket(const std::string& target) {
     return fd;
 }
 
+// Makes sure that `size` bytes fit in the regular file before any of its old bytes is written
+// over: the blocks are reserved, past its end too without changing its size. A file system that
+// cannot reserve is asked for its free space instead. Returns 0 or the reason it does not fit.
+int ReserveInPlace(int fd, const struct stat& opened, size_t size) {
+    if (size <= static_cast<uint64_t>(opened.st_size))
+        return 0;
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+        return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    struct statvfs space {};
+    if (::fstatvfs(fd, &space) != 0)
+        return 0; // nothing to go by: written as it was before
+    const uint64_t free = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
+    return size - static_cast<uint64_t>(opened.st_size) > free ? ENOSPC : 0;
+}
+
 // Writes into the file itself, for what must keep its identity: a device, FIFO or socket, a
-// file shared by several hard links. A regular file is emptied first; a device never is.
+// file shared by several hard links. A regular file keeps its old bytes until the new ones are
+// known to fit; they are written over the old, and what is left of the old is cut off.
 void WriteInPlace(const std::string& target, const struct stat& existing,
                   const SaveRequest& request) {
     const PipeSignalBlocked pipeSignal;
-    FileDescriptor file(S_ISSOCK(existing.st_mode)
-                            ? ConnectSocket(target)
+    FileDescriptor file(S_ISSOCK(existing.st_mode) ? ConnectSocket(target)
+                        : S_ISFIFO(existing.st_mode)
+                            ? OpenFifo(target, request)
                             : ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0)
         CreateError(request.Path, errno);
@@ -193,9 +239,12 @@ void WriteInPlace(const std::string& target, const struct stat& existing,
     if (::fstat(file.Get(), &opened) != 0)
         CreateError(request.Path, errno);
     const bool regular = S_ISREG(opened.st_mode);
-    if (regular && ::ftruncate(file.Get(), 0) != 0)
-        CreateError(request.Path, errno);
-    if (!WriteAll(file.Get(), request) || (regular && ::fsync(file.Get()) != 0))
+    if (regular)
+        if (const int error = ReserveInPlace(file.Get(), opened, request.Size))
+            WriteError(request.Path, error);
+    if (!WriteAll(file.Get(), request) ||
+        (regular && (::ftruncate(file.Get(), static_cast<off_t>(request.Size)) != 0 ||
+                     ::fsync(file.Get()) != 0)))
         WriteError(request.Path, errno);
     if (::close(file.Release()) != 0)
         WriteError(request.Path, errno);
@@ -203,9 +252,10 @@ void WriteInPlace(const std::string& target, const struct stat& existing,
 
 } // namespace
 
-void WriteFileSafely(const std::string& path, const void* data, size_t size, WriteFunction write) {
+void WriteFileSafely(const std::string& path, const void* data, size_t size, WriteFunction write,
+                     const std::function<void()>& waiting) {
     const SaveRequest request{path, static_cast<const uint8_t*>(data), size,
-                              write != nullptr ? write : ::write};
+                              write != nullptr ? write : ::write, waiting};
     const std::string target = FinalTarget(path);
 
     struct stat existing {};

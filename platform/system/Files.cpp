@@ -4,6 +4,7 @@
 #include "FileDescriptor.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -42,12 +43,13 @@ ByteArray ReadFileBytes(const std::string& path) {
     return bytes;
 }
 
-int ReadAllFrom(int fd, ByteArray& bytes) {
+int ReadAllFrom(int fd, ByteArray& bytes, size_t most) {
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        bytes.reserve(static_cast<size_t>(info.st_size));
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0)
+        bytes.reserve(static_cast<size_t>(
+            std::min<uint64_t>(static_cast<uint64_t>(info.st_size), uint64_t{most})));
     uint8_t buffer[65536];
-    for (;;) {
+    while (bytes.size() <= most) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
@@ -55,8 +57,16 @@ int ReadAllFrom(int fd, ByteArray& bytes) {
             return errno;
         if (got == 0)
             return 0;
+        // Grown by doubling, but never to much more than the most that will be kept.
+        const size_t needed = bytes.size() + static_cast<size_t>(got);
+        if (needed > bytes.capacity() && most < SIZE_MAX / 2) {
+            const size_t last = most + sizeof buffer + 1;
+            bytes.reserve(
+                std::max(needed, 2 * bytes.capacity() >= most ? last : 2 * bytes.capacity()));
+        }
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
+    return 0;
 }
 
 int ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count, size_t& got) {

@@ -14,9 +14,9 @@ std::string FullPath(const std::string& path);
 /// Reads the whole file. Fails with "Cannot open file "%s". %s" (full path, system text).
 ByteArray ReadFileBytes(const std::string& path);
 
-/// Reads from an open descriptor (a file, pipe or terminal) to its end, appending to `bytes`;
-/// returns 0, or the errno of a failed read.
-int ReadAllFrom(int fd, ByteArray& bytes);
+/// Reads from an open descriptor (a file, pipe or terminal) to its end, appending to `bytes`,
+/// or until `bytes` holds more than `most`; returns 0, or the errno of a failed read.
+int ReadAllFrom(int fd, ByteArray& bytes, size_t most = SIZE_MAX);
 
 /// Reads up to `count` bytes at `offset` of an open file, fewer only at its end; returns 0, or
 /// the errno of a failed read. `got` says how many bytes came.

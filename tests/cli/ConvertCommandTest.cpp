@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,17 +40,19 @@ TEST(ConvertCommand, WritesAFileAndTakesEveryKnownKind) {
 TEST(ConvertCommand, FailuresSayWhyAndLeaveTheOutputAlone) {
     const std::string folder = TempFolder();
     WriteBytes(folder + "/keep.txt", std::string("kept"));
-    WriteBytes(folder + "/one-row.bmp", UniformBitmap(14, 1, 0, 0, 0).SaveToBytes());
+    WriteBytes(folder + "/empty.bmp", UniformBitmap(0, 0, 0, 0, 0).SaveToBytes());
     const std::pair<std::string, std::string> cases[] = {
         {"missing.bmp", "tessaro-cli: missing.bmp: No such file or directory\n"},
-        {"one-row.bmp", "tessaro-cli: one-row.bmp: Scan line index out of range\n"},
+        {"empty.bmp",
+         "tessaro-cli: empty.bmp: Bitmap image is not valid: its width or height is 0 or "
+         "negative\n"},
         {TestData("jpeg/not-a-jpeg.jpg"),
          "tessaro-cli: " + TestData("jpeg/not-a-jpeg.jpg") +
              ": JPEG error #53 (Not a JPEG file: starts with 0x74 0x68)\n"},
         // libpng's own complaint about the damaged entry stays off stderr.
         {TestData("bad/ico/png-entry-whose-libpng-error-reached-stderr.ico"),
          "tessaro-cli: " + TestData("bad/ico/png-entry-whose-libpng-error-reached-stderr.ico") +
-             ": Icon image is not valid\n"},
+             ": Icon image is not valid: an entry's PNG image is not valid\n"},
     };
     for (const auto& [picture, message] : cases) {
         const CliRun run = RunCli(folder, "convert " + ShellQuote(picture) + " -o keep.txt");
@@ -59,7 +62,35 @@ TEST(ConvertCommand, FailuresSayWhyAndLeaveTheOutputAlone) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
-              3); // keep.txt, one-row.bmp and the captured standard error
+              3); // keep.txt, empty.bmp and the captured standard error
+}
+
+// The window's working bitmap needs two rows; the command line takes a picture of one like any
+// other too short for a line of cells.
+TEST(ConvertCommand, PicturesOfOneRowConvertInEveryKind) {
+    const std::string folder = TempFolder();
+    for (const char* kind : {"bmp", "gif", "png", "jpg", "tif", "ico"}) {
+        const std::string picture = ShellQuote(TestData(std::string("one-row/one-row.") + kind));
+        CliRun run = RunCli(folder, "convert " + picture);
+        EXPECT_EQ(run.Code, 0) << kind;
+        EXPECT_EQ(run.Out + run.Err, "") << kind;
+        // Scaled to 60 columns, the 30 x 1 pixels are 420 x 14: one line.
+        run = RunCli(folder, "convert --columns 60 " + picture);
+        EXPECT_EQ(run.Code, 0) << kind << run.Err;
+        EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << kind;
+        EXPECT_EQ(Utf8ToCp1252(run.Out).size(), 61u) << kind;
+    }
+}
+
+// ImageMagick runs each row of an RLE8 bitmap on over its padding; the runs are clipped at the
+// row's end, as viewers draw them.
+TEST(ConvertCommand, RunLengthRowsWrittenWithTheirPaddingConvert) {
+    const std::string folder = TempFolder();
+    const CliRun run =
+        RunCli(folder, "convert " + ShellQuote(TestData("bmp/rle8-runs-over-the-row-padding.bmp")));
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, ReadText(TestData("golden/rle8-runs-over-the-row-padding.txt")));
 }
 
 TEST(ConvertCommand, AFullStandardOutputIsAnError) {

@@ -2,12 +2,15 @@
 // bytes, and one line for every failure.
 
 #include "CliRun.h"
+#include "MetafileWriters.h"
+#include "SpecialFiles.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,4 +151,141 @@ TEST(ConvertInput, EveryFailureIsOneLineAndTheBatchGoesOn) {
     EXPECT_EQ(run.Err, expectedErrors);
     EXPECT_EQ(run.Out, good + "\n" + good);
     EXPECT_EQ(run.Code, 1);
+}
+
+// An endless stream grew the program to gigabytes, and a huge sparse file was read whole before
+// its kind refused it. What starts like no picture is read for 1 MiB at most; a file larger
+// than its kind can need is refused before its data is read.
+TEST(ConvertInput, EndlessOrHugeInputIsRefusedBeforeItFillsTheMemory) {
+    const std::string folder = TempFolder();
+    const std::string unknown = "not a picture of any kind tessaro-cli reads (no picture starts "
+                                "like it, and it holds more than 1 MiB)\n";
+    CliRun run = RunCli(folder, "convert -", "yes |");
+    EXPECT_EQ(run.Err, "tessaro-cli: -: " + unknown);
+    EXPECT_EQ(run.Code, 1);
+    if (MakeCharDevice(folder + "/zero", 1, 5)) {
+        run = RunCli(folder, "convert zero");
+        EXPECT_EQ(run.Err, "tessaro-cli: zero: " + unknown);
+        EXPECT_EQ(run.Code, 1);
+    }
+    // 3 GB that take no room on the disk.
+    const struct {
+        const char* Name;
+        std::string Start;
+        const char* Message;
+    } sparse[] = {
+        {"huge.gif", "GIF89a",
+         "larger than 256 MiB, more than any GIF picture tessaro-cli "
+         "converts needs"},
+        {"huge.tif", std::string("II*\0", 4),
+         "larger than 512 MiB, more than any TIFF picture "
+         "tessaro-cli converts needs"},
+    };
+    for (const auto& file : sparse) {
+        const std::string path = folder + "/" + file.Name;
+        WriteBytes(path, file.Start);
+        std::filesystem::resize_file(path, uintmax_t{3} << 30);
+        run = RunCli(folder, std::string("convert ") + file.Name);
+        EXPECT_EQ(run.Err, std::string("tessaro-cli: ") + file.Name + ": " + file.Message + "\n");
+        EXPECT_EQ(run.Code, 1);
+        run = RunCli(folder, "convert - <" + std::string(file.Name));
+        EXPECT_EQ(run.Err, std::string("tessaro-cli: -: ") + file.Message + "\n");
+    }
+}
+
+// A FIFO that no program reads, as the output, or writes, as the input, hung the program
+// without a word. It says what it waits for, and goes on once the other side comes.
+TEST(ConvertInput, AFifoWithNobodyAtTheOtherEndIsWaitedForAloud) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/picture.bmp", Bmp(Colourful()));
+    const std::string expected = RunCli(folder, "convert picture.bmp").Out;
+    ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    const std::string cli = ShellQuote(TESSARO_CLI);
+    // The other side comes only once the program has said that it waits.
+    const std::string waitForNotice =
+        "until grep -q waiting err 2>/dev/null; do sleep 0.05; done; ";
+    const struct {
+        std::string Run, OtherSide, Notice;
+    } cases[] = {
+        {cli + " convert picture.bmp -o fifo </dev/null >/dev/null", "cat fifo >out",
+         "tessaro-cli: fifo: waiting for a program to read this FIFO\n"},
+        {cli + " convert fifo </dev/null >out", "cat picture.bmp >fifo",
+         "tessaro-cli: fifo: waiting for a program to write to this FIFO\n"},
+    };
+    for (const auto& c : cases) {
+        int code = -1;
+        RunCommand("cd " + ShellQuote(folder) + " && rm -f err out code && { { " + c.Run +
+                       " 2>err; echo $? >code; } & " + waitForNotice + c.OtherSide + "; wait; }",
+                   code);
+        EXPECT_EQ(ReadText(folder + "/err"), c.Notice);
+        EXPECT_EQ(ReadText(folder + "/out"), expected);
+        EXPECT_EQ(ReadText(folder + "/code"), "0\n");
+    }
+}
+
+// Legal files of a few kilobytes whose pictures are held whole cost gigabytes: 62 KB of PNG for
+// 8000 x 8000 pixels, 50 bytes of run-length bitmap in a metafile for 16384 x 16384.
+TEST(ConvertInput, SmallFilesOfHugePicturesHeldWholeAreRefused) {
+    const std::string folder = TempFolder();
+    const struct {
+        const char* File;
+        const char* Message;
+    } cases[] = {
+        {"bad/png/8000-by-8000-pixels-in-a-small-file.png",
+         "PNG image is too large for its data: 8000 x 8000 pixels from 62290 bytes, more than "
+         "the 33554432 pixels held whole for data of that size"},
+        {"bad/emf/rle8-bitmap-of-16384-by-16384-pixels-in-a-small-record.emf",
+         "A metafile's bitmap is too large for its data: 16384 x 16384 pixels from 50 bytes, "
+         "more than the 33554432 pixels held whole for data of that size"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TestData(c.File);
+        const CliRun run = RunCli(folder, "convert " + ShellQuote(path));
+        EXPECT_EQ(run.Err, "tessaro-cli: " + path + ": " + c.Message + "\n");
+        EXPECT_EQ(run.Code, 1);
+    }
+}
+
+// Icons and metafiles were refused as just "not valid"; the window keeps those words, the
+// command line also says what is wrong. A PNG inside a metafile's bitmap printed libpng's own
+// complaint beside a conversion that worked.
+TEST(ConvertInput, IconsAndMetafilesSayWhatIsWrong) {
+    const std::string folder = TempFolder();
+    const std::pair<const char*, const char*> cases[] = {
+        {"bad/ico/no-entries.ico", "Icon image is not valid: its directory has no entries"},
+        {"bad/ico/entries-point-outside-the-file.ico",
+         "Icon image is not valid: no entry lies inside the file"},
+        {"bad/emf/record-overruns-the-file.emf",
+         "Metafile is not valid: a record at byte 88 runs past the end of the file"},
+        {"bad/wmf/zero-units-per-inch.wmf",
+         "Metafile is not valid: its placeable header gives 0 units per inch"},
+        {"bad/wmf/header-size-not-9-words.wmf",
+         "Metafile is not valid: it does not start with a Windows metafile's header"},
+    };
+    for (const auto& [file, message] : cases) {
+        const std::string path = TestData(file);
+        const CliRun run = RunCli(folder, "convert " + ShellQuote(path));
+        EXPECT_EQ(run.Err, "tessaro-cli: " + path + ": " + message + "\n");
+        EXPECT_EQ(run.Code, 1);
+    }
+
+    ByteArray dib;
+    for (uint32_t v : {40u, 2u, 2u})
+        PutLe(dib, v, 4);
+    PutLe(dib, 1, 2);
+    PutLe(dib, 0, 2);
+    PutLe(dib, 5, 4); // BI_PNG
+    dib.resize(40, 0);
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0d[00]IEN", 20);
+    dib.insert(dib.end(), png.begin(), png.end());
+    ByteArray dibits;
+    for (int v : {0, 0, 47, 47, 4, 4, 0, 0, 2, 2, 80, 40, 120, 20, 0, 0x00CC0020, 20, 20})
+        PutLe(dibits, static_cast<uint32_t>(v), 4);
+    dibits.insert(dibits.end(), dib.begin(), dib.end());
+    EmfWriter emf(48, 48);
+    emf.AddBytes(metafile::EmfRecord::StretchDIBits, dibits);
+    WriteBytes(folder + "/damaged-png-inside.emf", emf.Bytes());
+    const CliRun run = RunCli(folder, "convert damaged-png-inside.emf");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Code, 0);
 }

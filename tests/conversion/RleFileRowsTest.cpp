@@ -243,6 +243,22 @@ std::vector<RleCase> Cases(int bits) {
     top.End();
     cases.push_back({"a jump to the top", 20, 28, top.Data});
     cases.push_back({"the end of the bitmap at once", 21, 30, {0, 1}});
+    // Rows encoded with their padding, clipped at the row's end: a run over the edge, then an
+    // absolute run wholly in the padding; on the next row an absolute run over the edge.
+    ByteArray padded;
+    const ByteArray three = bits == 8 ? ByteArray{5, 6, 7, 0} : ByteArray{0x56, 0x70};
+    const ByteArray four = bits == 8 ? ByteArray{5, 6, 7, 8} : ByteArray{0x56, 0x78};
+    for (int row = 0; row < 30; ++row) {
+        const uint8_t index = static_cast<uint8_t>(bits == 8 ? row : (row % 16) * 17);
+        const bool even = row % 2 == 0;
+        padded.insert(padded.end(), {static_cast<uint8_t>(even ? 45 : 44), index, 0,
+                                     static_cast<uint8_t>(even ? 3 : 4)});
+        const ByteArray& absolute = even ? three : four;
+        padded.insert(padded.end(), absolute.begin(), absolute.end());
+        padded.insert(padded.end(), {0, 0});
+    }
+    padded.insert(padded.end(), {0, 1});
+    cases.push_back({"runs into the row's padding", 45, 30, padded});
     return cases;
 }
 
@@ -276,8 +292,10 @@ TEST(RleFileRows, DataTheLoaderRefusesIsLeftToTheLoader) {
             cases.push_back({"cut to " + std::to_string(keep) + " bytes",
                              ByteArray(whole.begin(), whole.begin() + keep)});
         cases.push_back({"no pixel data", {}});
-        cases.push_back({"a run past the row", {40, 1, 6, 1, 0, 1}});
-        cases.push_back({"an absolute run past the row", {44, 1, 0, 3, 1, 2, 3, 0, 0, 1}});
+        // A 45-pixel row is padded to 48, as far as a run may reach.
+        cases.push_back({"a run past the row's padding", {40, 1, 9, 1, 0, 1}});
+        cases.push_back(
+            {"an absolute run past the row's padding", {46, 1, 0, 3, 1, 2, 3, 0, 0, 1}});
         cases.push_back({"a jump out of the picture", {0, 2, 46, 0, 0, 1}});
         cases.push_back({"a jump past the top", {0, 2, 0, 34, 0, 1}});
         cases.push_back({"rows past the top", WholeRows(45, 34, bits)});

@@ -4,6 +4,7 @@
 #include "EmfRecords.h"
 #include "Exception.h"
 #include "Limits.h"
+#include "SysUtils.h"
 
 namespace metafile {
 
@@ -19,10 +20,11 @@ using emf::Record;
 MetafileInfo ReadEmfStructure(const ByteArray& data) {
     if (data.size() < 88 || U32(data, 0) != static_cast<uint32_t>(EmfRecord::Header) ||
         U32(data, 40) != Signature)
-        MetafileInvalid();
+        MetafileInvalid("it does not start with an enhanced metafile's header");
     const uint32_t headerSize = U32(data, 4);
     if (headerSize < 88 || headerSize > data.size())
-        MetafileInvalid();
+        MetafileInvalid(
+            Format("its header claims %u bytes, of a file of %zu", headerSize, data.size()));
     ForEachRecord(data, [](const Record&) {});
 
     MetafileInfo info;

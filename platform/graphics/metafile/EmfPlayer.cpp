@@ -199,7 +199,8 @@ void Play(DeviceContext& dc, const Record& record) {
 } // namespace
 } // namespace emf
 
-void PlayEmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top) {
+void PlayEmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top,
+             int64_t& paintLeft) {
     if (info.ReferenceBox.isEmpty())
         return;
     QPainter painter(&band);
@@ -208,7 +209,7 @@ void PlayEmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int 
         QTransform::fromTranslate(-box.left(), -box.top()) *
         QTransform::fromScale(info.Size.width() / box.width(), info.Size.height() / box.height()) *
         QTransform::fromTranslate(0, -top);
-    DeviceContext dc(painter, base, info.PixelsPerMm);
+    DeviceContext dc(painter, base, info.PixelsPerMm, {}, &paintLeft);
     emf::ForEachRecord(data, [&](const emf::Record& record) {
         try {
             emf::Play(dc, record);

@@ -8,6 +8,7 @@
 #include "MetafilePlayers.h"
 #include "MetafileRecords.h"
 #include "RecordTypes.h"
+#include "SysUtils.h"
 
 #include <cmath>
 
@@ -26,7 +27,9 @@ template <class Visit> void ForEachRecord(const ByteArray& data, Visit visit) {
         const uint32_t type = U32(data, at);
         const uint32_t size = U32(data, at + 4);
         if (size < 8 || size % 4 != 0 || size > data.size() - at)
-            MetafileInvalid();
+            MetafileInvalid(size > data.size() - at
+                                ? Format("a record at byte %zu runs past the end of the file", at)
+                                : Format("a record at byte %zu has a size of %u bytes", at, size));
         visit(Record{type, data.data() + at, size});
         if (type == static_cast<uint32_t>(EmfRecord::Eof))
             return;

@@ -1,4 +1,5 @@
 #include "MetafileDc.h"
+#include "MetafilePlayers.h"
 
 #include <QFontMetricsF>
 #include <QVector>
@@ -44,10 +45,10 @@ QColor ColorRef(uint32_t value) {
 }
 
 DeviceContext::DeviceContext(QPainter& painter, const QTransform& base, QSizeF pixelsPerMm,
-                             const QRect& picture)
+                             const QRect& picture, int64_t* paintLeft)
     : FPainter(painter), FTarget(*static_cast<QImage*>(painter.device())),
-      FPicture(picture.isNull() ? FTarget.rect() : picture), FBase(base),
-      FPixelsPerMm(pixelsPerMm) {
+      FPicture(picture.isNull() ? FTarget.rect() : picture), FBase(base), FPixelsPerMm(pixelsPerMm),
+      FPaintLeft(paintLeft) {
     FState.Pen = PenObject{};
     FState.Brush = BrushObject{};
     FPainter.setRenderHint(QPainter::Antialiasing, false);
@@ -266,6 +267,19 @@ QBrush DeviceContext::BrushOf(const BrushObject& b) const {
     return QBrush(b.Color);
 }
 
+void DeviceContext::Spend(const QRectF& box) {
+    if (FPaintLeft == nullptr)
+        return;
+    // Every call costs a pixel at least, so that calls drawing nothing visible are counted too.
+    const QRectF on = box.intersected(QRectF(FTarget.rect()));
+    const int64_t pixels =
+        1 +
+        (on.isEmpty() ? 0 : static_cast<int64_t>(on.width()) * static_cast<int64_t>(on.height()));
+    if (pixels > *FPaintLeft)
+        MetafilePaintExhausted();
+    *FPaintLeft -= pixels;
+}
+
 void DeviceContext::Draw(const QPainterPath& path, bool fill, bool stroke) {
     QPainterPath shape = path;
     shape.setFillRule(FState.Winding ? Qt::WindingFill : Qt::OddEvenFill);
@@ -283,14 +297,15 @@ void DeviceContext::Draw(const QPainterPath& path, bool fill, bool stroke) {
     };
     if (brush.style() == Qt::NoBrush && pen.style() == Qt::NoPen)
         return;
+    const double margin = pen.style() == Qt::NoPen ? 1 : pen.widthF() + 2;
+    const QRectF bounds =
+        FPainter.transform().map(shape).boundingRect().adjusted(-margin, -margin, margin, margin);
+    Spend(bounds);
     if (FState.Rop2 == CopyPen) {
         paint(FPainter);
         return;
     }
-    const double margin = pen.style() == Qt::NoPen ? 1 : pen.widthF() + 2;
-    CombineLayer(
-        FPainter.transform().map(shape).boundingRect().adjusted(-margin, -margin, margin, margin),
-        DrawingRop(), paint);
+    CombineLayer(bounds, DrawingRop(), paint);
 }
 
 void DeviceContext::AddToPathOrDraw(const QPainterPath& path, bool closedShape) {

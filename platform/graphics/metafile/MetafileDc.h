@@ -93,8 +93,12 @@ public:
     /// modes (MM_LOMETRIC ... MM_TWIPS) measure by. `picture` is the whole picture in the
     /// target's pixels when the target is one strip of it (the target's own box when null): an
     /// unclipped picture and pattern brushes are laid out by it.
+    /// `paintLeft`, when given, is how many pixels the drawing may still paint on the target;
+    /// each drawing call takes what it covers, and one that finds too few left fails with
+    /// MetafilePaintExhausted.
     DeviceContext(QPainter& painter, const QTransform& base,
-                  QSizeF pixelsPerMm = QSizeF(96 / 25.4, 96 / 25.4), const QRect& picture = {});
+                  QSizeF pixelsPerMm = QSizeF(96 / 25.4, 96 / 25.4), const QRect& picture = {},
+                  int64_t* paintLeft = nullptr);
 
     // Mapping.
     void SetMapMode(int mode);
@@ -228,6 +232,8 @@ private:
     void CombineLayer(const QRectF& bounds, uint32_t rop,
                       const std::function<void(QPainter&)>& paint);
     void CombineBand(const QRect& area, uint32_t rop, const std::function<void(QPainter&)>& paint);
+    /// Takes the target pixels inside `box` (target pixels) from what may still be painted.
+    void Spend(const QRectF& box);
     /// Draws `image` with its top left at `at`, in target pixels whatever the mapping.
     void DrawInTargetPixels(QPoint at, const QImage& image);
     /// The ROP3 code that draws the pen or brush by the current ROP2 mode.
@@ -242,6 +248,7 @@ private:
     QRect FPicture;
     QTransform FBase;
     QSizeF FPixelsPerMm;
+    int64_t* FPaintLeft;
     State FState;
     std::vector<State> FSaved;
     std::map<uint32_t, GdiObject> FObjects;

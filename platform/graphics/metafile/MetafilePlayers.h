@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <string>
 
 namespace metafile {
 
@@ -19,8 +20,9 @@ struct MetafileInfo {
     QSizeF PixelsPerMm{96 / 25.4, 96 / 25.4}; // of the reference device
 };
 
-/// Throws EInvalidGraphic("Metafile is not valid").
-[[noreturn]] void MetafileInvalid();
+/// Throws EInvalidGraphic("Metafile is not valid"); `reason`, when given, is what the command
+/// line adds after a colon.
+[[noreturn]] void MetafileInvalid(const std::string& reason = {});
 
 /// Reads the header and walks every record. Throws EInvalidGraphic("Metafile is not valid")
 /// for a bad header or a record that runs past the end of the file.
@@ -29,11 +31,23 @@ MetafileInfo ReadEmfStructure(const ByteArray& data);
 
 /// Plays the records onto `band`, a cleared Format_ARGB32_Premultiplied image as wide as the
 /// picture whose first row is the picture's row `top`; only the rows the band holds are drawn.
-void PlayWmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top);
-void PlayEmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top);
+/// Every drawing call takes the pixels it covers on the band from `paintLeft`; one that finds
+/// too few left fails with MetafilePaintExhausted.
+void PlayWmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top,
+             int64_t& paintLeft);
+void PlayEmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top,
+             int64_t& paintLeft);
+
+/// Throws EInvalidGraphic("Metafile is too costly to draw: ...") for records that would paint
+/// more than MaxMetafilePaint pixels.
+[[noreturn]] void MetafilePaintExhausted();
 
 /// A device-independent bitmap inside a record (header, colours, pixels) as an image, read
-/// through the BMP reader; a null image when it is not valid.
+/// through the BMP reader; a null image when it is not valid. A header that claims more bytes
+/// than the record holds fails the metafile, before anything is allocated for it.
 QImage ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
+
+/// Fails the metafile when a bitmap's header claims more bytes than its record holds.
+void CheckDibHeaderSize(uint32_t headerSize, size_t available);
 
 } // namespace metafile

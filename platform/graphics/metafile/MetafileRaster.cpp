@@ -69,6 +69,7 @@ void DeviceContext::CombineLayer(const QRectF& bounds, uint32_t rop,
 
 void DeviceContext::CombineBand(const QRect& area, uint32_t rop,
                                 const std::function<void(QPainter&)>& paint) {
+    Spend(QRectF(area));
     const QTransform toLayer = QTransform::fromTranslate(-area.x(), -area.y());
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
@@ -142,6 +143,7 @@ void DeviceContext::Blit(const QRectF& target, const QImage& image, const QRectF
             from.moveTop(picture.height() - from.bottom());
     }
     const QRectF to = target.normalized();
+    Spend(FPainter.transform().mapRect(to));
     if (index == RopIndex(SrcCopy)) {
         FPainter.drawImage(to, picture, from);
         return;
@@ -160,6 +162,7 @@ void DeviceContext::Blit(const QRectF& target, const QImage& image, const QRectF
 }
 
 void DeviceContext::FillWith(const QPainterPath& shape, const QBrush& brush) {
+    Spend(FPainter.transform().map(shape).boundingRect());
     FPainter.fillPath(shape, brush);
 }
 
@@ -171,6 +174,7 @@ void DeviceContext::ShadeTriangle(const std::array<QPointF, 3>& corners,
     const QRect box = QPolygonF({a, b, c}).boundingRect().toAlignedRect() & FTarget.rect();
     if (area == 0 || box.isEmpty())
         return;
+    Spend(QRectF(box));
     const auto mix = [&](int (QColor::*channel)() const, double wa, double wb, double wc) {
         return static_cast<int>(std::lround((colours[0].*channel)() * wa +
                                             (colours[1].*channel)() * wb +

@@ -61,12 +61,16 @@ void DeviceContext::TextOut(double x, double y, const QString& text, const std::
     else if (vertical == TA_BOTTOM)
         top -= metrics.height();
 
-    if (opaqueRect != nullptr)
+    if (opaqueRect != nullptr) {
+        Spend(t.mapRect(opaqueRect->normalized()));
         FPainter.fillRect(opaqueRect->normalized(), FState.BkColor);
-    FPainter.save();
-    FPainter.setTransform(QTransform::fromTranslate(t.map(origin).x(), t.map(origin).y()));
+    }
+    QTransform placed = QTransform::fromTranslate(t.map(origin).x(), t.map(origin).y());
     if (f.Escapement != 0)
-        FPainter.rotate(-f.Escapement / 10);
+        placed.rotate(-f.Escapement / 10);
+    Spend(placed.mapRect(QRectF(left, top, std::abs(width), metrics.height())));
+    FPainter.save();
+    FPainter.setTransform(placed);
     if (opaqueRect == nullptr && FState.BkOpaque)
         FPainter.fillRect(QRectF(left, top, width, metrics.height()), FState.BkColor);
     FPainter.setFont(font);

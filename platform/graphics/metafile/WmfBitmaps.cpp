@@ -27,6 +27,7 @@ QImage ReadDib(RecordReader& r) {
     if (rest < 12)
         return {};
     const uint32_t headerSize = ReadU32(dib);
+    CheckDibHeaderSize(headerSize, rest);
     size_t infoSize = headerSize;
     if (headerSize >= 40 && rest >= 40) {
         const int bits = ReadU16(dib + 14);

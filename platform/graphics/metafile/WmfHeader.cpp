@@ -25,14 +25,14 @@ MetafileInfo ReadWmfStructure(const ByteArray& data) {
     QRectF box;
     if (data.size() >= 4 && U32(data, 0) == PlaceableKey) {
         if (data.size() < PlaceableSize)
-            MetafileInvalid();
+            MetafileInvalid("the file ends inside its placeable header");
         const double left = static_cast<int16_t>(U16(data, 6));
         const double top = static_cast<int16_t>(U16(data, 8));
         const double right = static_cast<int16_t>(U16(data, 10));
         const double bottom = static_cast<int16_t>(U16(data, 12));
         const double inch = U16(data, 14);
         if (inch == 0)
-            MetafileInvalid();
+            MetafileInvalid("its placeable header gives 0 units per inch");
         box = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
         info.Size = QSize(static_cast<int>(std::lround(box.width() * 96 / inch)),
                           static_cast<int>(std::lround(box.height() * 96 / inch)));
@@ -40,11 +40,11 @@ MetafileInfo ReadWmfStructure(const ByteArray& data) {
         at = PlaceableSize;
     }
     if (data.size() - at < HeaderSize)
-        MetafileInvalid();
+        MetafileInvalid("the file ends inside its header");
     const uint16_t type = U16(data, at);
     const uint16_t headerWords = U16(data, at + 2);
     if ((type != 1 && type != 2) || headerWords != 9)
-        MetafileInvalid();
+        MetafileInvalid("it does not start with a Windows metafile's header");
     info.FirstRecord = at + HeaderSize;
 
     // Without a placeable header the picture's box is the window its records set.

@@ -314,9 +314,11 @@ void Play(DeviceContext& dc, const Record& record) {
 } // namespace
 } // namespace wmf
 
-void PlayWmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top) {
+void PlayWmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int top,
+             int64_t& paintLeft) {
     QPainter painter(&band);
-    DeviceContext dc(painter, QTransform::fromTranslate(0, -top));
+    DeviceContext dc(painter, QTransform::fromTranslate(0, -top), QSizeF(96 / 25.4, 96 / 25.4), {},
+                     &paintLeft);
     // The records' window is mapped onto the whole picture.
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowOrg(info.ReferenceBox.topLeft());

@@ -8,6 +8,7 @@
 #include "MetafilePlayers.h"
 #include "MetafileRecords.h"
 #include "RecordTypes.h"
+#include "SysUtils.h"
 
 namespace metafile::wmf {
 
@@ -24,7 +25,10 @@ template <class Visit> void ForEachRecord(const ByteArray& data, size_t start, V
         const uint32_t words = U32(data, at);
         const uint16_t function = U16(data, at + 4);
         if (words < 3 || words > (data.size() - at) / 2)
-            MetafileInvalid();
+            MetafileInvalid(words < 3
+                                ? Format("a record at byte %zu has a size of %u words", at,
+                                         static_cast<unsigned>(words))
+                                : Format("a record at byte %zu runs past the end of the file", at));
         if (function == static_cast<uint16_t>(WmfRecord::Eof))
             return;
         visit(Record{function, data.data() + at + 6, words * size_t{2} - 6});

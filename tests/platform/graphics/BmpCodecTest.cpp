@@ -294,9 +294,13 @@ TEST(BmpReader, AHugeHeaderOnATinyFileFailsBeforeAllocating) {
 TEST(BmpReader, RunLengthDataMustStayInsideThePicture) {
     // What the data does, and the reason the message gives.
     const std::tuple<const char*, ByteArray, const char*> cases[] = {
-        {"a run passes the end of its row", {3, 1, 0, 1}, "a run passes the end of its row"},
-        {"an absolute run passes the end of its row",
-         {0, 3, 1, 2, 3, 0, 0, 1},
+        // A 2-pixel row is padded to 4, as far as a run may reach.
+        {"a run passes the row's padding", {5, 1, 0, 1}, "a run passes the end of its row"},
+        {"an absolute run passes the row's padding",
+         {0, 5, 1, 2, 3, 4, 5, 0, 0, 1},
+         "a run passes the end of its row"},
+        {"a run into the padding, then one past it",
+         {3, 1, 2, 1, 0, 1},
          "a run passes the end of its row"},
         {"a jump leaves the picture", {0, 2, 5, 0, 0, 1}, "a jump leaves the picture"},
         {"the data stops inside a run", {2, 1, 0, 0, 2}, "the file ends inside its pixels"},
@@ -314,6 +318,20 @@ TEST(BmpReader, RunLengthDataMustStayInsideThePicture) {
         EXPECT_EQ(LoadError(w.Bytes()), std::string("Bitmap image is not valid: ") + reason)
             << what;
     }
+}
+
+// As writers that encode each row with its padding leave them (ImageMagick's, for one).
+TEST(BmpReader, RunsIntoTheRowPaddingAreClippedAtTheRowsEnd) {
+    BmpWriter w;
+    w.BitCount = 8;
+    w.Compression = 1;
+    w.Palette = {Red, Green};
+    w.Pixels = {4, 1, 0, 0, 0, 3, 0, 1, 1, 0, 0, 1};
+    const TBitmap bitmap = Load(w.Bytes());
+    EXPECT_EQ(PixelRgb(bitmap, 0, 1), 0x00FF00u);
+    EXPECT_EQ(PixelRgb(bitmap, 1, 1), 0x00FF00u);
+    EXPECT_EQ(PixelRgb(bitmap, 0, 0), 0xFF0000u);
+    EXPECT_EQ(PixelRgb(bitmap, 1, 0), 0x00FF00u);
 }
 
 TEST(BmpReader, MalformedHeadersFail) {

@@ -1,6 +1,7 @@
 #include "Metafile.h"
 #include "Bitmap.h"
 #include "Exception.h"
+#include "Limits.h"
 #include "MetafileWriters.h"
 #include "TestPictures.h"
 
@@ -324,6 +325,61 @@ TEST(Metafile, BrokenFilesFailCleanly) {
             }
             if (static_cast<int64_t>(metafile.Width()) * metafile.Height() <= 1000000)
                 metafile.ToImage();
+        }
+    }
+}
+
+// The header's stated size was once trusted to reserve its colour table: 4 GB for a record of
+// a few dozen bytes.
+TEST(Metafile, BitmapHeaderLargerThanItsRecordIsRefusedBeforeAllocating) {
+    for (const char* name : {"bad/emf/bitmap-header-larger-than-its-record.emf",
+                             "bad/wmf/bitmap-header-larger-than-its-record.wmf"}) {
+        TMetafile metafile;
+        metafile.LoadFromStream(ReadFileBytes(TestData(name)));
+        try {
+            metafile.ToImage();
+            ADD_FAILURE() << name << " was drawn";
+        } catch (const EInvalidGraphic& error) {
+            EXPECT_EQ(error.Message(), "Metafile is not valid");
+            EXPECT_EQ(error.Explanation().rfind("Metafile is not valid: a bitmap's header claims "
+                                                "4294967295 bytes, but its record holds ",
+                                                0),
+                      0u)
+                << error.Explanation();
+        }
+    }
+}
+
+// A few kilobytes of records asked for hours of drawing: the same rectangle over a large frame,
+// again and again. What they paint is counted over all strips, and refused past the limit.
+TEST(Metafile, RecordsThatPaintTooMuchAreRefused) {
+    const int side = 2048;
+    const int64_t frame = int64_t{side} * side;
+    const int64_t fits = MaxMetafilePaint / frame - 2;
+    for (const bool enhanced : {true, false}) {
+        for (const int64_t rectangles : {fits, fits + 4}) {
+            ByteArray bytes;
+            if (enhanced) {
+                EmfWriter e(side, side);
+                e.Add(EmfRecord::CreateBrushIndirect, {0, Red, 0})
+                    .Add(EmfRecord::SelectObject, {1});
+                for (int64_t i = 0; i < rectangles; ++i)
+                    e.Add(EmfRecord::Rectangle, {0, 0, side, side});
+                bytes = e.Bytes();
+            } else {
+                WmfWriter w(side, side);
+                w.Brush(0, Red).Select(0);
+                for (int64_t i = 0; i < rectangles; ++i)
+                    w.Add(WmfRecord::Rectangle, {side, side, 0, 0});
+                bytes = w.Bytes();
+            }
+            const std::string error = LoadError(bytes);
+            if (rectangles == fits)
+                EXPECT_EQ(error, "(no error)") << enhanced;
+            else
+                EXPECT_EQ(error, "Metafile is too costly to draw: its records paint more than " +
+                                     std::to_string(MaxMetafilePaint) + " pixels")
+                    << enhanced;
         }
     }
 }

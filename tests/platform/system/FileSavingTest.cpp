@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <sys/socket.h>
@@ -155,6 +157,84 @@ TEST(WriteFileSafely, AFolderThatTakesNoNewFilesStillLetsItsWritableFilesBeWritt
     EXPECT_EQ(Stat(path).st_ino, before);
     EXPECT_FALSE(SaveAsOrdinaryUser(folder + "/new.txt", "x"));
     EXPECT_EQ(Entries(folder), 1);
+}
+
+namespace {
+
+// A file system of a few kilobytes of its own, mounted in the test's folder and filled up; the
+// test is skipped where the process may not mount one.
+class FullDisk {
+public:
+    FullDisk() : FFolder(TempFolder() + "/disk") {
+        // Reachable by the ordinary user that some saves run as.
+        for (const fs::path& up :
+             {fs::path(FFolder).parent_path(), fs::path(FFolder).parent_path().parent_path()})
+            fs::permissions(up, fs::perms::group_exec | fs::perms::others_exec,
+                            fs::perm_options::add);
+        fs::create_directory(FFolder);
+        FMounted =
+            ::system(("mount -t tmpfs -o size=64k tmpfs " + ShellQuote(FFolder) + " 2>/dev/null")
+                         .c_str()) == 0;
+    }
+    ~FullDisk() {
+        if (FMounted && ::system(("umount " + ShellQuote(FFolder)).c_str()) != 0)
+            ADD_FAILURE() << "cannot unmount " << FFolder;
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool Mounted() const { return FMounted; }
+    const std::string& Folder() const { return FFolder; }
+    /// Takes every block that is still free.
+    void Fill() {
+        const int fd = ::open((FFolder + "/filler").c_str(), O_WRONLY | O_CREAT, 0666);
+        const std::string block(512, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+
+private:
+    std::string FFolder;
+    bool FMounted = false;
+};
+
+} // namespace
+
+// On a full disk, a file written in place was left emptied, holding what part of the new text
+// fitted: a file with a second hard link, or one in a folder that takes no new files.
+TEST(WriteFileSafely, AFullDiskKeepsTheOldFileWhole) {
+    FullDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a file system of its own cannot be mounted here";
+    const std::string old = "the old 17 bytes\n";
+    const std::string text(16 * 1024, 'n');
+    const std::string twinned = disk.Folder() + "/twinned.txt";
+    WriteBytes(twinned, old);
+    fs::create_hard_link(twinned, disk.Folder() + "/twin.txt");
+    const std::string closed = disk.Folder() + "/closed";
+    fs::create_directory(closed);
+    const std::string shut = closed + "/shut.txt";
+    WriteBytes(shut, old);
+    ::chmod(shut.c_str(), 0666);
+    ::chmod(closed.c_str(), 0555);
+    ::chmod(disk.Folder().c_str(), 0777);
+    disk.Fill();
+
+    try {
+        WriteFileSafely(twinned, text.data(), text.size());
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const EFileWriteError& error) {
+        EXPECT_EQ(error.SystemError, ENOSPC);
+    }
+    EXPECT_EQ(ReadText(twinned), old);
+    EXPECT_EQ(ReadText(disk.Folder() + "/twin.txt"), old);
+    EXPECT_FALSE(SaveAsOrdinaryUser(shut, text));
+    EXPECT_EQ(ReadText(shut), old);
+    EXPECT_EQ(Entries(closed), 1);
+
+    // What fits is written, in place, with nothing of the old left after it.
+    EXPECT_TRUE(SaveAsOrdinaryUser(shut, "new"));
+    EXPECT_EQ(ReadText(shut), "new");
 }
 
 TEST(WriteFileSafely, ASymbolicLinkStaysAndItsFinalTargetIsSaved) {
