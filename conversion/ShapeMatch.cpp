@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -21,26 +28,34 @@ constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
 // A cell's list that is the flat cell's, kept once.
 constexpr uint32_t FlatList = 0xFFFFFFFF;
 
-// Compiled twice, for AVX2 and for the baseline processor; the loader picks one at start-up.
+// Compiled for AVX-512, for AVX2 and for the baseline processor; the loader picks one at
+// start-up. Every build rounds each product and sum alike (no fused multiply-add: see
+// CMakeLists.txt), so each chooses the same.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define TESSARO_KERNEL __attribute__((target_clones("avx2", "default")))
+#define TESSARO_KERNEL __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define TESSARO_KERNEL
 #endif
 
-// The dot products of one cell's darkness with a block of candidates' strokes, pixel by pixel,
-// every candidate in its own lane.
-TESSARO_KERNEL void BlockProducts(const float* __restrict darkness, const float* __restrict strokes,
-                                  float* __restrict sums) {
-    float acc[BlockSize] = {};
+// The dot products of two cells' darkness with a block of candidates' strokes, pixel by pixel,
+// every candidate in its own lane. Two cells share each load of the strokes and keep twice the
+// sums going at once, which a wide processor needs to stay busy.
+TESSARO_KERNEL void BlockProducts(const float* __restrict first, const float* __restrict second,
+                                  const float* __restrict strokes, float* __restrict firstSums,
+                                  float* __restrict secondSums) {
+    float one[BlockSize] = {}, two[BlockSize] = {};
     for (int k = 0; k < Pixels; ++k) {
-        const float x = darkness[k];
+        const float x = first[k], y = second[k];
         const float* s = strokes + static_cast<size_t>(k) * BlockSize;
-        for (int c = 0; c < BlockSize; ++c)
-            acc[c] += x * s[c];
+        for (int c = 0; c < BlockSize; ++c) {
+            one[c] += x * s[c];
+            two[c] += y * s[c];
+        }
     }
-    for (int c = 0; c < BlockSize; ++c)
-        sums[c] = acc[c];
+    for (int c = 0; c < BlockSize; ++c) {
+        firstSums[c] = one[c];
+        secondSums[c] = two[c];
+    }
 }
 
 // The darkest and lightest cell darkness, 0..1, the tails left out, from a histogram of the
@@ -151,10 +166,13 @@ TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool l
     AddChoices(none.data(), FFlat);
 }
 
-void TShapeMatcher::Products(const float* darkness, float* products) const {
-    for (int b = 0; b < FBlocks; ++b)
-        BlockProducts(darkness, FStrokes.data() + static_cast<size_t>(b) * BlockSize * Pixels,
-                      products + static_cast<size_t>(b) * BlockSize);
+void TShapeMatcher::Products(const float* first, const float* second, float* products) const {
+    const size_t slots = static_cast<size_t>(FBlocks) * BlockSize;
+    for (int b = 0; b < FBlocks; ++b) {
+        const size_t at = static_cast<size_t>(b) * BlockSize;
+        BlockProducts(first, second, FStrokes.data() + at * Pixels, products + at,
+                      products + slots + at);
+    }
 }
 
 void TShapeMatcher::AddChoices(const float* products, std::vector<ShapeChoice>& list) const {
@@ -216,23 +234,150 @@ uint8_t TShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, f
 }
 
 uint8_t TShapeMatcher::Choose(const float* darkness, float tone) const {
-    std::vector<float> products(static_cast<size_t>(FBlocks) * BlockSize);
-    Products(darkness, products.data());
+    std::vector<float> products(2 * static_cast<size_t>(FBlocks) * BlockSize);
+    Products(darkness, darkness, products.data());
     std::vector<ShapeChoice> list;
     AddChoices(products.data(), list);
     return FCodes[Pick(list.data(), list.data() + list.size(), tone)];
 }
+
+namespace {
+// Lines copied for the second thread that may wait at once; past that the caller scores its
+// line itself, which bounds the copies and keeps the caller's core at work.
+constexpr size_t MaxWaiting = 8;
+} // namespace
+
+// The second thread and the lines waiting for it. One thread: the caller, decoding, is the
+// other busy core, and it takes its share of the scoring whenever this thread falls behind.
+class TShapeLines::TScorer {
+public:
+    explicit TScorer(TShapeLines& owner)
+        : FOwner(owner), FRowBytes(static_cast<size_t>(owner.FColumns) * CellWidth),
+          FProducts(owner.FProducts.size()) {
+        FThread = std::thread([this] { Run(); });
+    }
+
+    ~TScorer() {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_all();
+        FThread.join();
+    }
+
+    // Takes a copy of the line for the thread; false when enough lines wait already.
+    bool Offer(int index, const uint8_t* greys, size_t stride) {
+        std::vector<uint8_t> copy;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            if (FWaiting.size() >= MaxWaiting)
+                return false;
+            if (!FSpare.empty()) {
+                copy = std::move(FSpare.back());
+                FSpare.pop_back();
+            }
+        }
+        copy.resize(FRowBytes * CellHeight);
+        for (int y = 0; y < CellHeight; ++y)
+            if (FRowBytes > 0)
+                std::memcpy(copy.data() + static_cast<size_t>(y) * FRowBytes,
+                            greys + static_cast<size_t>(y) * stride, FRowBytes);
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FWaiting.push_back({index, std::move(copy)});
+        }
+        FWake.notify_one();
+        return true;
+    }
+
+    // Scores on the calling thread what still waits, then returns once the thread is done
+    // too; passes on what the thread failed with.
+    void Drain(float* products) {
+        std::unique_lock<std::mutex> lock(FMutex);
+        while (!FWaiting.empty()) {
+            TJob job = std::move(FWaiting.front());
+            FWaiting.pop_front();
+            lock.unlock();
+            FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, products);
+            lock.lock();
+        }
+        FDone.wait(lock, [this] { return !FBusy; });
+        if (FFailure)
+            std::rethrow_exception(FFailure);
+    }
+
+private:
+    struct TJob {
+        int Index;
+        std::vector<uint8_t> Greys;
+    };
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(FMutex);
+        for (;;) {
+            FWake.wait(lock, [this] { return FStop || !FWaiting.empty(); });
+            if (FStop)
+                return;
+            TJob job = std::move(FWaiting.front());
+            FWaiting.pop_front();
+            FBusy = true;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, FProducts.data());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            if (failure && !FFailure)
+                FFailure = failure;
+            FSpare.push_back(std::move(job.Greys));
+            FBusy = false;
+            FDone.notify_all();
+        }
+    }
+
+    TShapeLines& FOwner;
+    const size_t FRowBytes;
+    std::mutex FMutex;
+    std::condition_variable FWake, FDone;
+    std::deque<TJob> FWaiting;
+    std::vector<std::vector<uint8_t>> FSpare; // copies done with, for the next lines
+    bool FBusy = false;
+    bool FStop = false;
+    std::exception_ptr FFailure;
+    std::vector<float> FProducts; // the thread's scratch
+    std::thread FThread;          // started once the rest is ready
+};
 
 TShapeLines::TShapeLines(const TShapeMatcher& matcher, int columns, int lines)
     : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
       FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
       FChoices(static_cast<size_t>(FLines)), FStarts(static_cast<size_t>(FLines)),
       FCounts(static_cast<size_t>(FLines)),
-      FProducts(static_cast<size_t>(matcher.FBlocks) * BlockSize) {}
+      FProducts(2 * static_cast<size_t>(matcher.FBlocks) * BlockSize) {
+    // A picture of a line or two gains nothing from a thread; without one, or where none can
+    // start, the caller scores every line.
+    if (FLines < 2 || std::thread::hardware_concurrency() == 1)
+        return;
+    try {
+        FScorer = std::make_unique<TScorer>(*this);
+    } catch (const std::system_error&) {
+        FScorer.reset();
+    }
+}
+
+TShapeLines::~TShapeLines() = default;
 
 void TShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
     if (index < 0 || index >= FLines)
         return;
+    if (FScorer == nullptr || !FScorer->Offer(index, greys, stride))
+        ScoreLine(index, greys, stride, FProducts.data());
+}
+
+void TShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, float* products) {
     // Structure is scored on the plain darkness; only tone waits for the picture's levels.
     float ink[256];
     for (int g = 0; g < 256; ++g)
@@ -243,8 +388,22 @@ void TShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
     choices.clear();
     starts.assign(static_cast<size_t>(FColumns), 0);
     counts.assign(static_cast<size_t>(FColumns), 0);
-    float cell[Pixels];
+    // Cells with a pattern are scored two at a time (see BlockProducts).
+    const size_t slots = static_cast<size_t>(FMatcher.FBlocks) * BlockSize;
+    float cells[2][Pixels];
+    int pending[2] = {0, 0};
+    int waiting = 0;
+    const auto score = [&](int count) {
+        FMatcher.Products(cells[0], cells[count - 1], products);
+        for (int i = 0; i < count; ++i) {
+            const size_t j = static_cast<size_t>(pending[i]);
+            starts[j] = static_cast<uint32_t>(choices.size());
+            FMatcher.AddChoices(products + static_cast<size_t>(i) * slots, choices);
+            counts[j] = static_cast<uint8_t>(choices.size() - starts[j] - 1);
+        }
+    };
     for (int j = 0; j < FColumns; ++j) {
+        float* cell = cells[waiting];
         uint32_t sum = 0;
         uint64_t squares = 0;
         for (int y = 0; y < CellHeight; ++y) {
@@ -264,15 +423,19 @@ void TShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
             starts[static_cast<size_t>(j)] = FlatList;
             continue;
         }
-        starts[static_cast<size_t>(j)] = static_cast<uint32_t>(choices.size());
-        FMatcher.Products(cell, FProducts.data());
-        FMatcher.AddChoices(FProducts.data(), choices);
-        counts[static_cast<size_t>(j)] =
-            static_cast<uint8_t>(choices.size() - starts[static_cast<size_t>(j)] - 1);
+        pending[waiting++] = j;
+        if (waiting == 2) {
+            score(2);
+            waiting = 0;
+        }
     }
+    if (waiting == 1)
+        score(1);
 }
 
-std::vector<std::string> TShapeLines::Finish() const {
+std::vector<std::string> TShapeLines::Finish() {
+    if (FScorer != nullptr)
+        FScorer->Drain(FProducts.data());
     const int columns = FColumns, lines = FLines;
     const ShapeWeights& weights = FMatcher.FWeights;
     std::vector<std::string> text(static_cast<size_t>(lines));

@@ -15,11 +15,15 @@
 // tone wanted varies, the best glyph changes only at a few tones (the lower envelope of one
 // parabola per glyph), so a cell keeps just those glyphs and the tones where they take over.
 // Once the picture's levels are known, each cell's tone picks its glyph from that list.
+//
+// Lines are scored on a second thread while the caller goes on decoding; when that thread falls
+// behind, the caller scores the next line itself rather than wait, so both cores stay busy.
 
 #include "BitmapToText.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,7 +70,9 @@ private:
     // Appends to `list` the glyphs that are best for some tone given the cell's products with
     // the candidates' strokes, `products` (0 paper .. 1 ink units), in increasing tone.
     void AddChoices(const float* products, std::vector<ShapeChoice>& list) const;
-    void Products(const float* darkness, float* products) const;
+    // The products of two cells, `first` and `second`, with the candidates' strokes: the
+    // first cell's in `products`, the second's after them (2 * FBlocks * 32 values in all).
+    void Products(const float* first, const float* second, float* products) const;
     static uint8_t Pick(const ShapeChoice* first, const ShapeChoice* last, float tone);
 
     ShapeWeights FWeights;
@@ -84,25 +90,35 @@ private:
 };
 
 /// The lines of a picture matched as they come: each line's structure is scored as it is
-/// added, in any order of lines; Finish chooses the characters once all are there.
+/// added, in any order of lines, each line once; Finish chooses the characters once all are
+/// there.
 class TShapeLines {
 public:
     TShapeLines(const TShapeMatcher& matcher, int columns, int lines);
+    ~TShapeLines();
+    TShapeLines(const TShapeLines&) = delete;
+    TShapeLines& operator=(const TShapeLines&) = delete;
 
     /// Line `index` (0 the top) from its CellHeight rows of greys (0 black .. 255 white),
-    /// `stride` bytes apart, each of at least columns * CellWidth greys.
+    /// `stride` bytes apart, each of at least columns * CellWidth greys. The greys are copied:
+    /// the caller may reuse them at once.
     void AddLine(int index, const uint8_t* greys, size_t stride);
 
     /// The lines of text, one character per cell; a line never added takes the first
     /// candidate throughout.
-    std::vector<std::string> Finish() const;
+    std::vector<std::string> Finish();
 
 private:
+    class TScorer;
+    // Scores one line into its lists with `products` as scratch; safe beside other lines.
+    void ScoreLine(int index, const uint8_t* greys, size_t stride, float* products);
+
     const TShapeMatcher& FMatcher;
     const int FColumns, FLines;
     std::vector<uint8_t> FMeans;                    // each cell's mean grey
     std::vector<std::vector<ShapeChoice>> FChoices; // by line, every cell's list in turn
     std::vector<std::vector<uint32_t>> FStarts;     // by line, where each cell's list starts
     std::vector<std::vector<uint8_t>> FCounts;      // and how long it is, less one
-    std::vector<float> FProducts;
+    std::vector<float> FProducts;                   // the caller's scratch
+    std::unique_ptr<TScorer> FScorer;               // the second thread, if it could start
 };

@@ -115,6 +115,43 @@ TEST(ShapeMatch, APictureOfKnownCellsReadsBackTheirGlyphs) {
     }
 }
 
+// Many lines, scored beside the caller as they come and in any order, each read back whole;
+// lines left unfinished are dropped without waiting for anything.
+TEST(ShapeMatch, LinesAddedInAnyOrderAreEachScoredOnce) {
+    const std::vector<KnownCell> known = KnownCells();
+    ShapeWeights weights;
+    weights.Diffusion = 0.0f; // so that every line of the same cells reads the same
+    weights.Sharpen = 0.0f;
+    const TShapeMatcher matcher(AsciiGlyphs(), false, weights);
+    const size_t rowBytes = known.size() * CellWidth;
+    std::vector<uint8_t> greys(rowBytes * CellHeight);
+    for (size_t j = 0; j < known.size(); ++j)
+        for (int y = 0; y < CellHeight; ++y)
+            for (int x = 0; x < CellWidth; ++x)
+                greys[static_cast<size_t>(y) * rowBytes + j * CellWidth + static_cast<size_t>(x)] =
+                    static_cast<uint8_t>(std::lround(
+                        255 * (1 - known[j].Darkness[static_cast<size_t>(y * CellWidth + x)])));
+    constexpr int Lines = 60;
+    std::vector<int> order(Lines);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    TShapeLines lines(matcher, static_cast<int>(known.size()), Lines);
+    std::vector<uint8_t> reused(greys.size());
+    for (const int i : order) {
+        reused = greys; // the caller's buffer, overwritten once the line is handed over
+        lines.AddLine(i, reused.data(), rowBytes);
+        std::fill(reused.begin(), reused.end(), uint8_t{0});
+    }
+    const std::vector<std::string> text = lines.Finish();
+    ASSERT_EQ(text.size(), size_t{Lines});
+    for (int i = 0; i < Lines; ++i)
+        EXPECT_EQ(text[static_cast<size_t>(i)].substr(0, 5), "|/\\_-") << "line " << i;
+
+    TShapeLines dropped(matcher, static_cast<int>(known.size()), Lines);
+    for (int i = 0; i < Lines / 2; ++i)
+        dropped.AddLine(i, greys.data(), rowBytes);
+}
+
 // The blocked kernel chooses what the plain sum over pixels chooses, for cells of every kind,
 // and for candidate counts that fill their blocks and that do not.
 TEST(ShapeMatch, TheKernelAgreesWithThePlainSum) {
