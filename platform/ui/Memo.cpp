@@ -336,7 +336,9 @@ template <class Input> void TMemo::Edit(const Input& input) {
     // The document tells of the changes only when the step ends; its history grows at once.
     const int steps = document()->availableUndoSteps();
     FollowCaret(input);
-    if (document()->availableUndoSteps() != steps && (toEnd || document()->isEmpty())) {
+    // A paste runs as a key inside a key: the inner edit may have taken the break already.
+    if (FFinalBreak && document()->availableUndoSteps() != steps &&
+        (toEnd || document()->isEmpty())) {
         FFinalBreak = false;
         document()->appendUndoItem(new FinalBreakRemoval(FFinalBreak));
     }

@@ -261,7 +261,11 @@ TEST(ConvertCommand, StandardOutputByItsFileNameIsWrittenInPlace) {
     WriteBytes(folder + "/grey.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
     const CliRun plain = RunCli(folder, "convert grey.bmp");
     ASSERT_EQ(plain.Code, 0);
-    for (const char* output : {"-", "/dev/stdout", "/dev/fd/1"}) {
+    // Links made here, so that a save that went wrong could only replace them, never the
+    // system's own /dev/stdout.
+    std::filesystem::create_symlink("/proc/self/fd/1", folder + "/stdout");
+    std::filesystem::create_symlink("/dev/fd/1", folder + "/fd1");
+    for (const char* output : {"-", "stdout", "fd1"}) {
         const CliRun run = RunCli(folder, std::string("convert grey.bmp -o ") + output);
         EXPECT_EQ(run.Code, 0) << output;
         EXPECT_EQ(run.Err, "") << output;
