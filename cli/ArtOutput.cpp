@@ -52,10 +52,3 @@ std::unique_ptr<TTextPicturePng> ArtPictureMaker(const ArtOptions& options, cons
     return std::make_unique<TTextPicturePng>(plan.Font->Ink, options.Invert,
                                              plan.Conversion.Colours);
 }
-
-void WriteArtPicture(const ConversionResult& result, const ArtOptions& options,
-                     TTextPicturePng& maker) {
-    if (!maker.Complete())
-        maker.Add(result.Lines, result.Colours);
-    WriteOutput(options.PngPath, maker.Finish());
-}

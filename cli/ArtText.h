@@ -1,6 +1,5 @@
 #pragma once
-// Converted text art as it is written out, the same for the full program and the quick
-// conversion: a web page, coloured lines or plain lines.
+// Converted text art as it is written out: a web page, coloured lines or plain lines.
 
 #include "ConversionOptions.h"
 #include "FontRecord.h"

@@ -18,3 +18,13 @@ void Notice(const std::string& name, const std::string& message);
 /// What the user reads for an error: the full explanation of our own errors, "Out of memory"
 /// for std::bad_alloc.
 std::string ErrorText(const std::exception& error);
+
+/// Runs a command, turning every error into its message and exit code 1.
+template <class Command> int Guarded(Command command) {
+    try {
+        command();
+        return ExitOk;
+    } catch (const std::exception& error) {
+        return Failure(ErrorText(error));
+    }
+}
