@@ -30,10 +30,10 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
 /// What makes the bytes of the text art: a web page (UTF-8), coloured text, or the plain text
 /// exactly as EncodeLines gives it. `listens`: whether it is worth making the conversion's
 /// listener, so that the text is encoded while the picture is read.
-std::unique_ptr<TArtTextMaker> ArtTextMaker(const ArtOptions& options, const ArtPlan& plan,
+std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const ArtPlan& plan,
                                             TextEncoding encoding, const std::string& title,
                                             bool& listens);
 
 /// What draws the PNG picture of options.PngPath, best as the conversion's listener so it is
 /// drawn while the picture is read.
-std::unique_ptr<TTextPicturePng> ArtPictureMaker(const ArtOptions& options, const ArtPlan& plan);
+std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtOptions& options, const ArtPlan& plan);

@@ -32,7 +32,7 @@ int RunCalibrateCommand(const std::vector<std::string>& arguments) {
             return UsageError(command, "unknown encoding '" + *encoding + "'");
     const std::string* family = line.Value(OptionId::Font);
     request.Family = family != nullptr ? *family : DefaultFamily;
-    int code = ExitOk;
+    int code = ExitStatus(ExitCode::Ok);
     if (const int failed = Guarded([&] { code = CalibrateWithQt(request); }))
         return failed;
     return code;

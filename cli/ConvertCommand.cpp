@@ -43,14 +43,14 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
     conversion.Progress = progress.Picture();
     // A picture of the text is drawn, or the text encoded, while the conversion reads its
     // picture.
-    std::unique_ptr<TTextPicturePng> pictureMaker;
-    std::unique_ptr<TArtTextMaker> textMaker;
+    std::unique_ptr<TextPicturePng> pictureMaker;
+    std::unique_ptr<ArtTextEncoder> textMaker;
     if (!options.Art.PngPath.empty()) {
-        pictureMaker = ArtPictureMaker(options.Art, plan);
+        pictureMaker = MakeArtPicture(options.Art, plan);
         conversion.Listener = pictureMaker.get();
     } else {
         bool listens = false;
-        textMaker = ArtTextMaker(options.Art, plan, options.Encoding, PageTitle(picture), listens);
+        textMaker = MakeArtText(options.Art, plan, options.Encoding, PageTitle(picture), listens);
         if (listens)
             conversion.Listener = textMaker.get();
     }
@@ -132,7 +132,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
             return Failure(overwritten.Output, overwritten.Message);
     }
     if (!options.OutputFolder.empty() && !PrepareFolder(options.OutputFolder))
-        return ExitFailure;
+        return ExitStatus(ExitCode::Failure);
 
     Batch batch(options, options.OutputPath.empty() && options.OutputFolder.empty() &&
                              options.Art.PngPath.empty() && IsTerminal(stdout));
@@ -156,5 +156,5 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
         progress.Start(static_cast<int>(i), pictures[i]);
         failed |= !ConvertOne(pictures[i], batch, *writer, progress);
     }
-    return failed ? ExitFailure : ExitOk;
+    return failed ? ExitStatus(ExitCode::Failure) : ExitStatus(ExitCode::Ok);
 }

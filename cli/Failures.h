@@ -4,7 +4,12 @@
 #include <exception>
 #include <string>
 
-enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+enum class ExitCode { Ok = 0, Failure = 1, Usage = 2 };
+
+/// The status a process ends with for `code`.
+constexpr int ExitStatus(ExitCode code) {
+    return static_cast<int>(code);
+}
 
 /// "tessaro-cli: MESSAGE".
 int Failure(const std::string& message);
@@ -23,7 +28,7 @@ std::string ErrorText(const std::exception& error);
 template <class Command> int Guarded(Command command) {
     try {
         command();
-        return ExitOk;
+        return ExitStatus(ExitCode::Ok);
     } catch (const std::exception& error) {
         return Failure(ErrorText(error));
     }

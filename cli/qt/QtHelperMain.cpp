@@ -126,7 +126,7 @@ int main() {
     }
     if (request.empty()) {
         std::fprintf(stderr, "tessaro-cli's Qt helper takes its jobs from tessaro-cli only\n");
-        return ExitUsage;
+        return ExitStatus(ExitCode::Usage);
     }
     if (request[0] == CalibrateJob)
         return Calibrate(request);
@@ -140,5 +140,5 @@ int main() {
     } catch (const std::exception& error) {
         WriteFrame(STDOUT_FILENO, FrameTag::Error, ErrorText(error));
     }
-    return ExitOk;
+    return ExitStatus(ExitCode::Ok);
 }
