@@ -1,7 +1,6 @@
 #include "PictureRows.h"
 
 #include "BitmapRows.h"
-#include "BitmapToText.h"
 #include "Exception.h"
 #include "Graphic.h"
 #include "JpegImage.h"

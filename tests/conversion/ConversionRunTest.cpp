@@ -1,7 +1,6 @@
 #include "ConversionRun.h"
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
-#include "CellColours.h"
 #include "Exception.h"
 #include "JpegImage.h"
 #include "MetafileWriters.h"
@@ -300,10 +299,15 @@ TEST(ConversionRun, OptionsScaleInvertAndColour) {
     EXPECT_TRUE(result.Colours.empty());
 }
 
-TEST(CellColours, EachCellsMeanRoundedToNearest) {
+TEST(ConversionRun, ColoursAreEachCellsMeanRoundedToNearest) {
     TBitmap bitmap = UniformBitmap(15, 14, 10, 20, 30, pf32bit);
     for (int y = 0; y < 7; ++y)
         for (int x = 7; x < 14; ++x)
             SetPixel(bitmap, x, y, 11, 21, 32); // the second cell: 10.5, 20.5, 31
-    EXPECT_EQ(CellColours(bitmap), (std::vector<uint32_t>{0x0A141E, 0x0B151F}));
+    TPicture picture;
+    Hold(picture, bitmap);
+    ConversionOptions options;
+    options.Colours = true;
+    EXPECT_EQ(RunConversion(picture, DecodePath::Bitmap, options).Colours,
+              (std::vector<uint32_t>{0x0A141E, 0x0B151F}));
 }
