@@ -37,12 +37,20 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
     return plan;
 }
 
+HtmlStyle PageStyle(const ArtOptions& options, const ArtPlan& plan, const std::string& title,
+                    bool section) {
+    HtmlStyle style =
+        ArtPageStyle(title, plan.MeasuredRamp ? &*plan.Font : nullptr, options.Invert);
+    style.Section = section;
+    return style;
+}
+
 std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const ArtPlan& plan,
                                             TextEncoding encoding, const std::string& title,
-                                            bool& listens) {
+                                            bool section, bool& listens) {
     std::optional<HtmlStyle> page;
     if (options.Layout.Html)
-        page = ArtPageStyle(title, plan.MeasuredRamp ? &*plan.Font : nullptr, options.Invert);
+        page = PageStyle(options, plan, title, section);
     // Plain text is small and made fastest at once.
     listens = options.Layout.Html || plan.Conversion.Colours;
     return std::make_unique<ArtTextEncoder>(plan.Conversion.Colours, std::move(page), encoding);

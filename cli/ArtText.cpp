@@ -43,7 +43,8 @@ void ArtTextEncoder::Begin(int columns, int lines) {
     const size_t characters = static_cast<size_t>(columns);
     const size_t line =
         FPage ? LongestPageLine(characters, FColours) : LongestColouredLine(characters);
-    FText.reserve(FText.size() + line * static_cast<size_t>(lines) + sizeof PageTail);
+    FText.reserve(FText.size() + line * static_cast<size_t>(lines) +
+                  (FPage ? PageTail(*FPage).size() : 0));
 }
 
 void ArtTextEncoder::Line(const std::string& text, const uint32_t* colours) {
@@ -59,6 +60,6 @@ std::string ArtTextEncoder::Finish(const ConversionResult& result) {
     if (!Complete() || (!FPage && !FColours))
         return EncodeArtText(result, FColours, FPage ? &*FPage : nullptr, FEncoding);
     if (FPage)
-        FText += PageTail;
+        FText += PageTail(*FPage);
     return std::move(FText);
 }

@@ -130,7 +130,9 @@ public:
 private:
     [[noreturn]] static void Become(const std::string& program, int in, int out, int errors,
                                     bool limited) {
-        // Only calls that are safe between fork and exec.
+        // Only calls that are safe between fork and exec. The helper dies of a pipe this side
+        // closed, as programs do, rather than inherit this program's ignoring it.
+        ::signal(SIGPIPE, SIG_DFL);
         ::dup2(in, STDIN_FILENO);
         if (out >= 0)
             ::dup2(out, STDOUT_FILENO);

@@ -3,8 +3,6 @@
 // a picture's bytes into rows, measuring a font, or the calibration.
 
 #include "ArtFont.h"
-#include "Bitmap.h"
-#include "BitmapRows.h"
 #include "Calibration.h"
 #include "ConversionOptions.h"
 #include "Failures.h"
@@ -13,6 +11,7 @@
 #include "JpegImage.h"
 #include "Picture.h"
 #include "PictureLoader.h"
+#include "PictureRows.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -28,38 +27,6 @@ constexpr size_t MostRequest = size_t{1} << 20;
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
-// The picture's rows as the bitmap path reads them (the JPEG path through a JPEG holder).
-class LoadedRows : public TRowSource {
-public:
-    LoadedRows(const TPicture& picture, DecodePath path) : FRows(Work(picture, path)) {}
-    int Width() const override { return FRows.Width(); }
-    int Height() const override { return FRows.Height(); }
-    TRowFormat Format() const override { return FRows.Format(); }
-    const TRGBQuad* Palette() const override { return FRows.Palette(); }
-    void ReadRows(int count, TRowBand& band) override { FRows.ReadRows(count, band); }
-
-private:
-    static TBitmap Work(const TPicture& picture, DecodePath path) {
-        TBitmap work;
-        const TGraphic* graphic = picture.Graphic();
-        if (path == DecodePath::Jpeg) {
-            TJPEGImage holder;
-            if (graphic == nullptr)
-                AssignError(nullptr, holder.ClassName());
-            holder.Assign(*graphic);
-            work.Assign(holder);
-        } else if (graphic != nullptr) {
-            work.Assign(*graphic);
-        }
-        return work;
-    }
-    TBitmapRowSource FRows;
-};
-
-std::unique_ptr<TRowSource> PictureRows(const TPicture& picture, DecodePath path) {
-    return std::make_unique<LoadedRows>(picture, path);
 }
 
 void SendRows(TRowSource& rows) {
