@@ -21,7 +21,7 @@ std::shared_ptr<const TShapeMatcher> ShapeMatcher(const FontRecord& font,
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRecord> font) {
     ArtPlan plan;
     ConversionOptions& conversion = plan.Conversion;
-    LayOutArt(options.Layout, toTerminal, conversion);
+    plan.Depth = LayOutArt(options.Layout, toTerminal, conversion);
     const bool shapes = options.Match == MatchKind::Shape;
     if (font) {
         plan.Font = std::move(font);
@@ -53,7 +53,8 @@ std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const Art
         page = PageStyle(options, plan, title, section);
     // Plain text is small and made fastest at once.
     listens = options.Layout.Html || plan.Conversion.Colours;
-    return std::make_unique<ArtTextEncoder>(plan.Conversion.Colours, std::move(page), encoding);
+    return std::make_unique<ArtTextEncoder>(plan.Conversion.Colours, std::move(page), encoding,
+                                            plan.Depth);
 }
 
 std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtOptions& options, const ArtPlan& plan) {

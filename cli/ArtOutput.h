@@ -21,6 +21,7 @@ struct ArtPlan {
     bool MeasuredRamp = false;      // the ramp is Font's, not the built-in one
     /// Chooses the characters by shape, among glyphs of Font; Conversion.Shapes points to it.
     std::shared_ptr<const TShapeMatcher> Shapes;
+    ColourDepth Depth = ColourDepth::Bits24; // of coloured text
 };
 
 /// The conversion the options ask for. `toTerminal`: the text goes to standard output and
