@@ -20,7 +20,7 @@ struct ArtPlan {
     std::optional<FontRecord> Font; // what the ramp's font gave, when the art needs it
     bool MeasuredRamp = false;      // the ramp is Font's, not the built-in one
     /// Chooses the characters by shape, among glyphs of Font; Conversion.Shapes points to it.
-    std::shared_ptr<const TShapeMatcher> Shapes;
+    std::shared_ptr<const ShapeMatcher> Shapes;
 };
 
 /// The conversion the options ask for. `toTerminal`: the text goes to standard output and
