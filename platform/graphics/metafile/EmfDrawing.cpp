@@ -188,8 +188,8 @@ void Text(DeviceContext& dc, const Record& record, RecordReader& r, bool wide) {
     dc.TextOut(x, y, text, dx, (options & EtoOpaque) ? &rect : nullptr);
 }
 
-// Text without advances; the clip box is left out when ETO_NO_RECT is set, and the
-// characters are bytes when ETO_SMALL_CHARS is.
+// Text without advances; the clip box is left out when EtoNoRect is set, and the
+// characters are bytes when EtoSmallChars is.
 void SmallText(DeviceContext& dc, const Record& record, RecordReader& r) {
     const QPointF p = ReadPoint(r);
     const uint32_t count = r.U32();

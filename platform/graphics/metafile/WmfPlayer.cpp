@@ -320,7 +320,7 @@ void PlayWmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int 
     DeviceContext dc(painter, QTransform::fromTranslate(0, -top), QSizeF(96 / 25.4, 96 / 25.4), {},
                      &paintLeft);
     // The records' window is mapped onto the whole picture.
-    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetMapMode(MmAnisotropic);
     dc.SetWindowOrg(info.ReferenceBox.topLeft());
     dc.SetWindowExt(info.ReferenceBox.size());
     dc.SetViewportOrg({0, 0});
