@@ -123,12 +123,14 @@ void Shapes(DeviceContext& dc, RecordReader& r, EmfRecord type) {
         break;
     }
     default:
-        break;
+        MisroutedRecord("shape", static_cast<uint32_t>(type));
     }
 }
 
 // Regions filled with a brush of their own or the current one.
 void Regions(DeviceContext& dc, RecordReader& r, EmfRecord type) {
+    if (type != EmfRecord::FillRgn && type != EmfRecord::PaintRgn)
+        MisroutedRecord("region", static_cast<uint32_t>(type));
     ReadBox(r);
     const uint32_t size = r.U32();
     if (type == EmfRecord::FillRgn) {
@@ -163,7 +165,7 @@ void Paths(DeviceContext& dc, EmfRecord type) {
         dc.AbortPath();
         break;
     default:
-        break;
+        MisroutedRecord("path", static_cast<uint32_t>(type));
     }
 }
 
@@ -283,7 +285,7 @@ void Bitmaps(DeviceContext& dc, const Record& record, RecordReader& r, EmfRecord
         break;
     }
     default:
-        break;
+        MisroutedRecord("bitmap", static_cast<uint32_t>(type));
     }
 }
 
