@@ -4,8 +4,8 @@
 
 namespace {
 
-std::shared_ptr<const TShapeMatcher> ShapeMatcher(const FontRecord& font,
-                                                  const std::string& characters, bool lightInk) {
+std::shared_ptr<const ShapeMatcher> MatcherFor(const FontRecord& font,
+                                               const std::string& characters, bool lightInk) {
     std::vector<ShapeCandidate> candidates;
     for (const char c : characters) {
         ShapeCandidate candidate;
@@ -13,7 +13,7 @@ std::shared_ptr<const TShapeMatcher> ShapeMatcher(const FontRecord& font,
         candidate.Ink = font.Ink[candidate.Code];
         candidates.push_back(candidate);
     }
-    return std::make_shared<const TShapeMatcher>(candidates, lightInk);
+    return std::make_shared<const ShapeMatcher>(candidates, lightInk);
 }
 
 } // namespace
@@ -29,7 +29,7 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
         plan.MeasuredRamp = options.Ramp != RampKind::Courier || shapes;
     }
     if (shapes) {
-        plan.Shapes = ShapeMatcher(*plan.Font, options.ShapeCharacters, options.Invert);
+        plan.Shapes = MatcherFor(*plan.Font, options.ShapeCharacters, options.Invert);
         conversion.Shapes = plan.Shapes.get();
     }
     if (options.Invert)

@@ -20,7 +20,7 @@ struct ArtPlan {
     std::optional<FontRecord> Font; // what the ramp's font gave, when the art needs it
     bool MeasuredRamp = false;      // the ramp is Font's, not the built-in one
     /// Chooses the characters by shape, among glyphs of Font; Conversion.Shapes points to it.
-    std::shared_ptr<const TShapeMatcher> Shapes;
+    std::shared_ptr<const ShapeMatcher> Shapes;
     ColourDepth Depth = ColourDepth::Bits24; // of coloured text
 };
 

@@ -29,7 +29,7 @@ std::string EncodeArtText(const ConversionResult& result, bool colours, const Ht
 /// are far larger than the plain lines (a page, coloured lines): as the conversion's listener
 /// it encodes each line as it comes, on the converting thread, so that little is left to do
 /// once the picture is read.
-class ArtTextEncoder : public TLineListener {
+class ArtTextEncoder : public LineListener {
 public:
     ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding,
                    ColourDepth depth = ColourDepth::Bits24);

@@ -29,14 +29,14 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-void SendRows(TRowSource& rows) {
+void SendRows(RowSource& rows) {
     RowHeader header{rows.Width(), rows.Height(), rows.Format(), rows.BottomUp(), {}};
-    if (rows.Format() == TRowFormat::Indexed8)
+    if (rows.Format() == RowFormat::Indexed8)
         header.Palette.assign(rows.Palette(), rows.Palette() + 256);
     WriteFrame(STDOUT_FILENO, FrameTag::Header, HeaderData(header));
     const size_t rowBytes =
         static_cast<size_t>(rows.Width()) * static_cast<size_t>(BytesPerPixel(rows.Format()));
-    TRowBand band;
+    RowBand band;
     for (int done = 0; done < rows.Height();) {
         const int count = NextBandRows(rows.Height(), done, rows.BottomUp());
         rows.ReadRows(count, band);
@@ -56,7 +56,7 @@ void Decode(const std::string& name) {
     // JPEG data that only Qt tells from its start takes the JPEG path, as the open dialog's
     // JPEG filter would.
     const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
-    const std::unique_ptr<TRowSource> rows =
+    const std::unique_ptr<RowSource> rows =
         PictureRows(picture, jpeg ? DecodePath::Jpeg : DecodePath::Bitmap);
     SendRows(*rows);
 }

@@ -69,7 +69,7 @@ protected:
 
 // The conversion of a 40 x 45 gradient (5 x 3 cells and rows below the last line), each
 // line handed to `listener` as it is made.
-ConversionResult ListenedConversion(bool colours, TLineListener& listener) {
+ConversionResult ListenedConversion(bool colours, LineListener& listener) {
     TBitmap bitmap(40, 45, pf24bit);
     for (int y = 0; y < bitmap.Height(); ++y) {
         uint8_t* row = bitmap.ScanLine(y);
@@ -79,7 +79,7 @@ ConversionResult ListenedConversion(bool colours, TLineListener& listener) {
     ConversionOptions options;
     options.Colours = colours;
     options.Listener = &listener;
-    TBitmapRowSource rows(bitmap);
+    BitmapRowSource rows(bitmap);
     return RunConversion(rows, options);
 }
 
