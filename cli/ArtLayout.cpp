@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-void LayOutArt(const ArtLayout& layout, bool toTerminal, ConversionOptions& conversion) {
+ColourDepth LayOutArt(const ArtLayout& layout, bool toTerminal, ConversionOptions& conversion) {
     // A picture of one row converts like any other too short for a line of cells: to no
     // lines, unless scaled up.
     conversion.OneRowPictures = true;
@@ -29,4 +29,8 @@ void LayOutArt(const ArtLayout& layout, bool toTerminal, ConversionOptions& conv
         conversion.Colours = toTerminal && !layout.Html && TerminalTakesColour();
         break;
     }
+    // Text for a file or a pipe is read later, on a terminal of its own: it gets every colour.
+    if (layout.Depth != ColourDepth::Auto)
+        return layout.Depth;
+    return toTerminal ? TerminalColourDepth() : ColourDepth::Bits24;
 }

@@ -23,7 +23,7 @@ std::unique_ptr<TextWriter> MakeWriter(const ConvertOptions& options) {
     if (!options.OutputPath.empty())
         return std::make_unique<FileWriter>(options.OutputPath);
     if (!options.OutputFolder.empty())
-        return std::make_unique<FolderWriter>(options.OutputFolder);
+        return std::make_unique<FolderWriter>(options.OutputFolder, options.Art.Layout.Html);
     return std::make_unique<StandardOutputWriter>(options.Encoding);
 }
 
@@ -38,7 +38,7 @@ bool PrepareFolder(const std::string& folder) {
 
 // The bytes of one picture's art ("" the built-in picture): its text, or its PNG picture.
 std::string MakeArt(const std::string& picture, const ConvertOptions& options, const ArtPlan& plan,
-                    BatchProgress& progress) {
+                    bool section, BatchProgress& progress) {
     ConversionOptions conversion = plan.Conversion;
     conversion.Progress = progress.Picture();
     // A picture of the text is drawn, or the text encoded, while the conversion reads its
@@ -50,7 +50,8 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
         conversion.Listener = pictureMaker.get();
     } else {
         bool listens = false;
-        textMaker = MakeArtText(options.Art, plan, options.Encoding, PageTitle(picture), listens);
+        textMaker =
+            MakeArtText(options.Art, plan, options.Encoding, PageTitle(picture), section, listens);
         if (listens)
             conversion.Listener = textMaker.get();
     }
@@ -65,11 +66,12 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
 
 // Everything a batch converts with, made once.
 struct Batch {
-    Batch(const ConvertOptions& options, bool toTerminal)
-        : Options(options), ToTerminal(toTerminal) {}
+    Batch(const ConvertOptions& options, bool toTerminal, bool sections)
+        : Options(options), ToTerminal(toTerminal), Sections(sections) {}
 
     const ConvertOptions& Options;
     bool ToTerminal;
+    bool Sections; // the pictures' web pages are sections of one
     std::optional<KeptFont> Font;
     ArtPlan Plan;
 
@@ -84,11 +86,11 @@ bool ConvertOne(const std::string& picture, Batch& batch, TextWriter& writer,
                 BatchProgress& progress) {
     const ConvertOptions& options = batch.Options;
     try {
-        std::string art = MakeArt(picture, options, batch.Plan, progress);
+        std::string art = MakeArt(picture, options, batch.Plan, batch.Sections, progress);
         // A font record kept from an earlier run is checked beside the first conversion.
         if (batch.Font && !batch.Font->StillHolds()) {
             batch.Replan();
-            art = MakeArt(picture, options, batch.Plan, progress);
+            art = MakeArt(picture, options, batch.Plan, batch.Sections, progress);
         }
         progress.Aside([&] {
             if (options.Art.PngPath.empty())
@@ -97,6 +99,8 @@ bool ConvertOne(const std::string& picture, Batch& batch, TextWriter& writer,
                 WriteOutput(options.Art.PngPath, art);
         });
         return true;
+    } catch (const EOutputGone&) {
+        throw;
     } catch (const std::exception& error) {
         const std::string message = ErrorText(error);
         progress.Aside([&] {
@@ -126,16 +130,23 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
         std::vector<std::string> outputs{options.OutputPath, options.Art.PngPath};
         if (!options.OutputFolder.empty())
             for (const std::string& picture : pictures)
-                outputs.push_back(FolderWriter(options.OutputFolder).TargetFor(picture));
+                outputs.push_back(
+                    FolderWriter(options.OutputFolder, options.Art.Layout.Html).TargetFor(picture));
         const OverwrittenPicture overwritten = FindOverwrittenPicture(pictures, outputs);
         if (!overwritten.Output.empty())
             return Failure(overwritten.Output, overwritten.Message);
     }
+    if (options.Art.PngPath == "-" && IsTerminal(stdout))
+        return Failure("standard output is a terminal: a PNG picture would show as garbage "
+                       "(redirect it, or give --png FILE)");
     if (!options.OutputFolder.empty() && !PrepareFolder(options.OutputFolder))
         return ExitStatus(ExitCode::Failure);
 
-    Batch batch(options, options.OutputPath.empty() && options.OutputFolder.empty() &&
-                             options.Art.PngPath.empty() && IsTerminal(stdout));
+    const bool toStandardOutput =
+        options.OutputPath.empty() && options.OutputFolder.empty() && options.Art.PngPath.empty();
+    // Several pages on standard output would make no document; they make one, a section each.
+    Batch batch(options, toStandardOutput && IsTerminal(stdout),
+                toStandardOutput && options.Art.Layout.Html && pictures.size() > 1);
     if (const int code = Guarded([&] {
             if (const std::optional<FontRequest> font = FontRequestFor(options.Art))
                 batch.Font.emplace(*font);
@@ -144,6 +155,14 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
         return code;
     const std::unique_ptr<TextWriter> writer = MakeWriter(options);
     BatchProgress progress(static_cast<int>(pictures.size()));
+    const auto writeDocument = [&](const std::string& part) {
+        if (batch.Sections)
+            return Guarded([&] { WriteOutput({}, part); });
+        return ExitStatus(ExitCode::Ok);
+    };
+    if (const int code =
+            writeDocument(DocumentHead(PageStyle(options.Art, batch.Plan, "Tessaro", true))))
+        return code;
     bool failed = false;
     for (size_t i = 0; i < pictures.size(); ++i) {
         // An empty name is a file that cannot exist, not the built-in picture: a script whose
@@ -154,7 +173,15 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
             continue;
         }
         progress.Start(static_cast<int>(i), pictures[i]);
-        failed |= !ConvertOne(pictures[i], batch, *writer, progress);
+        try {
+            failed |= !ConvertOne(pictures[i], batch, *writer, progress);
+        } catch (const EOutputGone& gone) {
+            // Once, for the whole batch: the pictures left would go nowhere.
+            progress.Aside([&] { Failure("standard output", gone.what()); });
+            return ExitStatus(ExitCode::Failure);
+        }
     }
+    if (const int code = writeDocument(DocumentTail))
+        return code;
     return failed ? ExitStatus(ExitCode::Failure) : ExitStatus(ExitCode::Ok);
 }

@@ -129,6 +129,18 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         else
             return "unknown colour choice '" + *when + "' (use auto, always or never)";
     }
+    if (const std::string* depth = line.Value(OptionId::ColourDepth)) {
+        if (*depth == "24")
+            layout.Depth = ColourDepth::Bits24;
+        else if (*depth == "8")
+            layout.Depth = ColourDepth::Bits8;
+        else if (*depth == "4")
+            layout.Depth = ColourDepth::Bits4;
+        else if (*depth == "auto")
+            layout.Depth = ColourDepth::Auto;
+        else
+            return "unknown colour depth '" + *depth + "' (use 24, 8, 4 or auto)";
+    }
     layout.Html = line.Has(OptionId::Html);
     if (const std::string* png = line.Value(OptionId::Png)) {
         options.PngPath = *png;

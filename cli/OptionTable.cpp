@@ -91,9 +91,13 @@ const CommandSpec& ConvertCommand() {
             {OptionId::Chars, 0, "chars", nullptr, ValueKind::Required, "SET",
              "Choose the ramp's characters from SET only (a measured ramp)."},
             {OptionId::Colour, 0, "colour", "color", ValueKind::Optional, "WHEN",
-             "Colour each character with its cell's mean colour (24-bit ANSI): always "
-             "(--colour alone), never (default), or auto: when the terminal says it takes "
-             "colour (COLORTERM)."},
+             "Colour each character with its cell's mean colour (ANSI): always (--colour "
+             "alone), never (default), or auto: on a terminal that shows colour (TERM set and "
+             "not dumb) unless NO_COLOR is set."},
+            {OptionId::ColourDepth, 0, "colour-depth", "color-depth", ValueKind::Required, "BITS",
+             "The colours to use: 24 (any colour), 8 (the 256-colour palette), 4 (the 16 "
+             "standard colours) or auto (default: what COLORTERM and TERM say on a terminal, "
+             "24 otherwise)."},
             {OptionId::Html, 0, "html", nullptr, ValueKind::None, "",
              "Print a web page instead of text."},
             {OptionId::Png, 0, "png", nullptr, ValueKind::Required, "FILE",

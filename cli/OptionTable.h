@@ -22,6 +22,7 @@ enum class OptionId {
     PixelSize,
     Chars,
     Colour,
+    ColourDepth,
     Html,
     Png,
     Measure,

@@ -227,10 +227,45 @@ TEST(ArtOptions, ColourSequencesOnlyWhenAskedOrTheTerminalTakesThem) {
     EXPECT_EQ(Cli("convert --columns 4 --color=never"), Cli("convert --columns 4"));
     EXPECT_EQ(Cli("convert --colour=auto"), Cli("convert"));
 
-    EXPECT_EQ(OnTerminal({"convert", "--colour=auto"}), OnTerminal({"convert"}));
-    EXPECT_NE(OnTerminal({"convert", "--colour=auto"}, {"COLORTERM=truecolor"}).find("\x1b[38;2;"),
-              std::string::npos);
-    EXPECT_EQ(OnTerminal({"convert"}, {"COLORTERM=truecolor"}), OnTerminal({"convert"}));
+    EXPECT_EQ(OnTerminal({"convert"}, {"COLORTERM=truecolor", "TERM=xterm"}),
+              OnTerminal({"convert"}, {"TERM=xterm"}));
+}
+
+// What a terminal says of itself chooses auto colour and its depth; NO_COLOR keeps colour off
+// unless the command line asks for it; text for a pipe gets every colour unless told.
+TEST(ArtOptions, TheTerminalChoosesTheColoursAndNoColorIsHonoured) {
+    const std::string plain = OnTerminal({"convert"}, {"TERM=xterm"});
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::vector<std::string> Environment;
+        // The first colour's start, or nothing for plain text; "\x1b[" with no 38 for the 16
+        // standard colours, whose sequences are \x1b[3Nm and \x1b[9Nm.
+        const char* Sequence;
+    } cases[] = {
+        {{"convert", "--colour=auto"}, {"TERM=xterm", "COLORTERM=truecolor"}, "\x1b[38;2;"},
+        {{"convert", "--colour=auto"}, {"TERM=xterm-256color"}, "\x1b[38;5;"},
+        {{"convert", "--colour=auto"}, {"TERM=xterm"}, "\x1b["},
+        {{"convert", "--colour=auto"}, {"TERM=dumb"}, nullptr},
+        {{"convert", "--colour=auto"}, {"TERM="}, nullptr},
+        {{"convert", "--colour=auto"}, {"TERM=xterm", "NO_COLOR=1"}, nullptr},
+        {{"convert", "--colour"}, {"TERM=xterm-256color", "NO_COLOR=1"}, "\x1b[38;5;"},
+        {{"convert", "--colour", "--colour-depth", "24"}, {"TERM=xterm"}, "\x1b[38;2;"},
+        {{"convert", "--colour", "--color-depth=4"}, {"TERM=xterm", "COLORTERM=24bit"}, "\x1b["},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = OnTerminal(c.Arguments, c.Environment);
+        const std::string what = c.Arguments.back() + " " + c.Environment.front();
+        if (c.Sequence == nullptr)
+            EXPECT_EQ(shown, plain) << what;
+        else
+            EXPECT_EQ(shown.find('\x1b'), shown.find(c.Sequence)) << what;
+        if (c.Sequence != nullptr && std::string(c.Sequence) == "\x1b[")
+            EXPECT_EQ(shown.find("\x1b[38;"), std::string::npos) << what;
+        EXPECT_NE(shown.find('\x1b') == std::string::npos, c.Sequence != nullptr) << what;
+    }
+    // Text for a pipe or a file is read on some other terminal later.
+    EXPECT_EQ(Cli("convert --columns 4 --colour").rfind("\x1b[38;2;", 0), 0u);
+    EXPECT_EQ(Cli("convert --columns 4 --colour --colour-depth 8").rfind("\x1b[38;5;", 0), 0u);
 }
 
 TEST(ArtOptions, InvertGivesWhiteTheDensestCharacter) {

@@ -161,7 +161,9 @@ TEST(OptionParser, TheHelpListsEveryOptionOfTheTable) {
     for (const CommandSpec* command : {&ToolCommand(), &ConvertCommand(), &CalibrateCommand()}) {
         const std::string help = HelpText(*command);
         for (const OptionSpec& option : command->Options) {
-            const std::string name = std::string("--") + option.Long;
+            const std::string name =
+                std::string("--") + option.Long +
+                (option.Alias != nullptr ? std::string(", --") + option.Alias : std::string());
             const std::string label =
                 option.Value == ValueKind::Required   ? name + " <" + option.ValueName + ">"
                 : option.Value == ValueKind::Optional ? "[=" + std::string(option.ValueName) + "]"
