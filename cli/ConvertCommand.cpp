@@ -3,8 +3,10 @@
 #include "ArtOutput.h"
 #include "ArtText.h"
 #include "ConvertRequest.h"
+#include "Exception.h"
 #include "Failures.h"
 #include "KeptFont.h"
+#include "OrderedJobs.h"
 #include "OutputGuard.h"
 #include "PictureConversion.h"
 #include "PictureInput.h"
@@ -38,9 +40,9 @@ bool PrepareFolder(const std::string& folder) {
 
 // The bytes of one picture's art ("" the built-in picture): its text, or its PNG picture.
 std::string MakeArt(const std::string& picture, const ConvertOptions& options, const ArtPlan& plan,
-                    bool section, BatchProgress& progress) {
+                    bool section, ConversionProgress* progress) {
     ConversionOptions conversion = plan.Conversion;
-    conversion.Progress = progress.Picture();
+    conversion.Progress = progress;
     // A picture of the text is drawn, or the text encoded, while the conversion reads its
     // picture.
     std::unique_ptr<TextPicturePng> pictureMaker;
@@ -81,36 +83,57 @@ struct Batch {
     }
 };
 
-// Converts one picture and writes its art; false when it failed.
-bool ConvertOne(const std::string& picture, Batch& batch, TextWriter& writer,
-                BatchProgress& progress) {
-    const ConvertOptions& options = batch.Options;
-    try {
-        std::string art = MakeArt(picture, options, batch.Plan, batch.Sections, progress);
-        // A font record kept from an earlier run is checked beside the first conversion.
-        if (batch.Font && !batch.Font->StillHolds()) {
-            batch.Replan();
-            art = MakeArt(picture, options, batch.Plan, batch.Sections, progress);
-        }
-        progress.Aside([&] {
-            if (options.Art.PngPath.empty())
-                writer.Write(picture, art);
-            else
-                WriteOutput(options.Art.PngPath, art);
-        });
-        return true;
-    } catch (const EOutputGone&) {
-        throw;
-    } catch (const std::exception& error) {
-        const std::string message = ErrorText(error);
-        progress.Aside([&] {
-            if (picture.empty())
-                Failure(message);
-            else
-                Failure(picture, message);
-        });
-        return false;
+// One picture's art, or why there is none.
+struct Outcome {
+    std::string Art;
+    std::string Error;
+    bool Failed = false;
+};
+
+Outcome Convert(const std::string& picture, const Batch& batch, bool named,
+                ConversionProgress* progress) {
+    Outcome outcome;
+    // An empty name is a file that cannot exist, not the built-in picture: a script whose
+    // variable came out empty has to fail.
+    if (named && picture.empty()) {
+        outcome.Failed = true;
+        outcome.Error = SystemErrorText(ENOENT);
+        return outcome;
     }
+    try {
+        outcome.Art = MakeArt(picture, batch.Options, batch.Plan, batch.Sections, progress);
+    } catch (const std::exception& error) {
+        outcome.Failed = true;
+        outcome.Error = ErrorText(error);
+    }
+    return outcome;
+}
+
+// Writes one picture's art, or says why there is none; false when standard output has gone.
+bool Write(const std::string& picture, const Outcome& outcome, const ConvertOptions& options,
+           TextWriter& writer, BatchProgress& progress, bool& failed) {
+    bool gone = false;
+    progress.Aside([&] {
+        try {
+            if (outcome.Failed)
+                throw Exception(outcome.Error);
+            if (options.Art.PngPath.empty())
+                writer.Write(picture, outcome.Art);
+            else
+                WriteOutput(options.Art.PngPath, outcome.Art);
+        } catch (const EOutputGone& error) {
+            // Once, for the whole batch: the pictures left would go nowhere.
+            Failure("standard output", error.what());
+            gone = true;
+        } catch (const std::exception& error) {
+            failed = true;
+            if (picture.empty() && options.Pictures.empty())
+                Failure(ErrorText(error));
+            else
+                Failure(picture, ErrorText(error));
+        }
+    });
+    return !gone;
 }
 
 } // namespace
@@ -163,24 +186,36 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     if (const int code =
             writeDocument(DocumentHead(PageStyle(options.Art, batch.Plan, "Tessaro", true))))
         return code;
-    bool failed = false;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        // An empty name is a file that cannot exist, not the built-in picture: a script whose
-        // variable came out empty has to fail.
-        if (!options.Pictures.empty() && pictures[i].empty()) {
-            progress.Aside([] { Failure("", SystemErrorText(ENOENT)); });
-            failed = true;
-            continue;
-        }
-        progress.Start(static_cast<int>(i), pictures[i]);
-        try {
-            failed |= !ConvertOne(pictures[i], batch, *writer, progress);
-        } catch (const EOutputGone& gone) {
-            // Once, for the whole batch: the pictures left would go nowhere.
-            progress.Aside([&] { Failure("standard output", gone.what()); });
-            return ExitStatus(ExitCode::Failure);
-        }
-    }
+    const int count = static_cast<int>(pictures.size());
+    const bool named = !options.Pictures.empty();
+    bool failed = false, gone = false;
+    // A font record kept from an earlier run is checked beside the first conversion; when it
+    // no longer holds, the picture is made again with the font measured now.
+    if (batch.Font && count > 1 && options.Jobs > 1 && !batch.Font->StillHolds())
+        batch.Replan();
+    RunInOrder<Outcome>(
+        count, options.Jobs,
+        [&](int i) {
+            // One picture at a time shows how far it has come; several at once show the
+            // pictures written, the next one's name beside them.
+            if (options.Jobs <= 1)
+                progress.Start(i, pictures[static_cast<size_t>(i)]);
+            return Convert(pictures[static_cast<size_t>(i)], batch, named,
+                           options.Jobs > 1 ? nullptr : progress.Picture());
+        },
+        [&](int i, Outcome& outcome) {
+            const std::string& picture = pictures[static_cast<size_t>(i)];
+            if (batch.Font && !outcome.Failed && !batch.Font->StillHolds()) {
+                batch.Replan();
+                outcome = Convert(picture, batch, named, progress.Picture());
+            }
+            gone = !Write(picture, outcome, options, *writer, progress, failed);
+            if (options.Jobs > 1 && i + 1 < count)
+                progress.Start(i + 1, pictures[static_cast<size_t>(i) + 1]);
+            return !gone;
+        });
+    if (gone)
+        return ExitStatus(ExitCode::Failure);
     if (const int code = writeDocument(DocumentTail))
         return code;
     return failed ? ExitStatus(ExitCode::Failure) : ExitStatus(ExitCode::Ok);

@@ -3,9 +3,11 @@
 #include "CandidateSets.h"
 #include "Cp1252.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -182,6 +184,14 @@ std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) 
     if (const std::string* encoding = line.Value(OptionId::Encoding))
         if (!ParseEncoding(*encoding, options.Encoding))
             return "unknown encoding '" + *encoding + "' (use utf-8 or windows-1252)";
+    options.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (const std::string* jobs = line.Value(OptionId::Jobs)) {
+        const OptionSpec& spec = OptionOf(ConvertCommand(), OptionId::Jobs);
+        const std::optional<int> number = ReadNumber(*jobs, spec);
+        if (!number)
+            return "--jobs must be a whole number from 1 to " + std::to_string(spec.High);
+        options.Jobs = *number;
+    }
     const std::string error = ReadArtOptions(line, options.Art);
     if (!error.empty())
         return error;

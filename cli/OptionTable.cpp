@@ -9,6 +9,7 @@ namespace {
 const std::string Family = DefaultFamily;
 const std::string PixelSize = std::to_string(DefaultPixelSize);
 constexpr int LargestPixelSize = 200;
+constexpr int MaxJobs = 256;
 
 OptionSpec HelpOption() {
     return {OptionId::Help, 'h', "help", nullptr, ValueKind::None, "", "Show this help and exit."};
@@ -66,6 +67,10 @@ const CommandSpec& ConvertCommand() {
             {OptionId::Encoding, 0, "encoding", nullptr, ValueKind::Required, "NAME",
              "utf-8 (default; LF line ends) or windows-1252 (the bytes the window program "
              "saves; CR LF line ends)."},
+            {OptionId::Jobs, 'j', "jobs", nullptr, ValueKind::Required, "N",
+             "Convert up to N pictures at once (default: one for each processor); their texts "
+             "and errors still come in the order given.",
+             1, MaxJobs},
             {OptionId::Columns, 0, "columns", nullptr, ValueKind::Required, "N",
              "Scale the picture to N characters a line, aspect kept.", 1, MaxColumns},
             {OptionId::Fit, 0, "fit", nullptr, ValueKind::None, "",

@@ -12,6 +12,7 @@ enum class OptionId {
     Output,
     Directory,
     Encoding,
+    Jobs,
     Columns,
     Fit,
     Exact,

@@ -184,3 +184,33 @@ TEST(ConvertBatch, APngPictureIsNotWrittenToATerminal) {
         << shown;
     EXPECT_EQ(shown.find("PNG\r"), std::string::npos);
 }
+
+// Pictures converted several at once come out as one at a time gives them: texts, errors and
+// their order, exit code, and a folder's files.
+TEST(ConvertBatch, SeveralAtOnceGiveWhatOneAtATimeGives) {
+    const std::string folder = Folder("sub");
+    WriteBytes(folder + "/photo.jpg", ReadText(TestData("jpeg/colour-420.jpg")));
+    WriteBytes(folder + "/broken.jpg", "\xFF\xD8\xFF\xE0 not a JPEG");
+    const std::string batch = "black.bmp photo.jpg missing.bmp white.bmp broken.jpg photo.jpg "
+                              "'' black.bmp photo.jpg";
+    for (const std::string& options :
+         {std::string(), std::string("--colour --columns 20"), std::string("--html")}) {
+        const CliRun one = RunCli(folder, "convert -j 1 " + options + " " + batch);
+        EXPECT_EQ(one.Code, 1);
+        EXPECT_NE(one.Err, "");
+        for (const char* jobs : {"-j 2", "--jobs=8", ""}) {
+            const CliRun several =
+                RunCli(folder, "convert " + std::string(jobs) + " " + options + " " + batch);
+            EXPECT_EQ(several.Out, one.Out) << jobs << " " << options;
+            EXPECT_EQ(several.Err, one.Err) << jobs << " " << options;
+            EXPECT_EQ(several.Code, one.Code) << jobs << " " << options;
+        }
+    }
+    EXPECT_EQ(RunCli(folder, "convert -j 1 -d one black.bmp photo.jpg white.bmp").Code, 0);
+    EXPECT_EQ(RunCli(folder, "convert -j 3 -d three black.bmp photo.jpg white.bmp").Code, 0);
+    for (const char* name : {"black.txt", "photo.txt", "white.txt"})
+        EXPECT_EQ(ReadText(folder + "/three/" + name), ReadText(folder + "/one/" + name)) << name;
+    EXPECT_EQ(RunCli(folder, "convert -j 0 black.bmp").Err,
+              "tessaro-cli: --jobs must be a whole number from 1 to 256\n"
+              "Try 'tessaro-cli convert --help' for more information.\n");
+}
