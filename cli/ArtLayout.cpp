@@ -10,9 +10,11 @@ ColourDepth LayOutArt(const ArtLayout& layout, bool toTerminal, ConversionOption
     conversion.OneRowPictures = true;
     // A page or a picture is not read on the terminal, so only text fits it unasked.
     const bool fit = layout.Fit || (toTerminal && !layout.Html && !layout.Exact &&
-                                    layout.Columns == 0 && !layout.Png);
-    if (layout.Columns > 0) {
-        conversion.Columns = layout.Columns;
+                                    layout.Columns == 0 && layout.Lines == 0 && !layout.Png);
+    conversion.Stretch = layout.Stretch;
+    if (layout.Columns > 0 || layout.Lines > 0) {
+        conversion.Columns = layout.Columns > 0 ? layout.Columns : MaxColumns;
+        conversion.MaxLines = layout.Lines;
     } else if (fit) {
         const TerminalSize terminal = CurrentTerminalSize();
         conversion.Columns = terminal.Columns;

@@ -7,7 +7,9 @@
 enum class ColourMode { Never, Always, Auto };
 
 struct ArtLayout {
-    int Columns = 0; // --columns N; 0: not given
+    int Columns = 0;      // --columns N (--width N); 0: not given
+    int Lines = 0;        // --height N; 0: not given
+    bool Stretch = false; // exactly Columns x Lines (or the terminal), the aspect not kept
     bool Fit = false;
     bool Exact = false;
     bool Html = false;

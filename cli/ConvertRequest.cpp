@@ -67,10 +67,36 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
             return "--columns must be a whole number from 1 to " + std::to_string(spec.High);
         layout.Columns = *number;
     }
+    if (const std::string* lines = line.Value(OptionId::Height)) {
+        const OptionSpec& spec = OptionOf(command, OptionId::Height);
+        const std::optional<int> number = ReadNumber(*lines, spec);
+        if (!number)
+            return "--height must be a whole number from 1 to " + std::to_string(spec.High);
+        layout.Lines = *number;
+    }
+    if (const std::string* size = line.Value(OptionId::Size)) {
+        if (layout.Columns > 0 || layout.Lines > 0)
+            return "--size gives both sides; it does not go with --columns or --height";
+        const size_t x = size->find_first_of("xX");
+        const OptionSpec& spec = OptionOf(command, OptionId::Columns);
+        const std::optional<int> columns =
+            x == std::string::npos ? std::nullopt : ReadNumber(size->substr(0, x), spec);
+        const std::optional<int> lines =
+            x == std::string::npos ? std::nullopt : ReadNumber(size->substr(x + 1), spec);
+        if (!columns || !lines)
+            return "--size takes WIDTHxHEIGHT in characters and lines, each from 1 to " +
+                   std::to_string(spec.High) + " (as 80x24)";
+        layout.Columns = *columns;
+        layout.Lines = *lines;
+    }
     layout.Fit = line.Has(OptionId::Fit);
     layout.Exact = line.Has(OptionId::Exact);
-    if (int(layout.Columns > 0) + int(layout.Fit) + int(layout.Exact) > 1)
+    layout.Stretch = line.Has(OptionId::Stretch);
+    if (int(layout.Columns > 0 || layout.Lines > 0) + int(layout.Fit) + int(layout.Exact) > 1)
         return "--columns, --fit and --exact each choose the size; give one of them";
+    if (layout.Stretch && !layout.Fit && (layout.Columns == 0 || layout.Lines == 0))
+        return "--stretch needs both sides of the box: --size WxH, --columns and --height, or "
+               "--fit";
     options.Invert = line.Has(OptionId::Invert);
 
     if (const std::string* match = line.Value(OptionId::Match)) {

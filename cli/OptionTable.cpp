@@ -71,8 +71,18 @@ const CommandSpec& ConvertCommand() {
              "Convert up to N pictures at once (default: one for each processor); their texts "
              "and errors still come in the order given.",
              1, MaxJobs},
-            {OptionId::Columns, 0, "columns", nullptr, ValueKind::Required, "N",
+            {OptionId::Columns, 0, "columns", "width", ValueKind::Required, "N",
              "Scale the picture to N characters a line, aspect kept.", 1, MaxColumns},
+            {OptionId::Height, 0, "height", nullptr, ValueKind::Required, "N",
+             "Scale the picture to N lines at most, aspect kept; with --columns, to the "
+             "largest size within both.",
+             1, MaxColumns},
+            {OptionId::Size, 0, "size", nullptr, ValueKind::Required, "WxH",
+             "The same as --columns W --height H: the largest size within W characters and H "
+             "lines, aspect kept."},
+            {OptionId::Stretch, 0, "stretch", nullptr, ValueKind::None, "",
+             "With --size (or --columns and --height, or --fit): exactly that many characters "
+             "and lines, the aspect not kept."},
             {OptionId::Fit, 0, "fit", nullptr, ValueKind::None, "",
              "Scale to the largest size that fits the terminal (its columns, and its rows "
              "less one); the default when the text goes to a terminal."},

@@ -29,6 +29,8 @@ struct ConversionOptions {
     /// that give at most MaxLines lines (no limit when 0). 0: the picture as it is.
     int Columns = 0;
     int MaxLines = 0;
+    /// With Columns and MaxLines: exactly that many columns and lines, the aspect not kept.
+    bool Stretch = false;
     /// Unscaled, fail for a picture smaller than one cell (see RequireACell) instead of giving
     /// no text; the window program gives none.
     bool NeedsACell = false;

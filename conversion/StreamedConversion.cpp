@@ -17,9 +17,12 @@
 ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options) {
     // A picture without pixels is not scaled; the pipeline refuses it as it would unscaled.
     if (options.Columns > 0 && rows.Width() > 0 && rows.Height() > 0) {
-        const int width = CellWidth * FittedColumns(rows.Width(), rows.Height(), options.Columns,
-                                                    options.MaxLines);
-        const int height = ScaledTextHeight(rows.Width(), rows.Height(), width);
+        const bool box = options.Stretch && options.MaxLines > 0;
+        const int width = CellWidth * (box ? options.Columns
+                                           : FittedColumns(rows.Width(), rows.Height(),
+                                                           options.Columns, options.MaxLines));
+        const int height = box ? CellHeight * options.MaxLines
+                               : ScaledTextHeight(rows.Width(), rows.Height(), width);
         if (!PictureSizeAllowed(width, height))
             PictureTooLarge("The scaled picture", width, height);
         ResampledRowSource scaled(rows, width, height);

@@ -376,3 +376,35 @@ TEST(ArtOptions, HtmlIsAPageOfTheSameText) {
     }
     EXPECT_EQ(text, Cli("convert --columns 30"));
 }
+
+// The size asked for in characters and lines: a box the text fits in, aspect kept, or exactly
+// the box with --stretch. The built-in picture is 62 x 43 characters on the exact grid.
+TEST(ArtOptions, SizesAreBoxesOfCharactersAndLines) {
+    struct Case {
+        const char* Options;
+        int MostColumns, MostLines;
+        bool Exactly; // both sides exactly, else one side reaches the box
+    } cases[] = {
+        {"--size 20x10", 20, 10, false},
+        {"--size 20X40", 20, 40, false},
+        {"--height 5", 10000, 5, false},
+        {"--columns 30 --height 12", 30, 12, false},
+        {"--size 20x10 --stretch", 20, 10, true},
+        {"--size 80x5 --stretch", 80, 5, true},
+        {"--width 7 --height 30 --stretch", 7, 30, true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = SplitLines(Cli(std::string("convert ") + c.Options));
+        ASSERT_FALSE(lines.empty()) << c.Options;
+        const int columns = static_cast<int>(Characters(lines[0]));
+        const int count = static_cast<int>(lines.size());
+        EXPECT_LE(columns, c.MostColumns) << c.Options;
+        EXPECT_LE(count, c.MostLines) << c.Options;
+        if (c.Exactly)
+            EXPECT_TRUE(columns == c.MostColumns && count == c.MostLines) << c.Options;
+        else
+            EXPECT_TRUE(columns == c.MostColumns || count >= c.MostLines - 1) << c.Options;
+    }
+    EXPECT_EQ(Cli("convert --width 30"), Cli("convert --columns 30"));
+    EXPECT_EQ(Cli("convert --size 30x100"), Cli("convert --columns 30"));
+}
