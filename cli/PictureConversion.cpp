@@ -52,8 +52,15 @@ ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& b
 }
 
 ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options) {
-    if (name == StandardInputName)
-        return ConvertPictureBytes({}, ReadPictureBytes(name), options);
+    if (name == StandardInputName) {
+        StandardInputPicture input = ReadStandardInputPicture();
+        if (input.Spooled < 0)
+            return ConvertPictureBytes({}, input.Bytes, options);
+        const FileDescriptor spooled(input.Spooled);
+        if (std::optional<ConversionResult> result = ConvertBmpRows(spooled.Get(), options))
+            return *std::move(result);
+        return ConvertPictureBytes({}, ReadOpenedPicture(spooled.Get()), options);
+    }
     const FileDescriptor file(OpenPicture(name));
     struct stat info {};
     if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {

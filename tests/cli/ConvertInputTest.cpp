@@ -68,6 +68,28 @@ TEST(ConvertInput, StandardInputIsReadWhenItIsAPipeOrAFile) {
     }
 }
 
+// A bitmap on a pipe, whose rows come bottom row first, converts as the file does, without
+// being held: plain and run-length, large enough to be more than the start read to tell it.
+TEST(ConvertInput, ALargeBitmapOnAPipeConvertsAsTheFile) {
+    const std::string folder = TempFolder();
+    QImage large = Colourful().scaled(420, 560);
+    WriteBytes(folder + "/large.bmp", Bmp(large));
+    std::vector<std::string> pictures = {"large.bmp"};
+    for (const std::string& path : FilesUnder({TestData("bmp")}))
+        if (std::filesystem::file_size(path) > 64 * 1024)
+            pictures.push_back(path);
+    for (const std::string& picture : pictures)
+        for (const char* options : {"", " --columns 30 --colour"}) {
+            const CliRun file =
+                RunCli(folder, std::string("convert") + options + " " + ShellQuote(picture));
+            const CliRun piped = RunCli(folder, std::string("convert") + options + " -",
+                                        "cat " + ShellQuote(picture) + " |");
+            EXPECT_EQ(piped.Out, file.Out) << picture << options;
+            EXPECT_EQ(piped.Code, file.Code) << picture << options;
+            EXPECT_FALSE(file.Out.empty()) << picture << options;
+        }
+}
+
 TEST(ConvertInput, TheKindComesFromTheContent) {
     const std::string folder = TempFolder();
     const QImage colourful = Colourful();
