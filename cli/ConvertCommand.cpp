@@ -57,8 +57,9 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
         if (listens)
             conversion.Listener = textMaker.get();
     }
-    const ConversionResult result = picture.empty() ? ConvertBuiltinPicture(conversion)
-                                                    : ConvertNamedPicture(picture, conversion);
+    const ConversionResult result = picture.empty()
+                                        ? ConvertBuiltinPicture(conversion)
+                                        : ConvertNamedPicture(picture, conversion, options.Upright);
     if (!pictureMaker)
         return textMaker->Finish(result);
     if (!pictureMaker->Complete())

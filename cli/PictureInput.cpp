@@ -9,11 +9,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
