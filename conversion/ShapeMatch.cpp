@@ -25,8 +25,12 @@ constexpr float LeastSpread = 0.25f;
 // A cell whose greys stray less than this from their mean, summed over its pixels as squares,
 // is flat: its pattern is noise, and it takes the glyph its tone asks as if it were uniform.
 constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
-// A cell's list that is the flat cell's, kept once.
-constexpr uint32_t FlatList = 0xFFFFFFFF;
+// How near to a tent's peak or a probe's best, relative to the score, a glyph is still kept
+// (see Contenders): well above the keys' lost bits and single precision's rounding.
+constexpr float TieMargin = 1e-4f;
+// Lists of cells are kept in chunks of this many choices, so that a picture's many lists cost
+// a few allocations rather than one per line.
+constexpr size_t ChunkChoices = size_t{1} << 18;
 
 // Compiled for AVX-512, for AVX2 and for the baseline processor; the loader picks one at
 // start-up. Every build rounds each product and sum alike (no fused multiply-add: see
@@ -55,6 +59,53 @@ TESSARO_KERNEL void BlockProducts(const float* __restrict first, const float* __
     for (int c = 0; c < BlockSize; ++c) {
         firstSums[c] = one[c];
         secondSums[c] = two[c];
+    }
+}
+
+// A score as an integer that orders as the score does, its lowest bits replaced by the
+// candidate's number: the least of such keys names a candidate whose score is least but for
+// those bits (a part in 2^15), with no separate search for which one it was.
+inline int32_t ScoreKey(float score, int32_t candidate) {
+    int32_t bits;
+    std::memcpy(&bits, &score, sizeof bits);
+    bits ^= (bits >> 31) & 0x7FFFFFFF;
+    return (bits & ~int32_t{0xFF}) | candidate;
+}
+
+// A candidate whose line, offset less slope times tone, is lowest at each of the probes' tones
+// (see ScoreKey): each lane keeps the least key of its candidates across the blocks, then the
+// lanes are halved down.
+TESSARO_KERNEL void BestAtProbes(const float* __restrict offsets, const float* __restrict slopes,
+                                 int blocks, const float* __restrict probes,
+                                 int32_t* __restrict winner) {
+    for (int i = 0; i < TShapeMatcherProbes; ++i) {
+        const float t = probes[i];
+        alignas(64) int32_t best[BlockSize];
+        for (int l = 0; l < BlockSize; ++l)
+            best[l] = ScoreKey(offsets[l] - slopes[l] * t, l);
+        for (int b = 1; b < blocks; ++b) {
+            const float* k = offsets + b * BlockSize;
+            const float* s = slopes + b * BlockSize;
+            for (int l = 0; l < BlockSize; ++l)
+                best[l] = std::min(best[l], ScoreKey(k[l] - s[l] * t, b * BlockSize + l));
+        }
+        for (int half = BlockSize / 2; half > 0; half /= 2)
+            for (int l = 0; l < half; ++l)
+                best[l] = std::min(best[l], best[l + half]);
+        winner[i] = best[0] & 0xFF;
+    }
+}
+
+// Marks in `under` each candidate whose line passes below some peak (tone peakT, height peakV).
+TESSARO_KERNEL void MarkUnder(const float* __restrict offsets, const float* __restrict slopes,
+                              int slots, const float* __restrict peakT,
+                              const float* __restrict peakV, int peaks, int32_t* __restrict under) {
+    for (int c = 0; c < slots; ++c)
+        under[c] = 0;
+    for (int p = 0; p < peaks; ++p) {
+        const float t = peakT[p], v = peakV[p];
+        for (int c = 0; c < slots; ++c)
+            under[c] |= static_cast<int32_t>(offsets[c] - slopes[c] * t < v);
     }
 }
 
@@ -156,14 +207,25 @@ TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool l
         FDarkest = std::max(FDarkest, mean);
     }
     const float toneWeight = FWeights.Tone * Pixels;
-    FOffsets.resize(static_cast<size_t>(FCount));
-    FSlopes.resize(static_cast<size_t>(FCount));
+    // Padding is a line above every other, never chosen.
+    FOffsets.assign(slots, std::numeric_limits<float>::max());
+    FSlopes.assign(slots, 0.0f);
     for (size_t c = 0; c < static_cast<size_t>(FCount); ++c) {
         FOffsets[c] = FEnergy[c] + toneWeight * FMeans[c] * FMeans[c];
         FSlopes[c] = 2 * toneWeight * FMeans[c];
     }
+    // The tones a cell can want: its own, from none to the darkest glyph's, and what its
+    // neighbours' missed tone adds or takes (see Finish).
+    FLow = -FDarkest / 2;
+    FHigh = FDarkest * 1.5f;
+    // A little past both ends, so that a glyph taking over right at an end is between probes.
+    const float reach = (FHigh - FLow) * 0.01f;
+    for (int i = 0; i < Probes; ++i)
+        FProbes[static_cast<size_t>(i)] =
+            FLow - reach + (FHigh - FLow + 2 * reach) * static_cast<float>(i) / (Probes - 1);
     const std::vector<float> none(slots, 0.0f);
-    AddChoices(none.data(), FFlat);
+    ShapeChoice flat[256];
+    FFlat.assign(flat, flat + AddChoices(none.data(), flat));
 }
 
 void TShapeMatcher::Products(const float* first, const float* second, float* products) const {
@@ -175,28 +237,33 @@ void TShapeMatcher::Products(const float* first, const float* second, float* pro
     }
 }
 
-void TShapeMatcher::AddChoices(const float* products, std::vector<ShapeChoice>& list) const {
+int TShapeMatcher::AddChoices(const float* products, ShapeChoice* list) const {
     // score(t) = |strokes|^2 - 2 a (cell . strokes) + W (t - mean)^2, W the tone weight over
     // the cell's pixels: the distance of the cell's pattern, scaled by a, from the glyph's,
     // plus the tone missed on every pixel (the cell's own mean drops out of the product, as the
     // strokes sum to zero). Less W t^2, which every glyph shares, each glyph's score is a line
     // in t, K - S t with S = 2 W mean; the best glyph for each t is the lower envelope of those
     // lines, taken here in order of slope, which is the candidates' order.
-    float offsets[256], hullK[256], hullS[256], hullFrom[256];
-    uint8_t hullC[256];
+    const int slots = FBlocks * BlockSize;
+    alignas(64) float offsets[256];
     const float twice = 2 * FWeights.Structure;
-    for (int c = 0; c < FCount; ++c)
+    for (int c = 0; c < slots; ++c)
         offsets[c] = FOffsets[static_cast<size_t>(c)] - twice * products[c];
+    uint8_t kept[256];
+    const int count = Contenders(offsets, kept);
+    float hullK[256], hullS[256], hullFrom[256];
+    uint8_t hullC[256];
     int size = 0;
-    for (int c = 0; c < FCount; ++c) {
+    for (int i = 0; i < count; ++i) {
+        const int c = kept[i];
         const float k = offsets[c], slope = FSlopes[static_cast<size_t>(c)];
         float from = -std::numeric_limits<float>::infinity();
-        bool kept = true;
+        bool better = true;
         while (size > 0) {
             const int top = size - 1;
             if (slope == hullS[top]) {
-                kept = k < hullK[top]; // else never better than the glyph of equal ink kept
-                if (!kept)
+                better = k < hullK[top]; // else never better than the glyph of equal ink kept
+                if (!better)
                     break;
                 --size;
                 continue;
@@ -207,7 +274,7 @@ void TShapeMatcher::AddChoices(const float* products, std::vector<ShapeChoice>& 
             --size;
             from = -std::numeric_limits<float>::infinity();
         }
-        if (!kept)
+        if (!better)
             continue;
         hullK[size] = k;
         hullS[size] = slope;
@@ -215,15 +282,52 @@ void TShapeMatcher::AddChoices(const float* products, std::vector<ShapeChoice>& 
         hullC[size] = static_cast<uint8_t>(c);
         ++size;
     }
-    // Only the tones a cell can want are kept (see WantedTone).
-    const float low = -FDarkest / 2, high = FDarkest * 1.5f;
+    // Only the tones a cell can want are kept.
     int first = 0;
-    while (first + 1 < size && hullFrom[first + 1] <= low)
+    while (first + 1 < size && hullFrom[first + 1] <= FLow)
         ++first;
-    while (size > first + 1 && hullFrom[size - 1] >= high)
+    while (size > first + 1 && hullFrom[size - 1] >= FHigh)
         --size;
     for (int i = first; i < size; ++i)
-        list.push_back({hullFrom[i], hullC[i]});
+        list[i - first] = {hullFrom[i], hullC[i]};
+    return size - first;
+}
+
+int TShapeMatcher::Contenders(const float* offsets, uint8_t* kept) const {
+    // The envelope is concave. At each of a few tones across the range the best glyph is found
+    // by brute force; between two neighbouring tones the envelope lies under the two best
+    // lines' tent, so a glyph that is best anywhere between them must be below the tent's
+    // peak. Glyphs best at a tone, and those under a peak, are the only ones the envelope can
+    // hold in the range; the exact envelope of that handful is quick, where taking every glyph
+    // through it one after another is not.
+    const float* slopes = FSlopes.data();
+    int32_t winner[Probes];
+    BestAtProbes(offsets, slopes, FBlocks, FProbes.data(), winner);
+    // The peaks of the tents and the probes themselves, each a little raised, so that a glyph
+    // that the probes' keys or rounding put just above is kept rather than lost.
+    float peakT[2 * Probes], peakV[2 * Probes];
+    int peaks = 0;
+    const auto peak = [&](int a, float t) {
+        const float v = offsets[a] - slopes[a] * t;
+        peakT[peaks] = t;
+        peakV[peaks] = v + TieMargin * (std::fabs(v) + 1.0f);
+        ++peaks;
+    };
+    for (int i = 0; i < Probes; ++i) {
+        peak(winner[i], FProbes[static_cast<size_t>(i)]);
+        if (i + 1 == Probes)
+            break;
+        const int a = winner[i], b = winner[i + 1];
+        if (a != b && slopes[a] != slopes[b])
+            peak(a, (offsets[b] - offsets[a]) / (slopes[b] - slopes[a]));
+    }
+    alignas(64) int32_t under[256];
+    MarkUnder(offsets, slopes, FBlocks * BlockSize, peakT, peakV, peaks, under);
+    int count = 0;
+    for (int c = 0; c < FCount; ++c)
+        if (under[c] != 0)
+            kept[count++] = static_cast<uint8_t>(c);
+    return count;
 }
 
 uint8_t TShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) {
@@ -236,9 +340,9 @@ uint8_t TShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, f
 uint8_t TShapeMatcher::Choose(const float* darkness, float tone) const {
     std::vector<float> products(2 * static_cast<size_t>(FBlocks) * BlockSize);
     Products(darkness, darkness, products.data());
-    std::vector<ShapeChoice> list;
-    AddChoices(products.data(), list);
-    return FCodes[Pick(list.data(), list.data() + list.size(), tone)];
+    ShapeChoice list[256];
+    const int count = AddChoices(products.data(), list);
+    return FCodes[Pick(list, list + count, std::min(std::max(tone, FLow), FHigh))];
 }
 
 namespace {
@@ -253,7 +357,7 @@ class TShapeLines::TScorer {
 public:
     explicit TScorer(TShapeLines& owner)
         : FOwner(owner), FRowBytes(static_cast<size_t>(owner.FColumns) * CellWidth),
-          FProducts(owner.FProducts.size()) {
+          FWork(owner.FMatcher) {
         FThread = std::thread([this] { Run(); });
     }
 
@@ -293,13 +397,13 @@ public:
 
     // Scores on the calling thread what still waits, then returns once the thread is done
     // too; passes on what the thread failed with.
-    void Drain(float* products) {
+    void Drain(TWorkspace& work) {
         std::unique_lock<std::mutex> lock(FMutex);
         while (!FWaiting.empty()) {
             TJob job = std::move(FWaiting.front());
             FWaiting.pop_front();
             lock.unlock();
-            FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, products);
+            FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, work);
             lock.lock();
         }
         FDone.wait(lock, [this] { return !FBusy; });
@@ -325,7 +429,7 @@ private:
             lock.unlock();
             std::exception_ptr failure;
             try {
-                FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, FProducts.data());
+                FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, FWork);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -347,16 +451,14 @@ private:
     bool FBusy = false;
     bool FStop = false;
     std::exception_ptr FFailure;
-    std::vector<float> FProducts; // the thread's scratch
-    std::thread FThread;          // started once the rest is ready
+    TWorkspace FWork;    // the thread's scratch and lists
+    std::thread FThread; // started once the rest is ready
 };
 
 TShapeLines::TShapeLines(const TShapeMatcher& matcher, int columns, int lines)
     : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
       FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
-      FChoices(static_cast<size_t>(FLines)), FStarts(static_cast<size_t>(FLines)),
-      FCounts(static_cast<size_t>(FLines)),
-      FProducts(2 * static_cast<size_t>(matcher.FBlocks) * BlockSize) {
+      FLists(FMeans.size(), nullptr), FCounts(FMeans.size(), 0), FWork(matcher) {
     // A picture of a line or two gains nothing from a thread; without one, or where none can
     // start, the caller scores every line.
     if (FLines < 2 || std::thread::hardware_concurrency() == 1)
@@ -374,20 +476,29 @@ void TShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
     if (index < 0 || index >= FLines)
         return;
     if (FScorer == nullptr || !FScorer->Offer(index, greys, stride))
-        ScoreLine(index, greys, stride, FProducts.data());
+        ScoreLine(index, greys, stride, FWork);
 }
 
-void TShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, float* products) {
+TShapeLines::TWorkspace::TWorkspace(const TShapeMatcher& matcher)
+    : Products(2 * static_cast<size_t>(matcher.FBlocks) * BlockSize) {}
+
+ShapeChoice* TShapeLines::TWorkspace::Room() {
+    // A cell's list holds at most 256 choices.
+    if (Chunks.empty() || Used + 256 > ChunkChoices) {
+        Chunks.emplace_back(new ShapeChoice[ChunkChoices]); // left unset until written
+        Used = 0;
+    }
+    return Chunks.back().get() + Used;
+}
+
+void TShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, TWorkspace& work) {
     // Structure is scored on the plain darkness; only tone waits for the picture's levels.
     float ink[256];
     for (int g = 0; g < 256; ++g)
         ink[g] = FMatcher.FLightInk ? g / 255.0f : (255 - g) / 255.0f;
-    std::vector<ShapeChoice>& choices = FChoices[static_cast<size_t>(index)];
-    std::vector<uint32_t>& starts = FStarts[static_cast<size_t>(index)];
-    std::vector<uint8_t>& counts = FCounts[static_cast<size_t>(index)];
-    choices.clear();
-    starts.assign(static_cast<size_t>(FColumns), 0);
-    counts.assign(static_cast<size_t>(FColumns), 0);
+    const ShapeChoice** lists = FLists.data() + static_cast<size_t>(index) * FColumns;
+    uint8_t* counts = FCounts.data() + static_cast<size_t>(index) * FColumns;
+    float* products = work.Products.data();
     // Cells with a pattern are scored two at a time (see BlockProducts).
     const size_t slots = static_cast<size_t>(FMatcher.FBlocks) * BlockSize;
     float cells[2][Pixels];
@@ -397,9 +508,11 @@ void TShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, floa
         FMatcher.Products(cells[0], cells[count - 1], products);
         for (int i = 0; i < count; ++i) {
             const size_t j = static_cast<size_t>(pending[i]);
-            starts[j] = static_cast<uint32_t>(choices.size());
-            FMatcher.AddChoices(products + static_cast<size_t>(i) * slots, choices);
-            counts[j] = static_cast<uint8_t>(choices.size() - starts[j] - 1);
+            ShapeChoice* list = work.Room();
+            const int count = FMatcher.AddChoices(products + static_cast<size_t>(i) * slots, list);
+            work.Used += static_cast<size_t>(count);
+            lists[j] = list;
+            counts[j] = static_cast<uint8_t>(count - 1);
         }
     };
     for (int j = 0; j < FColumns; ++j) {
@@ -420,7 +533,8 @@ void TShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, floa
         // Pixels times the sum of squared deviations from the mean.
         const uint64_t spread = squares * Pixels - uint64_t{sum} * sum;
         if (spread < uint64_t{FlatLimit} * Pixels) {
-            starts[static_cast<size_t>(j)] = FlatList;
+            lists[j] = FMatcher.FFlat.data();
+            counts[j] = static_cast<uint8_t>(FMatcher.FFlat.size() - 1);
             continue;
         }
         pending[waiting++] = j;
@@ -435,7 +549,7 @@ void TShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, floa
 
 std::vector<std::string> TShapeLines::Finish() {
     if (FScorer != nullptr)
-        FScorer->Drain(FProducts.data());
+        FScorer->Drain(FWork);
     const int columns = FColumns, lines = FLines;
     const ShapeWeights& weights = FMatcher.FWeights;
     std::vector<std::string> text(static_cast<size_t>(lines));
@@ -472,22 +586,16 @@ std::vector<std::string> TShapeLines::Finish() {
         std::string& line = text[static_cast<size_t>(i)];
         line.resize(static_cast<size_t>(columns));
         std::fill(next.begin(), next.end(), 0.0f);
-        const std::vector<ShapeChoice>& choices = FChoices[static_cast<size_t>(i)];
-        const std::vector<uint32_t>& starts = FStarts[static_cast<size_t>(i)];
-        const std::vector<uint8_t>& counts = FCounts[static_cast<size_t>(i)];
         for (int j = 0; j < columns; ++j) {
-            float want = tones[static_cast<size_t>(i) * columns + j] * FMatcher.FDarkest +
-                         carried[static_cast<size_t>(j) + 1];
+            const size_t k = static_cast<size_t>(i) * columns + j;
+            float want = tones[k] * FMatcher.FDarkest + carried[static_cast<size_t>(j) + 1];
             // Within the range of tones the lists keep.
-            want = std::min(std::max(want, -FMatcher.FDarkest / 2), FMatcher.FDarkest * 1.5f);
+            want = std::min(std::max(want, FMatcher.FLow), FMatcher.FHigh);
             const ShapeChoice* first = blank;
             const ShapeChoice* last = blank + 1;
-            if (!starts.empty() && starts[static_cast<size_t>(j)] == FlatList) {
-                first = FMatcher.FFlat.data();
-                last = first + FMatcher.FFlat.size();
-            } else if (!starts.empty()) {
-                first = choices.data() + starts[static_cast<size_t>(j)];
-                last = first + counts[static_cast<size_t>(j)] + 1;
+            if (FLists[k] != nullptr) {
+                first = FLists[k];
+                last = first + FCounts[k] + 1;
             }
             const uint8_t best = TShapeMatcher::Pick(first, last, want);
             line[static_cast<size_t>(j)] = static_cast<char>(FMatcher.FCodes[best]);

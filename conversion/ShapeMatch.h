@@ -44,6 +44,9 @@ struct ShapeWeights {
     bool Stretch = true;    // map the picture's darkest and lightest cells to the full scale
 };
 
+/// How many tones the matching tries every candidate at before it takes a cell's envelope.
+constexpr int TShapeMatcherProbes = 12;
+
 /// One glyph of a cell's list: it is the cell's best from tone From on, up to the next one's.
 struct ShapeChoice {
     float From;
@@ -67,9 +70,13 @@ public:
 
 private:
     friend class TShapeLines;
-    // Appends to `list` the glyphs that are best for some tone given the cell's products with
-    // the candidates' strokes, `products` (0 paper .. 1 ink units), in increasing tone.
-    void AddChoices(const float* products, std::vector<ShapeChoice>& list) const;
+    // Writes to `list` the glyphs that are best for some tone in the range a cell can want,
+    // given the cell's products with the candidates' strokes, `products` (0 paper .. 1 ink
+    // units), in increasing tone; returns how many.
+    int AddChoices(const float* products, ShapeChoice* list) const;
+    // The candidates that can be on the envelope of the lines of `offsets` within that range,
+    // in order, into `kept`; returns how many.
+    int Contenders(const float* offsets, uint8_t* kept) const;
     // The products of two cells, `first` and `second`, with the candidates' strokes: the
     // first cell's in `products`, the second's after them (2 * FBlocks * 32 values in all).
     void Products(const float* first, const float* second, float* products) const;
@@ -87,6 +94,9 @@ private:
     std::vector<float> FSlopes;     // and its slope in the tone wanted, 2 W mean
     std::vector<ShapeChoice> FFlat; // the list of a cell without a pattern
     float FDarkest = 0.0f;
+    float FLow = 0.0f, FHigh = 0.0f; // the tones a cell can want
+    static constexpr int Probes = TShapeMatcherProbes;
+    std::array<float, Probes> FProbes{}; // where every candidate is tried (see Contenders)
 };
 
 /// The lines of a picture matched as they come: each line's structure is scored as it is
@@ -110,15 +120,23 @@ public:
 
 private:
     class TScorer;
-    // Scores one line into its lists with `products` as scratch; safe beside other lines.
-    void ScoreLine(int index, const uint8_t* greys, size_t stride, float* products);
+    // What one thread scores with: its scratch, and the chunks its cells' lists are kept in.
+    struct TWorkspace {
+        explicit TWorkspace(const TShapeMatcher& matcher);
+        // Room for one more cell's list at Chunks.back() + Used.
+        ShapeChoice* Room();
+        std::vector<float> Products;
+        std::vector<std::unique_ptr<ShapeChoice[]>> Chunks;
+        size_t Used = 0;
+    };
+    // Scores one line into its lists with `work`; safe beside other lines on other workspaces.
+    void ScoreLine(int index, const uint8_t* greys, size_t stride, TWorkspace& work);
 
     const TShapeMatcher& FMatcher;
     const int FColumns, FLines;
-    std::vector<uint8_t> FMeans;                    // each cell's mean grey
-    std::vector<std::vector<ShapeChoice>> FChoices; // by line, every cell's list in turn
-    std::vector<std::vector<uint32_t>> FStarts;     // by line, where each cell's list starts
-    std::vector<std::vector<uint8_t>> FCounts;      // and how long it is, less one
-    std::vector<float> FProducts;                   // the caller's scratch
-    std::unique_ptr<TScorer> FScorer;               // the second thread, if it could start
+    std::vector<uint8_t> FMeans;            // each cell's mean grey
+    std::vector<const ShapeChoice*> FLists; // each cell's list, none for a line not added
+    std::vector<uint8_t> FCounts;           // and how long it is, less one
+    TWorkspace FWork;                       // the caller's
+    std::unique_ptr<TScorer> FScorer;       // the second thread, if it could start
 };
