@@ -25,9 +25,6 @@ constexpr float LeastSpread = 0.25f;
 // A cell whose greys stray less than this from their mean, summed over its pixels as squares,
 // is flat: its pattern is noise, and it takes the glyph its tone asks as if it were uniform.
 constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
-// How near to a tent's peak or a probe's best, relative to the score, a glyph is still kept
-// (see Contenders): well above the keys' lost bits and single precision's rounding.
-constexpr float TieMargin = 1e-4f;
 // Lists of cells are kept in chunks of this many choices, so that a picture's many lists cost
 // a few allocations rather than one per line.
 constexpr size_t ChunkChoices = size_t{1} << 18;
@@ -59,53 +56,6 @@ TESSARO_KERNEL void BlockProducts(const float* __restrict first, const float* __
     for (int c = 0; c < BlockSize; ++c) {
         firstSums[c] = one[c];
         secondSums[c] = two[c];
-    }
-}
-
-// A score as an integer that orders as the score does, its lowest bits replaced by the
-// candidate's number: the least of such keys names a candidate whose score is least but for
-// those bits (a part in 2^15), with no separate search for which one it was.
-inline int32_t ScoreKey(float score, int32_t candidate) {
-    int32_t bits;
-    std::memcpy(&bits, &score, sizeof bits);
-    bits ^= (bits >> 31) & 0x7FFFFFFF;
-    return (bits & ~int32_t{0xFF}) | candidate;
-}
-
-// A candidate whose line, offset less slope times tone, is lowest at each of the probes' tones
-// (see ScoreKey): each lane keeps the least key of its candidates across the blocks, then the
-// lanes are halved down.
-TESSARO_KERNEL void BestAtProbes(const float* __restrict offsets, const float* __restrict slopes,
-                                 int blocks, const float* __restrict probes,
-                                 int32_t* __restrict winner) {
-    for (int i = 0; i < TShapeMatcherProbes; ++i) {
-        const float t = probes[i];
-        alignas(64) int32_t best[BlockSize];
-        for (int l = 0; l < BlockSize; ++l)
-            best[l] = ScoreKey(offsets[l] - slopes[l] * t, l);
-        for (int b = 1; b < blocks; ++b) {
-            const float* k = offsets + b * BlockSize;
-            const float* s = slopes + b * BlockSize;
-            for (int l = 0; l < BlockSize; ++l)
-                best[l] = std::min(best[l], ScoreKey(k[l] - s[l] * t, b * BlockSize + l));
-        }
-        for (int half = BlockSize / 2; half > 0; half /= 2)
-            for (int l = 0; l < half; ++l)
-                best[l] = std::min(best[l], best[l + half]);
-        winner[i] = best[0] & 0xFF;
-    }
-}
-
-// Marks in `under` each candidate whose line passes below some peak (tone peakT, height peakV).
-TESSARO_KERNEL void MarkUnder(const float* __restrict offsets, const float* __restrict slopes,
-                              int slots, const float* __restrict peakT,
-                              const float* __restrict peakV, int peaks, int32_t* __restrict under) {
-    for (int c = 0; c < slots; ++c)
-        under[c] = 0;
-    for (int p = 0; p < peaks; ++p) {
-        const float t = peakT[p], v = peakV[p];
-        for (int c = 0; c < slots; ++c)
-            under[c] |= static_cast<int32_t>(offsets[c] - slopes[c] * t < v);
     }
 }
 
@@ -218,11 +168,7 @@ TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool l
     // neighbours' missed tone adds or takes (see Finish).
     FLow = -FDarkest / 2;
     FHigh = FDarkest * 1.5f;
-    // A little past both ends, so that a glyph taking over right at an end is between probes.
-    const float reach = (FHigh - FLow) * 0.01f;
-    for (int i = 0; i < Probes; ++i)
-        FProbes[static_cast<size_t>(i)] =
-            FLow - reach + (FHigh - FLow + 2 * reach) * static_cast<float>(i) / (Probes - 1);
+    FSteps = 65535.0f / (FHigh - FLow);
     const std::vector<float> none(slots, 0.0f);
     ShapeChoice flat[256];
     FFlat.assign(flat, flat + AddChoices(none.data(), flat));
@@ -249,90 +195,55 @@ int TShapeMatcher::AddChoices(const float* products, ShapeChoice* list) const {
     const float twice = 2 * FWeights.Structure;
     for (int c = 0; c < slots; ++c)
         offsets[c] = FOffsets[static_cast<size_t>(c)] - twice * products[c];
-    uint8_t kept[256];
-    const int count = Contenders(offsets, kept);
+    // The envelope is the lower convex hull of the points (slope, offset), found by cross
+    // products with no division until it is known; a glyph of equal ink and higher offset is
+    // never better than the one kept.
     float hullK[256], hullS[256], hullFrom[256];
     uint8_t hullC[256];
     int size = 0;
-    for (int i = 0; i < count; ++i) {
-        const int c = kept[i];
-        const float k = offsets[c], slope = FSlopes[static_cast<size_t>(c)];
-        float from = -std::numeric_limits<float>::infinity();
-        bool better = true;
-        while (size > 0) {
-            const int top = size - 1;
-            if (slope == hullS[top]) {
-                better = k < hullK[top]; // else never better than the glyph of equal ink kept
-                if (!better)
-                    break;
-                --size;
+    const float* slopes = FSlopes.data();
+    for (int c = 0; c < FCount; ++c) {
+        const float k = offsets[c], s = slopes[c];
+        if (size > 0 && s == hullS[size - 1]) {
+            if (k >= hullK[size - 1])
                 continue;
-            }
-            from = (k - hullK[top]) / (slope - hullS[top]);
-            if (from > hullFrom[top])
+            --size;
+        }
+        while (size >= 2) {
+            const float s0 = hullS[size - 2], k0 = hullK[size - 2];
+            const float s1 = hullS[size - 1], k1 = hullK[size - 1];
+            // The middle line is best somewhere only if it passes below where the other two
+            // cross.
+            if ((k1 - k0) * (s - s0) < (k - k0) * (s1 - s0))
                 break;
             --size;
-            from = -std::numeric_limits<float>::infinity();
         }
-        if (!better)
-            continue;
         hullK[size] = k;
-        hullS[size] = slope;
-        hullFrom[size] = from;
+        hullS[size] = s;
         hullC[size] = static_cast<uint8_t>(c);
         ++size;
     }
+    hullFrom[0] = -std::numeric_limits<float>::infinity();
+    for (int i = 1; i < size; ++i)
+        hullFrom[i] = (hullK[i] - hullK[i - 1]) / (hullS[i] - hullS[i - 1]);
     // Only the tones a cell can want are kept.
     int first = 0;
     while (first + 1 < size && hullFrom[first + 1] <= FLow)
         ++first;
     while (size > first + 1 && hullFrom[size - 1] >= FHigh)
         --size;
-    for (int i = first; i < size; ++i)
-        list[i - first] = {hullFrom[i], hullC[i]};
+    for (int i = first; i < size; ++i) {
+        const float step = std::round((hullFrom[i] - FLow) * FSteps);
+        list[i - first] = {static_cast<uint16_t>(std::min(std::max(step, 0.0f), 65535.0f)),
+                           hullC[i]};
+    }
     return size - first;
 }
 
-int TShapeMatcher::Contenders(const float* offsets, uint8_t* kept) const {
-    // The envelope is concave. At each of a few tones across the range the best glyph is found
-    // by brute force; between two neighbouring tones the envelope lies under the two best
-    // lines' tent, so a glyph that is best anywhere between them must be below the tent's
-    // peak. Glyphs best at a tone, and those under a peak, are the only ones the envelope can
-    // hold in the range; the exact envelope of that handful is quick, where taking every glyph
-    // through it one after another is not.
-    const float* slopes = FSlopes.data();
-    int32_t winner[Probes];
-    BestAtProbes(offsets, slopes, FBlocks, FProbes.data(), winner);
-    // The peaks of the tents and the probes themselves, each a little raised, so that a glyph
-    // that the probes' keys or rounding put just above is kept rather than lost.
-    float peakT[2 * Probes], peakV[2 * Probes];
-    int peaks = 0;
-    const auto peak = [&](int a, float t) {
-        const float v = offsets[a] - slopes[a] * t;
-        peakT[peaks] = t;
-        peakV[peaks] = v + TieMargin * (std::fabs(v) + 1.0f);
-        ++peaks;
-    };
-    for (int i = 0; i < Probes; ++i) {
-        peak(winner[i], FProbes[static_cast<size_t>(i)]);
-        if (i + 1 == Probes)
-            break;
-        const int a = winner[i], b = winner[i + 1];
-        if (a != b && slopes[a] != slopes[b])
-            peak(a, (offsets[b] - offsets[a]) / (slopes[b] - slopes[a]));
-    }
-    alignas(64) int32_t under[256];
-    MarkUnder(offsets, slopes, FBlocks * BlockSize, peakT, peakV, peaks, under);
-    int count = 0;
-    for (int c = 0; c < FCount; ++c)
-        if (under[c] != 0)
-            kept[count++] = static_cast<uint8_t>(c);
-    return count;
-}
-
-uint8_t TShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) {
+uint8_t TShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) const {
+    const float step = (tone - FLow) * FSteps;
     const ShapeChoice* best = first;
-    for (const ShapeChoice* c = first + 1; c < last && c->From <= tone; ++c)
+    for (const ShapeChoice* c = first + 1; c < last && c->From <= step; ++c)
         best = c;
     return best->Candidate;
 }
@@ -581,7 +492,7 @@ std::vector<std::string> TShapeLines::Finish() {
     // Missed tone carried right and down, Floyd-Steinberg's shares; one spare cell each side.
     std::vector<float> carried(static_cast<size_t>(columns) + 2, 0.0f);
     std::vector<float> next(carried.size(), 0.0f);
-    const ShapeChoice blank[1] = {{-std::numeric_limits<float>::infinity(), 0}};
+    const ShapeChoice blank[1] = {{0, 0}};
     for (int i = 0; i < lines; ++i) {
         std::string& line = text[static_cast<size_t>(i)];
         line.resize(static_cast<size_t>(columns));
@@ -597,7 +508,7 @@ std::vector<std::string> TShapeLines::Finish() {
                 first = FLists[k];
                 last = first + FCounts[k] + 1;
             }
-            const uint8_t best = TShapeMatcher::Pick(first, last, want);
+            const uint8_t best = FMatcher.Pick(first, last, want);
             line[static_cast<size_t>(j)] = static_cast<char>(FMatcher.FCodes[best]);
             const float missed = (want - FMatcher.FMeans[best]) * weights.Diffusion;
             carried[static_cast<size_t>(j) + 2] += missed * (7.0f / 16);

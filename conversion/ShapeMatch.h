@@ -44,12 +44,11 @@ struct ShapeWeights {
     bool Stretch = true;    // map the picture's darkest and lightest cells to the full scale
 };
 
-/// How many tones the matching tries every candidate at before it takes a cell's envelope.
-constexpr int TShapeMatcherProbes = 12;
-
 /// One glyph of a cell's list: it is the cell's best from tone From on, up to the next one's.
+/// Four bytes, for a large picture keeps millions: the tone is a step of 65536 across the tones
+/// a cell can want, far finer than any glyph's difference in ink.
 struct ShapeChoice {
-    float From;
+    uint16_t From;
     uint8_t Candidate; // index among the matcher's candidates
 };
 
@@ -74,13 +73,11 @@ private:
     // given the cell's products with the candidates' strokes, `products` (0 paper .. 1 ink
     // units), in increasing tone; returns how many.
     int AddChoices(const float* products, ShapeChoice* list) const;
-    // The candidates that can be on the envelope of the lines of `offsets` within that range,
-    // in order, into `kept`; returns how many.
-    int Contenders(const float* offsets, uint8_t* kept) const;
     // The products of two cells, `first` and `second`, with the candidates' strokes: the
     // first cell's in `products`, the second's after them (2 * FBlocks * 32 values in all).
     void Products(const float* first, const float* second, float* products) const;
-    static uint8_t Pick(const ShapeChoice* first, const ShapeChoice* last, float tone);
+    // The glyph of a cell's list for `tone`, which is within the range of tones lists keep.
+    uint8_t Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) const;
 
     ShapeWeights FWeights;
     bool FLightInk;
@@ -95,8 +92,7 @@ private:
     std::vector<ShapeChoice> FFlat; // the list of a cell without a pattern
     float FDarkest = 0.0f;
     float FLow = 0.0f, FHigh = 0.0f; // the tones a cell can want
-    static constexpr int Probes = TShapeMatcherProbes;
-    std::array<float, Probes> FProbes{}; // where every candidate is tried (see Contenders)
+    float FSteps = 0.0f;             // and the steps of ShapeChoice::From per unit of tone
 };
 
 /// The lines of a picture matched as they come: each line's structure is scored as it is
