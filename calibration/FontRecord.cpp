@@ -160,14 +160,13 @@ std::optional<FontRecord> ReadFontRecord(const std::string& folder, const FontRe
     if (ReadAt(file.Get(), 0, reinterpret_cast<uint8_t*>(&bytes[0]), bytes.size(), got) != 0)
         return std::nullopt;
     bytes.resize(got);
-    FontRecord record;
-    if (bytes.size() > LargestRecord || !Parse(bytes, record) ||
-        !SameRequest(record.Request, request))
+    std::optional<FontRecord> record = ParseFontRecord(bytes);
+    if (!record || !SameRequest(record->Request, request))
         return std::nullopt;
     return record;
 }
 
-void WriteFontRecord(const std::string& folder, const FontRecord& record) {
+std::string FontRecordBytes(const FontRecord& record) {
     std::string bytes = Magic;
     PutField(bytes, record.Request.Family);
     PutField(bytes, std::to_string(record.Request.PixelSize));
@@ -182,6 +181,18 @@ void WriteFontRecord(const std::string& folder, const FontRecord& record) {
     for (size_t c = 0; c < RampSize; ++c)
         if (used[c])
             bytes.append(record.Ink[c].begin(), record.Ink[c].end());
+    return bytes;
+}
+
+std::optional<FontRecord> ParseFontRecord(const std::string& bytes) {
+    FontRecord record;
+    if (bytes.size() > LargestRecord || !Parse(bytes, record))
+        return std::nullopt;
+    return record;
+}
+
+void WriteFontRecord(const std::string& folder, const FontRecord& record) {
+    const std::string bytes = FontRecordBytes(record);
     if (!MakeFolders(folder))
         return;
     // Only a new file or a regular one is replaced: anything else in its place (a FIFO, whose

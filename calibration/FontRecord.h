@@ -41,6 +41,9 @@ std::string FontCacheFolder();
 
 /// The record kept for the request, if there is a sound one.
 std::optional<FontRecord> ReadFontRecord(const std::string& folder, const FontRequest& request);
+/// The record as it is kept, and back: nothing for bytes that are no sound record.
+std::string FontRecordBytes(const FontRecord& record);
+std::optional<FontRecord> ParseFontRecord(const std::string& bytes);
 /// Keeps the record, replacing only a missing or regular file; skips it silently when that
 /// cannot be done.
 void WriteFontRecord(const std::string& folder, const FontRecord& record);

@@ -1,6 +1,5 @@
 #pragma once
 // How the art options fit the text to where it goes: its size, and whether it is coloured.
-// One rule for the full program and the quick conversion.
 
 #include "ConversionOptions.h"
 

@@ -37,7 +37,7 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
     return plan;
 }
 
-std::unique_ptr<TArtTextMaker> ArtTextMaker(const ArtOptions& options, const ArtPlan& plan,
+std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const ArtPlan& plan,
                                             TextEncoding encoding, const std::string& title,
                                             bool& listens) {
     std::optional<HtmlStyle> page;
@@ -45,17 +45,10 @@ std::unique_ptr<TArtTextMaker> ArtTextMaker(const ArtOptions& options, const Art
         page = ArtPageStyle(title, plan.MeasuredRamp ? &*plan.Font : nullptr, options.Invert);
     // Plain text is small and made fastest at once.
     listens = options.Layout.Html || plan.Conversion.Colours;
-    return std::make_unique<TArtTextMaker>(plan.Conversion.Colours, std::move(page), encoding);
+    return std::make_unique<ArtTextEncoder>(plan.Conversion.Colours, std::move(page), encoding);
 }
 
-std::unique_ptr<TTextPicturePng> ArtPictureMaker(const ArtOptions& options, const ArtPlan& plan) {
-    return std::make_unique<TTextPicturePng>(plan.Font->Ink, options.Invert,
-                                             plan.Conversion.Colours);
-}
-
-void WriteArtPicture(const ConversionResult& result, const ArtOptions& options,
-                     TTextPicturePng& maker) {
-    if (!maker.Complete())
-        maker.Add(result.Lines, result.Colours);
-    WriteOutput(options.PngPath, maker.Finish());
+std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtOptions& options, const ArtPlan& plan) {
+    return std::make_unique<TextPicturePng>(plan.Font->Ink, options.Invert,
+                                            plan.Conversion.Colours);
 }

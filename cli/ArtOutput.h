@@ -24,21 +24,16 @@ struct ArtPlan {
 };
 
 /// The conversion the options ask for. `toTerminal`: the text goes to standard output and
-/// that is a terminal. `font`: the record of FontRequestFor(options), when there is one (the
-/// full program measures it, the quick one reads it from the cache).
+/// that is a terminal. `font`: the record of FontRequestFor(options), when there is one.
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRecord> font);
 
 /// What makes the bytes of the text art: a web page (UTF-8), coloured text, or the plain text
 /// exactly as EncodeLines gives it. `listens`: whether it is worth making the conversion's
 /// listener, so that the text is encoded while the picture is read.
-std::unique_ptr<TArtTextMaker> ArtTextMaker(const ArtOptions& options, const ArtPlan& plan,
+std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const ArtPlan& plan,
                                             TextEncoding encoding, const std::string& title,
                                             bool& listens);
 
 /// What draws the PNG picture of options.PngPath, best as the conversion's listener so it is
 /// drawn while the picture is read.
-std::unique_ptr<TTextPicturePng> ArtPictureMaker(const ArtOptions& options, const ArtPlan& plan);
-
-/// Writes the picture to options.PngPath, drawing first what `maker` has not been given.
-void WriteArtPicture(const ConversionResult& result, const ArtOptions& options,
-                     TTextPicturePng& maker);
+std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtOptions& options, const ArtPlan& plan);

@@ -30,10 +30,10 @@ std::string EncodeArtText(const ConversionResult& result, bool colours, const Ht
     return EncodeLines(result.Lines, encoding);
 }
 
-TArtTextMaker::TArtTextMaker(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding)
+ArtTextEncoder::ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding)
     : FColours(colours), FPage(std::move(page)), FEncoding(encoding) {}
 
-void TArtTextMaker::Begin(int columns, int lines) {
+void ArtTextEncoder::Begin(int columns, int lines) {
     FBegun = true;
     FLines = lines;
     FDone = 0;
@@ -46,7 +46,7 @@ void TArtTextMaker::Begin(int columns, int lines) {
     FText.reserve(FText.size() + line * static_cast<size_t>(lines) + sizeof PageTail);
 }
 
-void TArtTextMaker::Line(const std::string& text, const uint32_t* colours) {
+void ArtTextEncoder::Line(const std::string& text, const uint32_t* colours) {
     const size_t count = colours != nullptr ? text.size() : 0;
     if (FPage)
         AppendPageLine(FText, text, colours, count);
@@ -55,7 +55,7 @@ void TArtTextMaker::Line(const std::string& text, const uint32_t* colours) {
     ++FDone;
 }
 
-std::string TArtTextMaker::Finish(const ConversionResult& result) {
+std::string ArtTextEncoder::Finish(const ConversionResult& result) {
     if (!Complete() || (!FPage && !FColours))
         return EncodeArtText(result, FColours, FPage ? &*FPage : nullptr, FEncoding);
     if (FPage)

@@ -1,6 +1,5 @@
 #pragma once
-// Converted text art as it is written out, the same for the full program and the quick
-// conversion: a web page, coloured lines or plain lines.
+// Converted text art as it is written out: a web page, coloured lines or plain lines.
 
 #include "ConversionOptions.h"
 #include "FontRecord.h"
@@ -29,9 +28,9 @@ std::string EncodeArtText(const ConversionResult& result, bool colours, const Ht
 /// are far larger than the plain lines (a page, coloured lines): as the conversion's listener
 /// it encodes each line as it comes, on the converting thread, so that little is left to do
 /// once the picture is read.
-class TArtTextMaker : public TLineListener {
+class ArtTextEncoder : public TLineListener {
 public:
-    TArtTextMaker(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding);
+    ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding);
 
     void Begin(int columns, int lines) override;
     void Line(const std::string& text, const uint32_t* colours) override;

@@ -1,11 +1,10 @@
 #include "ConvertCommand.h"
 
-#include "ArtFont.h"
 #include "ArtOutput.h"
 #include "ArtText.h"
 #include "ConvertRequest.h"
-#include "GuiApplication.h"
-#include "Messages.h"
+#include "Failures.h"
+#include "KeptFont.h"
 #include "OutputGuard.h"
 #include "PictureConversion.h"
 #include "PictureInput.h"
@@ -37,34 +36,66 @@ bool PrepareFolder(const std::string& folder) {
     return false;
 }
 
-// Converts one picture ("" the built-in one) and writes its text; false when it failed.
-bool ConvertOne(const std::string& picture, const ConvertOptions& options, const ArtPlan& plan,
-                TextWriter& writer, BatchProgress& progress) {
+// The bytes of one picture's art ("" the built-in picture): its text, or its PNG picture.
+std::string MakeArt(const std::string& picture, const ConvertOptions& options, const ArtPlan& plan,
+                    BatchProgress& progress) {
+    ConversionOptions conversion = plan.Conversion;
+    conversion.Progress = progress.Picture();
+    // A picture of the text is drawn, or the text encoded, while the conversion reads its
+    // picture.
+    std::unique_ptr<TextPicturePng> pictureMaker;
+    std::unique_ptr<ArtTextEncoder> textMaker;
+    if (!options.Art.PngPath.empty()) {
+        pictureMaker = MakeArtPicture(options.Art, plan);
+        conversion.Listener = pictureMaker.get();
+    } else {
+        bool listens = false;
+        textMaker = MakeArtText(options.Art, plan, options.Encoding, PageTitle(picture), listens);
+        if (listens)
+            conversion.Listener = textMaker.get();
+    }
+    const ConversionResult result = picture.empty() ? ConvertBuiltinPicture(conversion)
+                                                    : ConvertNamedPicture(picture, conversion);
+    if (!pictureMaker)
+        return textMaker->Finish(result);
+    if (!pictureMaker->Complete())
+        pictureMaker->Add(result.Lines, result.Colours);
+    return pictureMaker->Finish();
+}
+
+// Everything a batch converts with, made once.
+struct Batch {
+    Batch(const ConvertOptions& options, bool toTerminal)
+        : Options(options), ToTerminal(toTerminal) {}
+
+    const ConvertOptions& Options;
+    bool ToTerminal;
+    std::optional<KeptFont> Font;
+    ArtPlan Plan;
+
+    void Replan() {
+        Plan =
+            PlanArt(Options.Art, ToTerminal, Font ? std::optional(Font->Record()) : std::nullopt);
+    }
+};
+
+// Converts one picture and writes its art; false when it failed.
+bool ConvertOne(const std::string& picture, Batch& batch, TextWriter& writer,
+                BatchProgress& progress) {
+    const ConvertOptions& options = batch.Options;
     try {
-        ConversionOptions conversion = plan.Conversion;
-        conversion.Progress = progress.Picture();
-        // A picture of the text is drawn, or the text encoded, while the conversion reads
-        // its picture.
-        std::unique_ptr<TTextPicturePng> pictureMaker;
-        std::unique_ptr<TArtTextMaker> textMaker;
-        if (!options.Art.PngPath.empty()) {
-            pictureMaker = ArtPictureMaker(options.Art, plan);
-            conversion.Listener = pictureMaker.get();
-        } else {
-            bool listens = false;
-            textMaker =
-                ArtTextMaker(options.Art, plan, options.Encoding, PageTitle(picture), listens);
-            if (listens)
-                conversion.Listener = textMaker.get();
+        std::string art = MakeArt(picture, options, batch.Plan, progress);
+        // A font record kept from an earlier run is checked beside the first conversion.
+        if (batch.Font && !batch.Font->StillHolds()) {
+            batch.Replan();
+            art = MakeArt(picture, options, batch.Plan, progress);
         }
-        const ConversionResult result = picture.empty() ? ConvertBuiltinPicture(conversion)
-                                                        : ConvertNamedPicture(picture, conversion);
-        if (pictureMaker) {
-            WriteArtPicture(result, options.Art, *pictureMaker);
-            return true;
-        }
-        const std::string text = textMaker->Finish(result);
-        progress.Aside([&] { writer.Write(picture, text); });
+        progress.Aside([&] {
+            if (options.Art.PngPath.empty())
+                writer.Write(picture, art);
+            else
+                WriteOutput(options.Art.PngPath, art);
+        });
         return true;
     } catch (const std::exception& error) {
         const std::string message = ErrorText(error);
@@ -101,20 +132,14 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
             return Failure(overwritten.Output, overwritten.Message);
     }
     if (!options.OutputFolder.empty() && !PrepareFolder(options.OutputFolder))
-        return ExitFailure;
+        return ExitStatus(ExitCode::Failure);
 
-    // A measured ramp and a drawn picture need fonts, so the GUI application.
-    if (options.Art.Ramp != RampKind::Courier || !options.Art.PngPath.empty() ||
-        options.Art.Match == MatchKind::Shape)
-        EnsureGuiApplication();
-    const bool toTerminal = options.OutputPath.empty() && options.OutputFolder.empty() &&
-                            options.Art.PngPath.empty() && IsTerminal(stdout);
-    ArtPlan plan;
+    Batch batch(options, options.OutputPath.empty() && options.OutputFolder.empty() &&
+                             options.Art.PngPath.empty() && IsTerminal(stdout));
     if (const int code = Guarded([&] {
-            const std::optional<FontRequest> font = FontRequestFor(options.Art);
-            plan = PlanArt(options.Art, toTerminal,
-                           font ? std::optional(ArtFontRecord(*font, FontCacheFolder()))
-                                : std::nullopt);
+            if (const std::optional<FontRequest> font = FontRequestFor(options.Art))
+                batch.Font.emplace(*font);
+            batch.Replan();
         }))
         return code;
     const std::unique_ptr<TextWriter> writer = MakeWriter(options);
@@ -129,7 +154,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
             continue;
         }
         progress.Start(static_cast<int>(i), pictures[i]);
-        failed |= !ConvertOne(pictures[i], options, plan, *writer, progress);
+        failed |= !ConvertOne(pictures[i], batch, *writer, progress);
     }
-    return failed ? ExitFailure : ExitOk;
+    return failed ? ExitStatus(ExitCode::Failure) : ExitStatus(ExitCode::Ok);
 }

@@ -1,6 +1,5 @@
 #pragma once
-// A `tessaro-cli convert` command line read into what it asks for, by the rules both the
-// quick conversion and the full program go by.
+// A `tessaro-cli convert` command line read into what it asks for, with all its rules.
 
 #include "ConvertOptions.h"
 #include "OptionParser.h"

@@ -8,7 +8,7 @@
 int Failure(const std::string& message) {
     const std::string line = "tessaro-cli: " + message + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
-    return ExitFailure;
+    return ExitStatus(ExitCode::Failure);
 }
 
 int Failure(const std::string& name, const std::string& message) {

@@ -4,7 +4,12 @@
 #include <exception>
 #include <string>
 
-enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+enum class ExitCode { Ok = 0, Failure = 1, Usage = 2 };
+
+/// The status a process ends with for `code`.
+constexpr int ExitStatus(ExitCode code) {
+    return static_cast<int>(code);
+}
 
 /// "tessaro-cli: MESSAGE".
 int Failure(const std::string& message);
@@ -18,3 +23,13 @@ void Notice(const std::string& name, const std::string& message);
 /// What the user reads for an error: the full explanation of our own errors, "Out of memory"
 /// for std::bad_alloc.
 std::string ErrorText(const std::exception& error);
+
+/// Runs a command, turning every error into its message and exit code 1.
+template <class Command> int Guarded(Command command) {
+    try {
+        command();
+        return ExitStatus(ExitCode::Ok);
+    } catch (const std::exception& error) {
+        return Failure(ErrorText(error));
+    }
+}

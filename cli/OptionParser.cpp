@@ -208,7 +208,7 @@ int UsageError(const CommandSpec& command, const std::string& message) {
     const std::string text = "tessaro-cli: " + message + "\nTry '" + CommandName(command) +
                              " --help' for more information.\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
-    return ExitUsage;
+    return ExitStatus(ExitCode::Usage);
 }
 
 std::optional<int> AnswerCommonOptions(const CommandSpec& command, const ParsedLine& line) {
@@ -222,5 +222,5 @@ std::optional<int> AnswerCommonOptions(const CommandSpec& command, const ParsedL
     else
         return std::nullopt;
     std::fwrite(text.data(), 1, text.size(), stdout);
-    return ExitOk;
+    return ExitStatus(ExitCode::Ok);
 }

@@ -1,20 +1,21 @@
 #pragma once
-// The command line's one conversion of a picture to text: the bytes of a file in, the lines of
-// text art out, exactly as the window's text page would show them.
+// The command line's one conversion of a picture to text: a file, standard input or the
+// built-in picture in, the lines of text art out, exactly as the window's text page would show
+// them. A JPEG converts while it decodes and a BMP file a band at a time, both here; every
+// other kind is decoded into rows by the Qt helper (see QtHelper.h) and converted here alike.
 
-#include "ConversionRun.h"
+#include "ConversionOptions.h"
 #include "Files.h"
 
 #include <string>
 
-/// Loads the picture (see PictureLoader.h) and converts it. `name` is used only for its
-/// extension when the content names no kind. Throws on any failure.
+/// A picture named on the command line ("-" standard input). Throws on any failure.
+ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options);
+
+/// The bytes of a picture; `name` is used only for its extension when the content names no
+/// kind.
 ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& bytes,
                                      const ConversionOptions& options);
-
-/// A picture named on the command line ("-" standard input), read and converted as above;
-/// a BMP file is read a band at a time instead of whole where its rows allow.
-ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options);
 
 /// The window program's built-in picture, converted.
 ConversionResult ConvertBuiltinPicture(const ConversionOptions& options);

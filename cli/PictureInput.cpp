@@ -6,6 +6,7 @@
 #include "PictureKind.h"
 #include "SysUtils.h"
 
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -57,8 +58,12 @@ std::string KindName(const SniffedKind& kind) {
         return "icon";
     case PictureKind::Metafile:
         return "metafile";
-    case PictureKind::QtImage:
-        return kind.QtFormat.toUpper().toStdString();
+    case PictureKind::QtImage: {
+        std::string name = kind.QtFormat;
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    }
     case PictureKind::Unknown:
         break;
     }
@@ -129,9 +134,7 @@ bool StandardInputHoldsPicture() {
     return ::fstat(STDIN_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode));
 }
 
-ByteArray ReadPictureBytes(const std::string& name) {
-    if (name == StandardInputName)
-        return ReadStandardInput();
+int OpenPicture(const std::string& name) {
     // Opened without waiting: a FIFO that no program writes would block the open itself.
     FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0)
@@ -144,8 +147,19 @@ ByteArray ReadPictureBytes(const std::string& name) {
     if (S_ISFIFO(info.st_mode))
         AwaitWriter(name, file);
     ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
-    const ByteArray bytes = ReadBounded(file.Get());
+    return file.Release();
+}
+
+ByteArray ReadOpenedPicture(int fd) {
+    const ByteArray bytes = ReadBounded(fd);
     if (bytes.empty())
         throw EReadError("the file is empty");
     return bytes;
+}
+
+ByteArray ReadPictureBytes(const std::string& name) {
+    if (name == StandardInputName)
+        return ReadStandardInput();
+    const FileDescriptor file(OpenPicture(name));
+    return ReadOpenedPicture(file.Get());
 }

@@ -13,6 +13,12 @@ inline const std::string StandardInputName = "-";
 /// is named; a terminal, a device such as /dev/null or a closed standard input is not read.
 bool StandardInputHoldsPicture();
 
+/// The named file open for reading, as ReadPictureBytes opens it: a FIFO once a program writes
+/// to it (the user is told when it keeps the program waiting). Fails with the system's text.
+int OpenPicture(const std::string& name);
+/// All bytes of a file opened so, from its current offset; fails as ReadPictureBytes does.
+ByteArray ReadOpenedPicture(int fd);
+
 /// All bytes of the file, or of standard input for "-". Fails with the system's text ("No
 /// such file or directory", "Is a directory"), "the file is empty" or "no picture on
 /// standard input"; and, when the input holds more than any picture of its kind needs (1 MiB

@@ -2,8 +2,7 @@
 
 #include "LittleEndian.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -49,28 +48,38 @@ PictureKind OwnKind(const ByteArray& bytes) {
     return PictureKind::Unknown;
 }
 
+// The kinds Qt's plugins read whose files say so in their first bytes.
+std::string QtFormatOf(const ByteArray& bytes) {
+    const auto at = [&bytes](size_t offset, const char* signature, size_t size) {
+        return bytes.size() >= offset + size &&
+               std::memcmp(bytes.data() + offset, signature, size) == 0;
+    };
+    if (at(0, "\x89PNG\r\n\x1A\n", 8))
+        return "png";
+    if (at(0, "II*\0", 4) || at(0, "MM\0*", 4))
+        return "tiff";
+    if (at(0, "RIFF", 4) && at(8, "WEBP", 4))
+        return "webp";
+    if (bytes.size() >= 3 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6' &&
+        std::isspace(bytes[2]))
+        return bytes[1] == '1' || bytes[1] == '4'   ? "pbm"
+               : bytes[1] == '2' || bytes[1] == '5' ? "pgm"
+                                                    : "ppm";
+    if (at(0, "/* XPM */", 9))
+        return "xpm";
+    if (at(0, "icns", 4))
+        return "icns";
+    return "";
+}
+
 } // namespace
 
 SniffedKind SniffPictureKind(const ByteArray& bytes) {
     const PictureKind own = OwnKind(bytes);
     if (own != PictureKind::Unknown)
         return {own, {}};
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&buffer);
-    if (format.isEmpty())
+    std::string format = QtFormatOf(bytes);
+    if (format.empty())
         return {};
-    // Qt's readers of our own kinds are laxer about signatures; such a file still goes to our
-    // decoder, so that JPEG files keep the JPEG path and every kind has one set of messages.
-    if (format == "jpeg" || format == "jpg")
-        return {PictureKind::Jpeg, {}};
-    if (format == "bmp")
-        return {PictureKind::Bitmap, {}};
-    if (format == "gif")
-        return {PictureKind::Gif, {}};
-    if (format == "ico" || format == "cur")
-        return {PictureKind::Icon, {}};
-    return {PictureKind::QtImage, format};
+    return {PictureKind::QtImage, std::move(format)};
 }

@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <png.h>
 
-struct TPngEncoder::State {
+struct PngEncoder::State {
     png_structp Png = nullptr;
     png_infop Info = nullptr;
     std::string Bytes;
@@ -16,7 +16,7 @@ struct TPngEncoder::State {
 
 namespace {
 
-using State = TPngEncoder::State;
+using State = PngEncoder::State;
 
 void Append(png_structp png, png_bytep data, size_t count) {
     static_cast<State*>(png_get_io_ptr(png))
@@ -48,7 +48,7 @@ void Check(State& state, bool done) {
 
 } // namespace
 
-TPngEncoder::TPngEncoder(int width, int height, bool grey) : FState(std::make_unique<State>()) {
+PngEncoder::PngEncoder(int width, int height, bool grey) : FState(std::make_unique<State>()) {
     State& s = *FState;
     s.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, Fail, IgnoreWarning);
     s.Info = s.Png != nullptr ? png_create_info_struct(s.Png) : nullptr;
@@ -69,14 +69,14 @@ TPngEncoder::TPngEncoder(int width, int height, bool grey) : FState(std::make_un
           }));
 }
 
-TPngEncoder::~TPngEncoder() = default;
+PngEncoder::~PngEncoder() = default;
 
-void TPngEncoder::WriteRow(const uint8_t* row) {
+void PngEncoder::WriteRow(const uint8_t* row) {
     State& s = *FState;
     Check(s, Guarded(s, [&] { png_write_row(s.Png, row); }));
 }
 
-std::string TPngEncoder::Finish() {
+std::string PngEncoder::Finish() {
     State& s = *FState;
     Check(s, Guarded(s, [&] { png_write_end(s.Png, s.Info); }));
     return std::move(s.Bytes);

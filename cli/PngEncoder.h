@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-class TPngEncoder {
+class PngEncoder {
 public:
     /// A picture of 8-bit grey or of red, green, blue rows, no filter, zlib level 1. Fails
     /// as WriteRow does.
-    TPngEncoder(int width, int height, bool grey);
-    ~TPngEncoder();
-    TPngEncoder(const TPngEncoder&) = delete;
-    TPngEncoder& operator=(const TPngEncoder&) = delete;
+    PngEncoder(int width, int height, bool grey);
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
 
     /// The next row, top first: width bytes, or 3 * width for colour. Fails with "Cannot make
     /// the PNG picture: ..." when libpng reports an error.

@@ -16,18 +16,17 @@ uint8_t Mix(int paper, int ink, int coverage) {
 
 } // namespace
 
-struct TTextPicturePng::Glyph {
+struct TextPicturePng::Glyph {
     GlyphInk Grey{}; // the cell as drawn in the picture's one ink, when not coloured
     bool Blank = true;
 };
 
-TTextPicturePng::TTextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark,
-                                 bool coloured)
+TextPicturePng::TextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark, bool coloured)
     : FInk(ink), FDark(dark), FColoured(coloured), FPaper(dark ? 0 : 255) {}
 
-TTextPicturePng::~TTextPicturePng() = default;
+TextPicturePng::~TextPicturePng() = default;
 
-const TTextPicturePng::Glyph& TTextPicturePng::GlyphOf(uint8_t code) {
+const TextPicturePng::Glyph& TextPicturePng::GlyphOf(uint8_t code) {
     std::unique_ptr<Glyph>& glyph = FGlyphs[code];
     if (!glyph) {
         glyph = std::make_unique<Glyph>();
@@ -41,7 +40,7 @@ const TTextPicturePng::Glyph& TTextPicturePng::GlyphOf(uint8_t code) {
     return *glyph;
 }
 
-void TTextPicturePng::Begin(int columns, int lines) {
+void TextPicturePng::Begin(int columns, int lines) {
     FBegun = true;
     FColumns = columns;
     FLines = lines;
@@ -52,10 +51,10 @@ void TTextPicturePng::Begin(int columns, int lines) {
     // An empty picture fails only when it is asked for, after the conversion's own errors.
     if (columns > 0 && lines > 0)
         FEncoder =
-            std::make_unique<TPngEncoder>(columns * CellWidth, lines * CellHeight, !FColoured);
+            std::make_unique<PngEncoder>(columns * CellWidth, lines * CellHeight, !FColoured);
 }
 
-void TTextPicturePng::Line(const std::string& text, const uint32_t* colours) {
+void TextPicturePng::Line(const std::string& text, const uint32_t* colours) {
     const size_t rowBytes = FRows.size() / CellHeight;
     std::fill(FRows.begin(), FRows.end(), FPaper);
     const size_t count = std::min(text.size(), static_cast<size_t>(FColumns));
@@ -86,7 +85,7 @@ void TTextPicturePng::Line(const std::string& text, const uint32_t* colours) {
     ++FDone;
 }
 
-void TTextPicturePng::Add(const TStrings& lines, const std::vector<uint32_t>& colours) {
+void TextPicturePng::Add(const TStrings& lines, const std::vector<uint32_t>& colours) {
     int columns = 0;
     for (int i = 0; i < lines.Count(); ++i)
         columns = std::max(columns, static_cast<int>(lines.Get(i).size()));
@@ -106,7 +105,7 @@ void TTextPicturePng::Add(const TStrings& lines, const std::vector<uint32_t>& co
     }
 }
 
-std::string TTextPicturePng::Finish() {
+std::string TextPicturePng::Finish() {
     if (!FEncoder)
         throw Exception("The text art is empty; there is no picture to write");
     return FEncoder->Finish();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class TPngEncoder;
+class PngEncoder;
 
 /// Text art as a PNG picture of columns * 7 x lines * 14 pixels, `columns` being the longest
 /// line's length, each character drawn with its ink in `ink` (see FontRecord). Dark text on white,
@@ -21,10 +21,10 @@ class TPngEncoder;
 /// The picture is drawn and compressed a line at a time as the lines come, so it is made while
 /// the conversion still reads its picture and is never held whole. As a listener it takes the
 /// lines of a conversion; Add feeds it lines that are already there.
-class TTextPicturePng : public TLineListener {
+class TextPicturePng : public TLineListener {
 public:
-    TTextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark, bool coloured);
-    ~TTextPicturePng() override;
+    TextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark, bool coloured);
+    ~TextPicturePng() override;
 
     void Begin(int columns, int lines) override;
     void Line(const std::string& text, const uint32_t* colours) override;
@@ -49,5 +49,5 @@ private:
     int FColumns = 0, FLines = 0, FDone = 0;
     std::vector<uint8_t> FRows; // one line of cells
     std::array<std::unique_ptr<Glyph>, 256> FGlyphs;
-    std::unique_ptr<TPngEncoder> FEncoder;
+    std::unique_ptr<PngEncoder> FEncoder;
 };

@@ -1,9 +1,8 @@
 #include "TextWriters.h"
 
-#include "Arguments.h"
 #include "Exception.h"
 #include "PictureInput.h"
-#include "converte.h"
+#include "TextNames.h"
 
 void StandardOutputWriter::Write(const std::string&, const std::string& text) {
     if (!FFirst)
@@ -17,13 +16,10 @@ void FileWriter::Write(const std::string&, const std::string& text) {
 }
 
 std::string FolderWriter::TargetFor(const std::string& picture) const {
-    // The proposal works on text; the name's bytes go through it unchanged either way.
     // The built-in picture gets the name the save dialog starts with.
-    const std::string name =
-        picture.empty() ? "Vandel.txt"
-        : picture == StandardInputName
-            ? "stdin.txt"
-            : ArgumentBytes(TfrmConverte::ProposedTextName(ArgumentToString(picture)));
+    const std::string name = picture.empty()                ? BuiltinTextName + ".txt"
+                             : picture == StandardInputName ? "stdin.txt"
+                                                            : ProposedTextName(picture);
     return FFolder + (FFolder.empty() || FFolder.back() == '/' ? "" : "/") + name;
 }
 

@@ -72,23 +72,30 @@ std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
     if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (file.Get() < 0)
+        return std::nullopt;
+    return ConvertBmpRows(file.Get(), options);
+}
+
+std::optional<ConversionResult> ConvertBmpRows(int fd, const ConversionOptions& options) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     // The signature first, so that the other kinds cost two bytes here, not a block.
     uint8_t signature[2] = {};
     size_t got = 0;
-    if (ReadAt(file.Get(), 0, signature, sizeof signature, got) != 0 || got != sizeof signature ||
+    if (ReadAt(fd, 0, signature, sizeof signature, got) != 0 || got != sizeof signature ||
         signature[0] != 'B' || signature[1] != 'M')
         return std::nullopt;
     // Headers and colour table fit in far less; a header beyond it is left to the loader.
     ByteArray head(64 * 1024);
-    if (ReadAt(file.Get(), 0, head.data(), head.size(), got) != 0)
+    if (ReadAt(fd, 0, head.data(), head.size(), got) != 0)
         return std::nullopt;
     std::optional<TBmpRowLayout> layout =
         PlanBmpRows(head.data(), got, static_cast<uint64_t>(info.st_size));
     if (!layout)
         return std::nullopt;
-    TBmpFileRowSource rows(file.Get(), std::move(*layout));
+    TBmpFileRowSource rows(fd, std::move(*layout));
     try {
         return RunConversion(rows, options);
     } catch (const Exception&) {

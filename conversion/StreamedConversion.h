@@ -31,3 +31,5 @@ ConversionResult StreamJpegFile(int fd, const ConversionOptions& options = {});
 /// at "not reported".
 std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
                                                    const ConversionOptions& options = {});
+/// The same for the open file `fd` (read by offset; the descriptor stays the caller's).
+std::optional<ConversionResult> ConvertBmpRows(int fd, const ConversionOptions& options = {});

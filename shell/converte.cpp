@@ -1,5 +1,7 @@
 #include "converte.h"
 
+#include "TextNames.h"
+
 #include "Application.h"
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
@@ -60,7 +62,7 @@ TfrmConverte::TfrmConverte()
     SaveDialog1->Filter = "Arquivos Texto (*.txt)|*.txt|Todos os Arquivos (*.*)|*.*";
     SaveDialog1->FilterIndex = 0;
     SaveDialog1->DefaultExt = "txt";
-    SaveDialog1->FileName = "Vandel";
+    SaveDialog1->FileName = QString::fromStdString(BuiltinTextName);
     SaveDialog1->Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
 
     // The keyboard's way to the two commands, each on the page where the mouse reaches it.
@@ -113,7 +115,8 @@ int TfrmConverte::FilterIndexFor(const QString& fileName) {
 void TfrmConverte::LoadChosenPicture() {
     Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName.toStdString(),
                                    ScreenDecodeOptions());
-    SaveDialog1->FileName = ProposedTextName(OpenPictureDialog1->FileName);
+    SaveDialog1->FileName =
+        QString::fromStdString(ProposedTextName(OpenPictureDialog1->FileName.toStdString()));
 }
 
 void TfrmConverte::Salvarcomo1Click() {
@@ -121,15 +124,4 @@ void TfrmConverte::Salvarcomo1Click() {
         return;
     const std::string text = Memo1->Text();
     WriteFileSafely(SaveDialog1->FileName.toStdString(), text.data(), text.size());
-}
-
-QString TfrmConverte::ProposedTextName(const QString& pictureFileName) {
-    QString name = pictureFileName;
-    const int separator =
-        std::max({name.lastIndexOf('/'), name.lastIndexOf('\\'), name.lastIndexOf(':')});
-    name = name.mid(separator + 1);
-    const int dot = name.lastIndexOf('.');
-    if (dot >= 0)
-        name.truncate(dot);
-    return name + ".txt";
 }

@@ -49,8 +49,6 @@ public:
     static int FilterIndexFor(const QString& fileName);
 
     /// The save name proposed for a picture file: its name without folder and extension,
-    /// with ".txt".
-    static QString ProposedTextName(const QString& pictureFileName);
 
 private:
     /// Loads the file the open dialog names and proposes its text's save name.

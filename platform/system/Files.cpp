@@ -43,6 +43,20 @@ ByteArray ReadFileBytes(const std::string& path) {
     return bytes;
 }
 
+int WriteAllTo(int fd, const void* data, size_t size) {
+    const auto* at = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, at, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        at += written;
+        size -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
 int ReadAllFrom(int fd, ByteArray& bytes, size_t most) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0)

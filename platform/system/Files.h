@@ -18,6 +18,10 @@ ByteArray ReadFileBytes(const std::string& path);
 /// or until `bytes` holds more than `most`; returns 0, or the errno of a failed read.
 int ReadAllFrom(int fd, ByteArray& bytes, size_t most = SIZE_MAX);
 
+/// Writes all `size` bytes to an open descriptor, a part at a time as a pipe takes them;
+/// returns 0, or the errno of a failed write.
+int WriteAllTo(int fd, const void* data, size_t size);
+
 /// Reads up to `count` bytes at `offset` of an open file, fewer only at its end; returns 0, or
 /// the errno of a failed read. `got` says how many bytes came.
 int ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count, size_t& got);

@@ -104,29 +104,39 @@ constexpr int BuiltinWidth = 440, BuiltinHeight = 611;
 
 } // namespace
 
-// On a terminal the quick conversion fits the text and colours it as the full program does,
-// without loading Qt.
-TEST(ArtOptions, OnATerminalTheQuickConversionShowsWhatTheFullProgramShows) {
+// On a terminal the text is fitted and coloured the same whichever decoder reads the picture:
+// tessaro-cli's own, which loads no Qt, or the Qt helper's. The same pixels as a BMP and a PNG.
+TEST(ArtOptions, OnATerminalEveryDecoderGivesTheSameText) {
     const std::string folder = TempFolder();
-    const std::string photo = folder + "/photo.jpg";
-    WriteBytes(photo, ReadText(TestData("jpeg/colour-420.jpg")));
+    QImage photo;
+    ASSERT_TRUE(photo.load(QString::fromStdString(TestData("jpeg/colour-420.jpg"))));
+    photo = photo.convertToFormat(QImage::Format_RGB888);
+    // One name in two folders, so that the web page's title is the same.
+    std::filesystem::create_directory(folder + "/bmp");
+    std::filesystem::create_directory(folder + "/png");
+    const std::string bmp = folder + "/bmp/photo", png = folder + "/png/photo";
+    ASSERT_TRUE(photo.save(QString::fromStdString(bmp), "BMP"));
+    ASSERT_TRUE(photo.save(QString::fromStdString(png), "PNG"));
     const std::string loads = folder + "/loads";
     const std::vector<std::vector<std::string>> runs = {
-        {"convert", photo},
-        {"convert", "--exact", photo},
-        {"convert", "--columns", "30", "--invert", photo},
-        {"convert", "--colour=auto", photo},
-        {"convert", "--html", photo},
-        {"convert", "--ramp", "ascii", "--colour", photo},
+        {"convert"},
+        {"convert", "--exact"},
+        {"convert", "--columns", "30", "--invert"},
+        {"convert", "--colour=auto"},
+        {"convert", "--html"},
+        {"convert", "--ramp", "ascii", "--colour"},
     };
-    for (const std::vector<std::string>& arguments : runs)
+    for (const std::vector<std::string>& options : runs)
         for (const char* colourTerm : {"COLORTERM=", "COLORTERM=truecolor"}) {
-            const std::string full = OnTerminal(arguments, {colourTerm}, TESSARO_CLI_FULL);
+            std::vector<std::string> arguments = options;
+            arguments.push_back(png);
+            const std::string helper = OnTerminal(arguments, {colourTerm});
+            arguments.back() = bmp;
             std::filesystem::remove_all(loads);
             std::filesystem::create_directory(loads);
-            const std::string quick = OnTerminal(
+            const std::string own = OnTerminal(
                 arguments, {colourTerm, "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + loads + "/ld"});
-            EXPECT_EQ(quick, full) << arguments[1] << " " << colourTerm;
+            EXPECT_EQ(own, helper) << arguments[1] << " " << colourTerm;
             // The loader's log must exist, or the check below would pass on nothing.
             const std::vector<std::string> logs = FilesUnder({loads});
             ASSERT_FALSE(logs.empty()) << arguments[1] << " " << colourTerm;

@@ -148,13 +148,13 @@ TEST(ArtTextMaker, EncodesAsTheLinesComeOrFromTheResult) {
                     continue;
                 const std::optional<HtmlStyle> pageStyle =
                     page ? std::optional<HtmlStyle>(style) : std::nullopt;
-                TArtTextMaker listening(colours, pageStyle, encoding);
+                ArtTextEncoder listening(colours, pageStyle, encoding);
                 const ConversionResult result = ListenedConversion(colours, listening);
                 ASSERT_TRUE(listening.Complete());
                 const std::string expected =
                     EncodeArtText(result, colours, page ? &style : nullptr, encoding);
                 EXPECT_EQ(listening.Finish(result), expected) << page << colours;
-                TArtTextMaker afterwards(colours, pageStyle, encoding);
+                ArtTextEncoder afterwards(colours, pageStyle, encoding);
                 EXPECT_EQ(afterwards.Finish(result), expected) << page << colours;
             }
 }
@@ -162,7 +162,7 @@ TEST(ArtTextMaker, EncodesAsTheLinesComeOrFromTheResult) {
 // The picture as its PNG file holds it.
 QImage Drawn(const TStrings& lines, const std::vector<uint32_t>& colours, const QFont& font,
              bool dark) {
-    TTextPicturePng maker(InkOf(font), dark, !colours.empty());
+    TextPicturePng maker(InkOf(font), dark, !colours.empty());
     maker.Add(lines, colours);
     const std::string png = maker.Finish();
     return QImage::fromData(reinterpret_cast<const uchar*>(png.data()),
@@ -210,10 +210,10 @@ TEST_F(TextPictures, DrawnAsTheLinesComeOrFromTheText) {
     const QFont font = DesignFont("Courier New", -11);
     for (const bool dark : {false, true})
         for (const bool coloured : {false, true}) {
-            TTextPicturePng listening(InkOf(font), dark, coloured);
+            TextPicturePng listening(InkOf(font), dark, coloured);
             const ConversionResult result = ListenedConversion(coloured, listening);
             ASSERT_TRUE(listening.Complete());
-            TTextPicturePng afterwards(InkOf(font), dark, coloured);
+            TextPicturePng afterwards(InkOf(font), dark, coloured);
             EXPECT_FALSE(afterwards.Complete());
             afterwards.Add(result.Lines, result.Colours);
             EXPECT_EQ(listening.Finish(), afterwards.Finish())
@@ -230,12 +230,12 @@ TEST_F(TextPictures, DrawnAsTheLinesComeOrFromTheText) {
         }
     EXPECT_TRUE(inked);
 
-    TTextPicturePng empty(InkOf(font), false, false);
+    TextPicturePng empty(InkOf(font), false, false);
     empty.Add(Lines({"", ""}), {});
     EXPECT_THROW(empty.Finish(), std::exception);
     // libpng's own refusal comes back as an exception, not a jump through the caller.
     try {
-        TPngEncoder encoder(0, 14, true);
+        PngEncoder encoder(0, 14, true);
         ADD_FAILURE() << "a picture without width was accepted";
     } catch (const std::exception& error) {
         EXPECT_EQ(std::string(error.what()).rfind("Cannot make the PNG picture: ", 0), 0u)

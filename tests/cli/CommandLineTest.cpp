@@ -1,7 +1,6 @@
 // The command line as a whole: help and version on every command, usage errors that point to
 // the right help, names kept as bytes, and no need for a display.
 
-#include "Arguments.h"
 #include "CandidateSets.h"
 #include "CliRun.h"
 #include "FontRecord.h"
@@ -75,19 +74,6 @@ TEST(CommandLine, UsageErrorsPointToTheCommandsHelp) {
     }
 }
 
-TEST(CommandLine, ArgumentsKeepTheirBytes) {
-    for (const std::string& bytes :
-         {std::string("plain.bmp"), std::string("caf\xC3\xA9.bmp"), std::string("caf\xE9.bmp"),
-          std::string("\xF0\x9F\x98\x80\xE9\xFF\xC3"), std::string("\xED\xA0\x80"),
-          std::string("\xC0\xAF"), std::string("\xF0\x9F\x98"), std::string()}) {
-        const QString text = ArgumentToString(bytes);
-        EXPECT_EQ(ArgumentBytes(text), bytes);
-        EXPECT_EQ(text.contains(QChar::ReplacementCharacter), false);
-    }
-    EXPECT_EQ(ArgumentToString("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
-    EXPECT_NE(ArgumentToString("\xE9"), ArgumentToString("\xE8"));
-}
-
 namespace {
 
 // A metafile that writes "H" in Arial: it needs fonts, so a GUI application.
@@ -119,6 +105,30 @@ TEST(CommandLine, NoDisplayIsEverNeeded) {
     }
 }
 
+namespace {
+
+// A run with the dynamic loader's log of every library opened, by tessaro-cli and by its
+// helper, each of which writes its own log file.
+struct LoggedRun {
+    CliRun Run;
+    std::string Loads;
+};
+
+LoggedRun RunLogged(const std::string& folder, const std::string& arguments) {
+    const std::string logs = folder + "/loads";
+    std::filesystem::remove_all(logs);
+    std::filesystem::create_directory(logs);
+    LoggedRun logged{RunCli(folder, arguments, "LD_DEBUG=files LD_DEBUG_OUTPUT=" + logs + "/ld"),
+                     {}};
+    for (const std::string& log : FilesUnder({logs}))
+        logged.Loads += ReadText(log);
+    // The log must exist, or a check for what it lacks would pass on nothing.
+    EXPECT_FALSE(logged.Loads.empty()) << arguments;
+    return logged;
+}
+
+} // namespace
+
 TEST(CommandLine, OnlyMetafilesAndCalibrationLoadAPlatform) {
     // The dynamic loader names every library it opens; the platform plugin is one of them.
     const std::string folder = TempFolder();
@@ -130,70 +140,15 @@ TEST(CommandLine, OnlyMetafilesAndCalibrationLoadAPlatform) {
         {"convert text.wmf", true},  {"calibrate ramp", true},
     };
     for (const auto& [arguments, platform] : cases) {
-        const CliRun run = RunCli(folder, arguments, "LD_DEBUG=files");
-        EXPECT_EQ(run.Code, 0) << arguments;
-        EXPECT_EQ(run.Err.find("libqoffscreen.so") != std::string::npos, platform) << arguments;
+        const LoggedRun logged = RunLogged(folder, arguments);
+        EXPECT_EQ(logged.Run.Code, 0) << arguments;
+        EXPECT_EQ(logged.Loads.find("libqoffscreen.so") != std::string::npos, platform)
+            << arguments;
     }
 }
 
-// tessaro-cli converts a JPEG or a BMP (plain or run-length) itself, without Qt, and hands
-// every other run to the full program: either way the same bytes, messages, exit code and
-// picture of the text.
-// The full program goes first, so that the fonts it measured are there for the quick one.
-TEST(CommandLine, TheQuickConversionIsTheFullProgramsToTheByte) {
-    const std::string folder = TempFolder();
-    std::vector<std::string> pictures = {TestData("gif/transparent.gif"), folder + "/missing.jpg",
-                                         folder};
-    for (const std::string& path : FilesUnder({TestData(""), FuzzSeed("")})) {
-        const std::string extension = std::filesystem::path(path).extension().string();
-        if (extension == ".jpg" || extension == ".jpeg" || extension == ".bmp")
-            pictures.push_back(path);
-    }
-    ASSERT_GT(pictures.size(), 100u);
-    // Besides the plain run, each picture also gets one of the options taken without Qt, and
-    // one the quick conversion has to hand on.
-    const char* const options[] = {
-        "--invert",
-        "--colour",
-        "--color=always --invert",
-        "--html",
-        "--png art.png",
-        "--html --colour --invert",
-        "--ramp ascii",
-        "--chars ' .:#@' --invert --png=art.png",
-        "--invert --invert",
-        "--ramp measured --font 'DejaVu Sans Mono' --pixel-size 14 --html",
-        "--ramp=measured --colour --png art.png",
-        "--colour=auto",
-        "--columns 40",
-        "--columns=9 --colour --png art.png",
-        "--ramp ascii --html --png art.png",
-        "--html --encoding windows-1252",
-        "--match shape",
-        "--match shape --invert --colour --columns 30",
-        "--match shape --chars '|/_\\-' --png art.png"};
-    const std::string art = folder + "/art.png";
-    auto takeArt = [&] {
-        const std::string bytes = std::filesystem::exists(art) ? ReadText(art) : "none";
-        std::filesystem::remove(art);
-        return bytes;
-    };
-    size_t next = 0;
-    for (const std::string& picture : pictures) {
-        for (const std::string& option :
-             {std::string(), std::string(options[next++ % std::size(options)])}) {
-            const std::string arguments = "convert " + option + " " + ShellQuote(picture);
-            const CliRun full = RunProgram(folder, TESSARO_CLI_FULL, arguments);
-            const std::string fullArt = takeArt();
-            const CliRun quick = RunCli(folder, arguments);
-            EXPECT_EQ(quick.Out, full.Out) << arguments;
-            EXPECT_EQ(quick.Err, full.Err) << arguments;
-            EXPECT_EQ(quick.Code, full.Code) << arguments;
-            EXPECT_TRUE(takeArt() == fullArt) << arguments;
-        }
-    }
-}
-
+// JPEG and BMP pictures, the built-in one among them, convert without loading Qt, whatever
+// the text is written to; Qt is loaded, by the helper, only for what needs it.
 TEST(CommandLine, JpegAndBitmapConvertWithoutQt) {
     const std::string folder = TempFolder();
     WriteBytes(folder + "/text.wmf", MetafileWithText());
@@ -208,27 +163,31 @@ TEST(CommandLine, JpegAndBitmapConvertWithoutQt) {
         {"convert text.wmf", true},
         {"convert --columns 20 photo.jpg", false},
         {"convert --fit --colour=auto photo.jpg", false},
-        {"convert -o out.txt photo.jpg", true},
-        {"convert --encoding windows-1252 photo.jpg", true},
+        {"convert -o out.txt photo.jpg", false},
+        {"convert --encoding windows-1252 photo.jpg", false},
+        {"convert -d texts grey.bmp photo.jpg", false},
+        {"convert < photo.jpg", false},
+        {"convert", false},
         {"convert --ramp ascii --font 'No Such Family' photo.jpg", true},
     };
     for (const auto& [arguments, qt] : cases) {
-        // A font is measured once, by the full program; a second run takes what it kept.
+        // A font is measured once, by the Qt helper; a second run takes what it kept.
         RunCli(folder, arguments);
-        const CliRun run = RunCli(folder, arguments, "LD_DEBUG=files");
-        EXPECT_EQ(run.Code, std::string(arguments).find("No Such") == std::string::npos ? 0 : 1)
+        const LoggedRun logged = RunLogged(folder, arguments);
+        EXPECT_EQ(logged.Run.Code,
+                  std::string(arguments).find("No Such") == std::string::npos ? 0 : 1)
             << arguments;
-        EXPECT_EQ(run.Err.find("libQt6Core.so") != std::string::npos, qt) << arguments;
+        EXPECT_EQ(logged.Loads.find("libQt6Core.so") != std::string::npos, qt) << arguments;
     }
 }
 
-// What the full program kept of a font is used without Qt only while all of it still holds:
+// What the Qt helper kept of a font is used without Qt only while all of it still holds:
 // the same Qt, the font file unchanged, and the family still drawn with that file.
 TEST(CommandLine, AKeptFontIsTrustedOnlyWhileItHolds) {
     const std::string folder = TempFolder();
     WriteBytes(folder + "/photo.jpg", ReadText(TestData("jpeg/colour-420.jpg")));
     const std::string arguments = "convert --ramp ascii photo.jpg";
-    const std::string text = RunProgram(folder, TESSARO_CLI_FULL, arguments).Out;
+    const std::string text = RunCli(folder, arguments).Out;
     const std::string fonts = folder + "/.cache/tessaro/fonts";
     const FontRequest request{"Courier New", 11, AsciiCharacters()};
     const std::optional<FontRecord> kept = ReadFontRecord(fonts, request);
@@ -250,13 +209,13 @@ TEST(CommandLine, AKeptFontIsTrustedOnlyWhileItHolds) {
         record.Ramp.fill('x'); // what a record trusted wrongly would show
         make(record);
         WriteFontRecord(fonts, record);
-        const CliRun run = RunCli(folder, arguments, "LD_DEBUG=files");
-        EXPECT_EQ(run.Out, text) << change;
-        EXPECT_NE(run.Err.find("libQt6Core.so"), std::string::npos) << change;
-        // The full program made the record afresh, and the next run trusts it.
-        const CliRun again = RunCli(folder, arguments, "LD_DEBUG=files");
-        EXPECT_EQ(again.Out, text) << change;
-        EXPECT_EQ(again.Err.find("libQt6Core.so"), std::string::npos) << change;
+        const LoggedRun run = RunLogged(folder, arguments);
+        EXPECT_EQ(run.Run.Out, text) << change;
+        EXPECT_NE(run.Loads.find("libQt6Core.so"), std::string::npos) << change;
+        // The helper made the record afresh, and the next run trusts it.
+        const LoggedRun again = RunLogged(folder, arguments);
+        EXPECT_EQ(again.Run.Out, text) << change;
+        EXPECT_EQ(again.Loads.find("libQt6Core.so"), std::string::npos) << change;
     }
 }
 

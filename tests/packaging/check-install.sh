@@ -29,7 +29,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$work/install.log"
 usr="$stage/usr"
 desktop=("$usr"/share/applications/*.desktop)
 id="$(basename "${desktop[0]}" .desktop)"
-for path in bin/tessaro bin/tessaro-cli libexec/tessaro/tessaro-cli-full \
+for path in bin/tessaro bin/tessaro-cli libexec/tessaro/tessaro-cli-qt \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man1/tessaro.1.gz \
     share/man/man1/tessaro-cli.1.gz share/bash-completion/completions/tessaro-cli \
     share/doc/tessaro/copyright share/doc/tessaro/changelog.gz \
@@ -155,7 +155,7 @@ deb=("$work"/deb/*.deb)
 if [ -f "${deb[0]}" ]; then
     dpkg-deb -c "${deb[0]}" >"$work/contents"
     cat "$work/contents"
-    for path in usr/bin/tessaro usr/bin/tessaro-cli usr/libexec/tessaro/tessaro-cli-full \
+    for path in usr/bin/tessaro usr/bin/tessaro-cli usr/libexec/tessaro/tessaro-cli-qt \
         usr/share/applications/$id.desktop usr/share/man/man1/tessaro-cli.1.gz \
         usr/share/doc/tessaro/copyright usr/share/doc/tessaro/changelog.gz; do
         grep -q " \./$path\$" "$work/contents" || fail "the .deb lacks $path"
@@ -224,7 +224,7 @@ else
         cmake --build "$again" -j "$(nproc)" >>"$work/again.log" 2>&1 &&
         DESTDIR="$work/lib-stage" cmake --install "$again" --prefix /usr >>"$work/again.log" 2>&1 ||
         { tail -30 "$work/again.log"; fail "the build with CMAKE_INSTALL_LIBEXECDIR=lib"; }
-    [ -x "$work/lib-stage/usr/lib/tessaro/tessaro-cli-full" ] && [ ! -e "$work/lib-stage/usr/libexec" ] ||
+    [ -x "$work/lib-stage/usr/lib/tessaro/tessaro-cli-qt" ] && [ ! -e "$work/lib-stage/usr/libexec" ] ||
         fail "the helper is not installed under lib/tessaro alone"
     for program in "$work/lib-stage/usr/bin/tessaro-cli" "$again/cli/tessaro-cli"; do
         "$program" convert --encoding windows-1252 -o "$work/lib.txt" </dev/null ||

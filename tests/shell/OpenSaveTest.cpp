@@ -5,6 +5,7 @@
 #include "MetafileWriters.h"
 #include "SpecialFiles.h"
 #include "TestPictures.h"
+#include "TextNames.h"
 #include "UiTestSupport.h"
 #include "converte.h"
 
@@ -269,7 +270,7 @@ TEST_F(OpenSave, ProposedNames) {
         {"/home/ana/v1.2/scan", "scan.txt"},
     };
     for (const auto& [picture, proposal] : cases)
-        EXPECT_EQ(TfrmConverte::ProposedTextName(picture), proposal);
+        EXPECT_EQ(ProposedTextName(picture), proposal);
 }
 
 TEST_F(OpenSave, SavingWritesTheTextAsWindows1252) {

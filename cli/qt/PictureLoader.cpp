@@ -15,39 +15,12 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 // Our limit allows 2^28 pixels, 1 GiB at the 32 bits a reader may decode to; Qt's own default
 // would refuse far smaller pictures.
 constexpr int QtAllocationLimitMiB = 1024;
-
-// Some of the libraries behind Qt's readers print their own errors on standard error (libpng:
-// "libpng error: Read Error"); the user reads our one line instead. Standard error goes to
-// /dev/null while a reader runs and comes back after it, whatever happens.
-class QuietStandardError {
-public:
-    QuietStandardError() : FSaved(::dup(STDERR_FILENO)) {
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (FSaved >= 0 && null >= 0)
-            ::dup2(null, STDERR_FILENO);
-        if (null >= 0)
-            ::close(null);
-    }
-    ~QuietStandardError() {
-        if (FSaved < 0)
-            return;
-        ::dup2(FSaved, STDERR_FILENO);
-        ::close(FSaved);
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int FSaved;
-};
 
 // Writes premultiplied pixels over white into 24-bit rows: white + (colour - white * alpha).
 std::unique_ptr<TBitmap> OverWhite(const QImage& decoded) {
@@ -68,13 +41,13 @@ std::unique_ptr<TBitmap> OverWhite(const QImage& decoded) {
     return bitmap;
 }
 
-std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const QByteArray& format) {
+std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& qtFormat) {
+    const QByteArray format = QByteArray::fromStdString(qtFormat);
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    const QuietStandardError quiet;
     const std::string kind = format.toUpper().toStdString() + " image";
     const QSize size = reader.size();
     if (size.isValid() && !PictureSizeAllowed(size.width(), size.height()))
@@ -137,10 +110,39 @@ void RefuseWithoutPlugin(const ByteArray& bytes) {
                                  tiff ? "TIFF" : "WebP"));
 }
 
+// The kind by its signature, or else as Qt's plugins tell it. Qt's readers of our own kinds are
+// laxer about signatures; such a file still goes to our decoder, so that JPEG files keep the
+// JPEG path and every kind has one set of messages.
+SniffedKind KindOf(const ByteArray& bytes) {
+    const SniffedKind kind = SniffPictureKind(bytes);
+    if (kind.Kind != PictureKind::Unknown)
+        return kind;
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format.isEmpty())
+        return {};
+    if (format == "jpeg" || format == "jpg")
+        return {PictureKind::Jpeg, {}};
+    if (format == "bmp")
+        return {PictureKind::Bitmap, {}};
+    if (format == "gif")
+        return {PictureKind::Gif, {}};
+    if (format == "ico" || format == "cur")
+        return {PictureKind::Icon, {}};
+    return {PictureKind::QtImage, format.toStdString()};
+}
+
 } // namespace
 
 std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes) {
-    const SniffedKind kind = SniffPictureKind(bytes);
+    SniffedKind kind = KindOf(bytes);
+    // A kind Qt reads only with a plugin that is missing is refused by naming the package.
+    if (kind.Kind == PictureKind::QtImage &&
+        !QImageReader::supportedImageFormats().contains(QByteArray::fromStdString(kind.QtFormat)))
+        kind = {};
     if (kind.Kind == PictureKind::QtImage)
         return ReadWithQt(bytes, kind.QtFormat);
     if (kind.Kind == PictureKind::Unknown)

@@ -1,0 +1,56 @@
+#pragma once
+// What tessaro-cli and its Qt helper say to each other: tagged frames, each a tag byte, a 32-bit
+// length and that many bytes, over a pipe or a file. The helper reads one request frame (and,
+// to decode, the picture's bytes after it) and answers with frames of rows, a font record or
+// an error.
+
+#include "RowSource.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class FrameTag : char {
+    Request = 'Q', // the job: its fields (see the requests below)
+    Header = 'H',  // a picture's size, row format, order and palette
+    Row = 'R',     // one row of pixels
+    Font = 'F',    // a font record, as FontRecordBytes gives it
+    Error = 'E',   // the message of the job's failure
+    Done = 'D',    // every row has been sent
+};
+
+struct Frame {
+    FrameTag Tag = FrameTag::Error;
+    std::string Data;
+};
+
+/// The frame's bytes.
+std::string FrameBytes(FrameTag tag, const std::string& data);
+/// Fails with the system's text when the frame cannot be written whole.
+void WriteFrame(int fd, FrameTag tag, const std::string& data);
+void WriteFrame(int fd, FrameTag tag, const uint8_t* data, size_t size);
+/// The next frame, or nothing at the end of the stream. Fails on a read error, or for a
+/// frame cut short or longer than `most`.
+std::optional<Frame> ReadFrame(int fd, size_t most);
+
+/// Several strings in one frame's data, each with its length, and back (fails for data that
+/// is not such a list).
+std::string JoinFields(const std::vector<std::string>& fields);
+std::vector<std::string> SplitFields(const std::string& data);
+
+/// The jobs the helper does.
+inline const std::string DecodeJob = "decode";
+inline const std::string FontJob = "font";
+inline const std::string CalibrateJob = "calibrate";
+
+/// What rows of a picture will come: the header frame's data, and back.
+struct RowHeader {
+    int Width = 0;
+    int Height = 0;
+    TRowFormat Format = TRowFormat::Bgrx32;
+    bool BottomUp = false;
+    std::vector<TRGBQuad> Palette; // 256 entries for Indexed8 rows, else none
+};
+std::string HeaderData(const RowHeader& header);
+RowHeader ReadHeaderData(const std::string& data);

@@ -1,0 +1,144 @@
+// tessaro-cli's Qt helper: the one program of tessaro-cli that loads Qt. tessaro-cli runs it
+// for one job at a time, with the job's request on standard input (see HelperWire.h): decoding
+// a picture's bytes into rows, measuring a font, or the calibration.
+
+#include "ArtFont.h"
+#include "Bitmap.h"
+#include "BitmapRows.h"
+#include "Calibration.h"
+#include "ConversionOptions.h"
+#include "Failures.h"
+#include "GuiApplication.h"
+#include "HelperWire.h"
+#include "JpegImage.h"
+#include "Picture.h"
+#include "PictureLoader.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t MostRequest = size_t{1} << 20;
+
+// Qt's own chatter (runtime folders, font fallbacks) is no business of a script reading
+// tessaro-cli's output; its critical messages go where tessaro-cli reads this program's.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// The picture's rows as the bitmap path reads them (the JPEG path through a JPEG holder).
+class LoadedRows : public TRowSource {
+public:
+    LoadedRows(const TPicture& picture, DecodePath path) : FRows(Work(picture, path)) {}
+    int Width() const override { return FRows.Width(); }
+    int Height() const override { return FRows.Height(); }
+    TRowFormat Format() const override { return FRows.Format(); }
+    const TRGBQuad* Palette() const override { return FRows.Palette(); }
+    void ReadRows(int count, TRowBand& band) override { FRows.ReadRows(count, band); }
+
+private:
+    static TBitmap Work(const TPicture& picture, DecodePath path) {
+        TBitmap work;
+        const TGraphic* graphic = picture.Graphic();
+        if (path == DecodePath::Jpeg) {
+            TJPEGImage holder;
+            if (graphic == nullptr)
+                AssignError(nullptr, holder.ClassName());
+            holder.Assign(*graphic);
+            work.Assign(holder);
+        } else if (graphic != nullptr) {
+            work.Assign(*graphic);
+        }
+        return work;
+    }
+    TBitmapRowSource FRows;
+};
+
+std::unique_ptr<TRowSource> PictureRows(const TPicture& picture, DecodePath path) {
+    return std::make_unique<LoadedRows>(picture, path);
+}
+
+void SendRows(TRowSource& rows) {
+    RowHeader header{rows.Width(), rows.Height(), rows.Format(), rows.BottomUp(), {}};
+    if (rows.Format() == TRowFormat::Indexed8)
+        header.Palette.assign(rows.Palette(), rows.Palette() + 256);
+    WriteFrame(STDOUT_FILENO, FrameTag::Header, HeaderData(header));
+    const size_t rowBytes =
+        static_cast<size_t>(rows.Width()) * static_cast<size_t>(BytesPerPixel(rows.Format()));
+    TRowBand band;
+    for (int done = 0; done < rows.Height();) {
+        const int count = NextBandRows(rows.Height(), done, rows.BottomUp());
+        rows.ReadRows(count, band);
+        for (int r = 0; r < band.Count; ++r)
+            WriteFrame(STDOUT_FILENO, FrameTag::Row, band.Rows[r], rowBytes);
+        done += band.Count;
+    }
+    WriteFrame(STDOUT_FILENO, FrameTag::Done, {});
+}
+
+void Decode(const std::string& name) {
+    ByteArray bytes;
+    ReadAllFrom(STDIN_FILENO, bytes);
+    TPicture picture;
+    picture.SetGraphic(LoadPicture(name, bytes));
+    ByteArray().swap(bytes);
+    // JPEG data that only Qt tells from its start takes the JPEG path, as the open dialog's
+    // JPEG filter would.
+    const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
+    const std::unique_ptr<TRowSource> rows =
+        PictureRows(picture, jpeg ? DecodePath::Jpeg : DecodePath::Bitmap);
+    SendRows(*rows);
+}
+
+void Measure(const std::vector<std::string>& request) {
+    EnsureGuiApplication();
+    const FontRequest font{request.at(1), std::stoi(request.at(2)), request.at(3)};
+    WriteFrame(STDOUT_FILENO, FrameTag::Font, FontRecordBytes(ArtFontRecord(font, request.at(4))));
+}
+
+int Calibrate(const std::vector<std::string>& fields) {
+    CalibrateRequest request;
+    request.List = fields.at(1);
+    request.Measure = fields.at(2) == "1";
+    request.Family = fields.at(3);
+    request.PixelSize = std::stoi(fields.at(4));
+    ParseEncoding(fields.at(5), request.Encoding);
+    return Guarded([&] { RunCalibration(request); });
+}
+
+} // namespace
+
+int main() {
+    qInstallMessageHandler(QuietMessages);
+    // No application object yet: decoding most kinds needs none, and each job makes the one
+    // it needs (see GuiApplication.h).
+    const ApplicationScope applications;
+    std::vector<std::string> request;
+    try {
+        const std::optional<Frame> frame = ReadFrame(STDIN_FILENO, MostRequest);
+        if (frame && frame->Tag == FrameTag::Request)
+            request = SplitFields(frame->Data);
+    } catch (const std::exception&) {
+    }
+    if (request.empty()) {
+        std::fprintf(stderr, "tessaro-cli's Qt helper takes its jobs from tessaro-cli only\n");
+        return ExitStatus(ExitCode::Usage);
+    }
+    if (request[0] == CalibrateJob)
+        return Calibrate(request);
+    try {
+        if (request[0] == DecodeJob)
+            Decode(request.at(1));
+        else if (request[0] == FontJob)
+            Measure(request);
+        else
+            throw std::invalid_argument("no such job: " + request[0]);
+    } catch (const std::exception& error) {
+        WriteFrame(STDOUT_FILENO, FrameTag::Error, ErrorText(error));
+    }
+    return ExitStatus(ExitCode::Ok);
+}
