@@ -19,9 +19,10 @@ constexpr int Pixels = CellWidth * CellHeight;
 constexpr int BlockSize = 32;
 // The share of cells left out at each end when the levels are stretched, so that a few stray
 // pixels do not decide them; and the least spread of darkness a stretch may widen, so that a
-// nearly flat picture does not have its noise blown up into strokes.
+// nearly flat picture does not have its noise blown up into strokes, and a drawing's thin
+// lines, its darkest cells though mostly paper, are not taken for solid ink.
 constexpr double TailShare = 0.01;
-constexpr float LeastSpread = 0.25f;
+constexpr float LeastSpread = 0.7f;
 // A cell whose greys stray less than this from their mean, summed over its pixels as squares,
 // is flat: its pattern is noise, and it takes the glyph its tone asks as if it were uniform.
 constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
@@ -58,6 +59,120 @@ TESSARO_KERNEL void BlockProducts(const float* __restrict first, const float* __
         secondSums[c] = two[c];
     }
 }
+
+// How a reader sees a cell's pattern: at three scales of detail, the finest (what a blur of
+// one pixel takes away), strokes (what a further blur of two pixels takes away) and the rest,
+// each weighed on its own (ShapeWeights::Scales). A glyph is compared with a cell in that
+// measure, so that a stroke a pixel off its place costs less than one in another part of the
+// cell. The measure is a quadratic form M over the cell's pixels, the pattern drawn alone on
+// paper; M is worked out here, in double precision, on a canvas wide enough for both blurs.
+class TSeenPattern {
+public:
+    static constexpr int Margin = 12; // four deviations of the wider blur
+    static constexpr int Width = CellWidth + 2 * Margin, Height = CellHeight + 2 * Margin;
+    using Canvas = std::array<double, static_cast<size_t>(Width* Height)>;
+
+    explicit TSeenPattern(const std::array<float, 3>& scales)
+        : FScales(scales), FFine(Taps(1.0)), FWide(Taps(2.0)) {
+        // Every measure is divided by that of a single pixel's ink, the same anywhere in the
+        // cell, so that the scales change how a pattern is weighed and not how much.
+        Canvas dot{};
+        dot[Index(CellWidth / 2, CellHeight / 2)] = 1.0;
+        Canvas unused;
+        FUnit = Apply(dot, unused);
+    }
+
+    /// `pattern` (the cell's pixels) seen: M pattern, less its mean over the cell, into
+    /// `seen`; returns pattern . M pattern.
+    double See(const double* pattern, double* seen) const {
+        Canvas in{};
+        for (int y = 0; y < CellHeight; ++y)
+            for (int x = 0; x < CellWidth; ++x)
+                in[Index(x, y)] = pattern[y * CellWidth + x];
+        Canvas out;
+        const double energy = Apply(in, out) / FUnit;
+        double mean = 0;
+        for (int y = 0; y < CellHeight; ++y)
+            for (int x = 0; x < CellWidth; ++x)
+                mean += out[Index(x, y)];
+        mean /= CellWidth * CellHeight;
+        for (int y = 0; y < CellHeight; ++y)
+            for (int x = 0; x < CellWidth; ++x)
+                seen[y * CellWidth + x] = (out[Index(x, y)] - mean) / FUnit;
+        return energy;
+    }
+
+private:
+    static size_t Index(int x, int y) {
+        return static_cast<size_t>(y + Margin) * Width + static_cast<size_t>(x + Margin);
+    }
+
+    // A sampled Gaussian to four deviations, summing to one.
+    static std::vector<double> Taps(double sigma) {
+        const int radius = static_cast<int>(4 * sigma + 0.5);
+        std::vector<double> taps(static_cast<size_t>(2 * radius + 1));
+        double sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += taps[static_cast<size_t>(i + radius)] = std::exp(-0.5 * i * i / (sigma * sigma));
+        for (double& tap : taps)
+            tap /= sum;
+        return taps;
+    }
+
+    // The blur, across then down, paper beyond the canvas.
+    static Canvas Blur(const Canvas& in, const std::vector<double>& taps) {
+        const int radius = static_cast<int>(taps.size() / 2);
+        Canvas across{}, out{};
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                double sum = 0;
+                for (int i = std::max(-radius, -x); i <= std::min(radius, Width - 1 - x); ++i)
+                    sum += taps[static_cast<size_t>(i + radius)] *
+                           in[static_cast<size_t>(y) * Width + static_cast<size_t>(x + i)];
+                across[static_cast<size_t>(y) * Width + static_cast<size_t>(x)] = sum;
+            }
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                double sum = 0;
+                for (int i = std::max(-radius, -y); i <= std::min(radius, Height - 1 - y); ++i)
+                    sum += taps[static_cast<size_t>(i + radius)] *
+                           across[static_cast<size_t>(y + i) * Width + static_cast<size_t>(x)];
+                out[static_cast<size_t>(y) * Width + static_cast<size_t>(x)] = sum;
+            }
+        return out;
+    }
+
+    // The three scales of `in`: fine = in - G1 in, strokes = G1 in - G2 G1 in, rest = G2 G1 in,
+    // whose weighted squares sum to in . M in, returned; `out` is M in, each scale's operator
+    // applied again transposed (the blurs are symmetric, so only their order turns round).
+    double Apply(const Canvas& in, Canvas& out) const {
+        const Canvas soft = Blur(in, FFine);
+        const Canvas rest = Blur(soft, FWide);
+        Canvas fine, strokes;
+        double energy = 0;
+        for (size_t k = 0; k < in.size(); ++k) {
+            fine[k] = in[k] - soft[k];
+            strokes[k] = soft[k] - rest[k];
+            energy += FScales[0] * fine[k] * fine[k] + FScales[1] * strokes[k] * strokes[k] +
+                      FScales[2] * rest[k] * rest[k];
+        }
+        const Canvas fineBlurred = Blur(fine, FFine);
+        const Canvas strokesBlurred = Blur(strokes, FWide);
+        Canvas strokesBack, restBack;
+        for (size_t k = 0; k < in.size(); ++k)
+            strokesBack[k] = strokes[k] - strokesBlurred[k];
+        strokesBack = Blur(strokesBack, FFine);
+        restBack = Blur(Blur(rest, FWide), FFine);
+        for (size_t k = 0; k < in.size(); ++k)
+            out[k] = FScales[0] * (fine[k] - fineBlurred[k]) + FScales[1] * strokesBack[k] +
+                     FScales[2] * restBack[k];
+        return energy;
+    }
+
+    std::array<float, 3> FScales;
+    std::vector<double> FFine, FWide;
+    double FUnit = 1.0;
+};
 
 // The darkest and lightest cell darkness, 0..1, the tails left out, from a histogram of the
 // cells' mean greys.
@@ -138,21 +253,22 @@ TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool l
     FStrokes.assign(slots * Pixels, 0.0f);
     FEnergy.assign(slots, std::numeric_limits<float>::max());
     FMeans.assign(slots, 0.0f);
+    const TSeenPattern eye(FWeights.Scales);
     for (int c = 0; c < FCount; ++c) {
         const ShapeCandidate& candidate = candidates[static_cast<size_t>(c)];
         double sum = 0;
         for (const uint8_t ink : candidate.Ink)
             sum += ink / 255.0;
         const float mean = static_cast<float>(sum / Pixels);
-        float energy = 0;
+        double strokes[Pixels], seen[Pixels];
+        for (int k = 0; k < Pixels; ++k)
+            strokes[k] = candidate.Ink[static_cast<size_t>(k)] / 255.0 - sum / Pixels;
+        const double energy = eye.See(strokes, seen);
         float* block = FStrokes.data() + static_cast<size_t>(c / BlockSize) * BlockSize * Pixels;
-        for (int k = 0; k < Pixels; ++k) {
-            const float stroke = candidate.Ink[static_cast<size_t>(k)] / 255.0f - mean;
-            block[static_cast<size_t>(k) * BlockSize + c % BlockSize] = stroke;
-            energy += stroke * stroke;
-        }
+        for (int k = 0; k < Pixels; ++k)
+            block[static_cast<size_t>(k) * BlockSize + c % BlockSize] = static_cast<float>(seen[k]);
         FCodes[static_cast<size_t>(c)] = candidate.Code;
-        FEnergy[static_cast<size_t>(c)] = energy;
+        FEnergy[static_cast<size_t>(c)] = static_cast<float>(energy);
         FMeans[static_cast<size_t>(c)] = mean;
         FDarkest = std::max(FDarkest, mean);
     }

@@ -37,11 +37,15 @@ struct ShapeCandidate {
 /// The weights of the method, apart so that tests can pin a single cell's choice and a bench
 /// can try others.
 struct ShapeWeights {
-    float Structure = 3.0f; // the cell's pattern against a glyph's strokes
-    float Tone = 10.0f;     // the cell's mapped darkness against a glyph's mean ink, per pixel
-    float Diffusion = 0.5f; // the share of a cell's missed tone carried to its neighbours
-    float Sharpen = 1.0f;   // how far a cell's tone is pushed from its neighbours' blur
-    bool Stretch = true;    // map the picture's darkest and lightest cells to the full scale
+    float Structure = 3.0f;  // the cell's pattern against a glyph's strokes
+    float Tone = 6.0f;       // the cell's mapped darkness against a glyph's mean ink, per pixel
+    float Diffusion = 0.25f; // the share of a cell's missed tone carried to its neighbours
+    float Sharpen = 2.0f;    // how far a cell's tone is pushed from its neighbours' blur
+    bool Stretch = true;     // map the picture's darkest and lightest cells to the full scale
+    // How much a pattern counts at each scale of detail: what a blur of 1 pixel takes away,
+    // what a further blur of 2 pixels takes away, and the rest. The finest detail counts least:
+    // a stroke one pixel off its place still reads as the same stroke.
+    std::array<float, 3> Scales{{0.2f, 0.5f, 1.0f}};
 };
 
 /// One glyph of a cell's list: it is the cell's best from tone From on, up to the next one's.
