@@ -7,7 +7,6 @@
 // A record that is missing, unreadable, damaged or made for another request is a miss; a
 // cache that cannot be written is skipped silently, since the font is measured anyway.
 
-#include "BitmapToText.h"
 #include "CharacterRamp.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "HtmlPage.h"
 
-#include "BitmapToText.h"
 #include "Cp1252.h"
+#include "TextGrid.h"
 
 #include <algorithm>
 #include <array>

@@ -3,12 +3,23 @@
 // 255 white). The window program always uses CharRamp; the command line can pick another ramp
 // and can turn any ramp round for light text on a dark background.
 
+#include "TextGrid.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 constexpr size_t RampSize = 256;
 using CharacterRamp = std::array<uint8_t, RampSize>;
+
+/// Grey level (0 black .. 255 white) to a Windows-1252 character.
+extern const uint8_t CharRamp[RampSize];
+
+/// The character of a cell whose greys sum to `sum`, looked up in a 256-entry ramp: the
+/// cell's mean grey, its fraction dropped.
+inline uint8_t CellCharacter(uint32_t sum, const uint8_t* ramp = CharRamp) {
+    return ramp[(sum / CellWidth) / CellHeight];
+}
 
 /// CharRamp as a ramp object: the characters Courier New was tuned with.
 CharacterRamp CourierRamp();

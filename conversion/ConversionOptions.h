@@ -40,9 +40,9 @@ struct ConversionOptions {
     /// Where the conversion reports the rows it has read and converted, for a progress bar;
     /// a picture loaded whole first reports only the conversion of its rows.
     ConversionProgress* Progress = nullptr;
-    /// Gets the lines as they are made, where the picture's rows are converted as they are
-    /// read (see RunConversion; rows stored bottom-up give all lines at the end); other
-    /// conversions leave it uncalled.
+    /// Gets the lines as they are made, from every source and on every path (rows stored
+    /// bottom-up, and shape matching, give all lines at the end); a conversion that fails may
+    /// have handed on some lines first.
     TLineListener* Listener = nullptr;
     /// Chooses each cell's character by shape (see ShapeMatch.h) instead of by the ramp; the
     /// lines then all come once the picture has been read.

@@ -6,10 +6,10 @@
 
 class TPicture;
 
-/// Reads the picture's pixels (through a JPEG holder on the JPEG path) row by row, stretches
-/// their contrast and samples the cells. The picture itself is never changed nor copied:
-/// bitmaps and decoded JPEGs are read in place, other kinds are drawn into a bitmap first;
-/// only a scaling width makes a working copy. Fails with the decoder's error,
+/// The picture's rows as PictureRows reads them on `path`, converted by the row pipeline as
+/// every other source is (RunConversion of a row source): the listener, the colours, the
+/// progress and shape matching work alike. The picture itself is never changed nor copied.
+/// Fails with the decoder's error,
 /// "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path cannot take, or "Scan line
 /// index out of range" for a picture of fewer than two rows.
 ConversionResult RunConversion(const TPicture& picture, DecodePath path,

@@ -1,6 +1,5 @@
 #include "FileConversion.h"
 
-#include "Bitmap.h"
 #include "JpegImage.h"
 #include "Picture.h"
 #include "StreamedConversion.h"
@@ -14,18 +13,4 @@ ConversionResult ConvertJpegBytes(const ByteArray& data, const ConversionOptions
     TPicture picture;
     picture.SetGraphic(std::move(jpeg));
     return RunConversion(picture, DecodePath::Jpeg, options);
-}
-
-ConversionResult ConvertPictureFile(const std::string& fileName, const ConversionOptions& options) {
-    std::unique_ptr<TGraphic> graphic = TPicture::CreateGraphicFor(fileName);
-    if (dynamic_cast<const TBitmap*>(graphic.get()) != nullptr)
-        if (std::optional<ConversionResult> result = ConvertBmpFileRows(fileName, options))
-            return *std::move(result);
-    const ByteArray data = ReadFileBytes(fileName);
-    if (dynamic_cast<const TJPEGImage*>(graphic.get()) != nullptr)
-        return ConvertJpegBytes(data, options);
-    graphic->LoadFromStream(data);
-    TPicture picture;
-    picture.SetGraphic(std::move(graphic));
-    return RunConversion(picture, DecodePath::Bitmap, options);
 }

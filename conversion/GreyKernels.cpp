@@ -1,29 +1,12 @@
 #include "GreyKernels.h"
 
-#include <cstddef>
-
-void AddGreysReference(const uint8_t* row, TRowFormat format, const TRGBQuad* palette, int width,
-                       const ContrastTable& table, uint16_t* columnSums) {
-    const int step = BytesPerPixel(format);
-    for (int x = 0; x < width; ++x) {
-        const uint8_t* p = row + step * static_cast<ptrdiff_t>(x);
-        unsigned b, g, r;
-        if (format == TRowFormat::Indexed8) {
-            const TRGBQuad& c = palette[*p];
-            b = c.Blue, g = c.Green, r = c.Red;
-        } else {
-            b = p[0], g = p[1], r = p[2];
-        }
-        columnSums[x] =
-            static_cast<uint16_t>(columnSums[x] + (table[b] + table[g] + table[r]) / 3u);
-    }
-}
+#include <stdexcept>
 
 namespace {
 
-// One channel stretched: value * factor / 100, the factor chosen by the half of the scale, no
-// more than 255. With factors of at most 200 every product fits 16 bits, so the compiler can
-// work on 16-bit lanes and divide by multiplying.
+// One channel stretched, the factor chosen by the half of the scale. With factors of at most
+// 200 every product fits 16 bits, so the compiler can work on 16-bit lanes and divide by
+// multiplying.
 inline uint16_t Stretch(uint16_t value, uint16_t low, uint16_t high) {
     const uint16_t factor = value < 128 ? low : high;
     const uint16_t scaled = static_cast<uint16_t>(value * factor) / 100;
@@ -62,32 +45,36 @@ void AddIndexed(const uint8_t* row, int width, const uint8_t* greys, uint16_t* s
         sums[x] = static_cast<uint16_t>(sums[x] + greys[row[x]]);
 }
 
+int CheckedStrength(int strength) {
+    if (strength < 0 || strength > MaxContrastStrength)
+        throw std::invalid_argument("contrast strength out of range");
+    return strength;
+}
+
 } // namespace
 
-TGreyKernel::TGreyKernel(int strength)
-    : FTable(MakeContrastTable(strength)), FLow(static_cast<uint16_t>(100 - strength)),
-      FHigh(static_cast<uint16_t>(100 + strength)), FArithmetic(Arithmetic(strength)) {}
+GreyKernel::GreyKernel(int strength)
+    : FLow(static_cast<uint16_t>(100 - CheckedStrength(strength))),
+      FHigh(static_cast<uint16_t>(100 + strength)) {}
 
-void TGreyKernel::SetPalette(const TRGBQuad* palette) {
+void GreyKernel::SetPalette(const TRGBQuad* palette) {
     for (int i = 0; i < 256; ++i) {
         const TRGBQuad& c = palette[i];
-        FIndexGreys[i] =
-            static_cast<uint8_t>((FTable[c.Blue] + FTable[c.Green] + FTable[c.Red]) / 3u);
+        FIndexGreys[i] = static_cast<uint8_t>(Grey(c.Blue, c.Green, c.Red, FLow, FHigh));
     }
 }
 
-void TGreyKernel::AddGreys(const uint8_t* row, TRowFormat format, int width,
-                           uint16_t* columnSums) const {
-    if (format == TRowFormat::Indexed8) {
+void GreyKernel::AddGreys(const uint8_t* row, TRowFormat format, int width,
+                          uint16_t* columnSums) const {
+    switch (format) {
+    case TRowFormat::Indexed8:
         AddIndexed(row, width, FIndexGreys, columnSums);
         return;
-    }
-    if (!FArithmetic) {
-        AddGreysReference(row, format, nullptr, width, FTable, columnSums);
+    case TRowFormat::Bgr24:
+        AddBgr(row, width, FLow, FHigh, columnSums);
+        return;
+    case TRowFormat::Bgrx32:
+        AddBgrx(row, width, FLow, FHigh, columnSums);
         return;
     }
-    if (format == TRowFormat::Bgr24)
-        AddBgr(row, width, FLow, FHigh, columnSums);
-    else
-        AddBgrx(row, width, FLow, FHigh, columnSums);
 }

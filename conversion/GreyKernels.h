@@ -1,36 +1,31 @@
 #pragma once
-// The per-pixel work of the conversion on one row: the contrast stretch of each channel, the
-// grey (blue + green + red) / 3 of the stretched pixel, added to a sum per pixel column. All of
-// it is exact integer arithmetic, so any order of summing gives the same cells.
+// The per-pixel rule of the conversion, coded once: each channel stretched away from the middle
+// of the scale by the contrast strength, value * (100 - strength) / 100 for 0..127 and value *
+// (100 + strength) / 100 (at most 255) for 128..255, and the grey (blue + green + red) / 3 of
+// the stretched pixel, its fraction dropped, added to a sum per pixel column. All of it is exact
+// integer arithmetic, so any order of summing gives the same cells.
 
-#include "Contrast.h"
 #include "RowSource.h"
 
 #include <cstdint>
 
-/// The stretched grey of each pixel of a row, added to `columnSums[x]`, done as the whole-bitmap
-/// path does it: one table lookup per channel. The reference the fast kernels are tested
-/// against, and the kernel for strengths they do not cover.
-void AddGreysReference(const uint8_t* row, TRowFormat format, const TRGBQuad* palette, int width,
-                       const ContrastTable& table, uint16_t* columnSums);
+/// The most contrast a kernel takes: at 100 every channel is already 0 or 255.
+constexpr int MaxContrastStrength = 100;
 
-/// The same sums, computed without lookups so the compiler can vectorise the loops (AVX2 where
-/// the processor has it, chosen at run time).
-class TGreyKernel {
+/// The stretched greys of whole rows, added to column sums in loops the compiler vectorises
+/// (AVX2 where the processor has it, chosen at run time).
+class GreyKernel {
 public:
-    explicit TGreyKernel(int strength);
+    /// Fails with std::invalid_argument for a strength outside 0..MaxContrastStrength.
+    explicit GreyKernel(int strength);
 
     /// Takes the palette of Indexed8 rows; call before adding such rows.
     void SetPalette(const TRGBQuad* palette);
+    /// Adds the grey of each of the row's first `width` pixels to `columnSums[x]`.
     void AddGreys(const uint8_t* row, TRowFormat format, int width, uint16_t* columnSums) const;
 
-    /// Whether the strength is one the arithmetic covers (0..100); others use the reference.
-    static bool Arithmetic(int strength) { return strength >= 0 && strength <= 100; }
-
 private:
-    ContrastTable FTable;
     uint16_t FLow;  // the factor, in hundredths, of channel values 0..127
     uint16_t FHigh; // and of 128..255
-    bool FArithmetic;
     uint8_t FIndexGreys[256] = {};
 };

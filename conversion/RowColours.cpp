@@ -1,24 +1,9 @@
 #include "RowColours.h"
 
-#include "BitmapToText.h"
+#include "TextGrid.h"
 
 #include <algorithm>
 #include <cstddef>
-
-void AddRowColours(const uint8_t* pixels, int columns, uint32_t* cellSums) {
-    for (int j = 0; j < columns; ++j) {
-        const uint8_t* p = pixels + 4 * CellWidth * static_cast<ptrdiff_t>(j);
-        uint32_t blue = 0, green = 0, red = 0;
-        for (int k = 0; k < CellWidth; ++k) {
-            blue += p[4 * k];
-            green += p[4 * k + 1];
-            red += p[4 * k + 2];
-        }
-        cellSums[3 * j] += blue;
-        cellSums[3 * j + 1] += green;
-        cellSums[3 * j + 2] += red;
-    }
-}
 
 void AppendCellColours(const uint32_t* cellSums, int columns, std::vector<uint32_t>& colours) {
     constexpr uint32_t Pixels = CellWidth * CellHeight;

@@ -6,11 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-/// Adds the blue, green and red of each pixel of one 32-bit row to the sums of its cell:
-/// `columns` cells of CellWidth pixels, three sums each (blue, green, red).
-void AddRowColours(const uint8_t* pixels, int columns, uint32_t* cellSums);
-
-/// Appends the mean colour, as 0xRRGGBB, of `columns` cells whose sums AddRowColours made.
+/// Appends the mean colour, as 0xRRGGBB, of `columns` cells from their sums of blue, green and
+/// red over the cell's pixels (three sums a cell).
 void AppendCellColours(const uint32_t* cellSums, int columns, std::vector<uint32_t>& colours);
 
 /// The mean colours of the cells, as 0xRRGGBB (each channel rounded to nearest), gathered

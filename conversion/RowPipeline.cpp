@@ -1,6 +1,6 @@
 #include "RowPipeline.h"
 
-#include "BitmapToText.h"
+#include "CharacterRamp.h"
 #include "Exception.h"
 #include "GreyKernels.h"
 #include "RowColours.h"
@@ -93,8 +93,8 @@ private:
     const TRowFormat FFormat;
     const uint8_t* const FRamp;
     const TRGBQuad* const FPalette;
-    TGreyKernel FKernel;
-    std::optional<TGreyKernel> FPlainGreys; // greys without the stretch, for shape matching
+    GreyKernel FKernel;
+    std::optional<GreyKernel> FPlainGreys; // greys without the stretch, for shape matching
     TShapeLines* FShapes = nullptr;
     std::vector<uint8_t> FLineGreys; // one line's rows of plain greys
     bool FBottomUp = false;

@@ -4,7 +4,7 @@
 // Nothing holds more than one band, so a picture converts in the memory of a few rows (and,
 // from a source whose rows come bottom-up, of the lines made until the top one is).
 
-#include "BitmapToText.h"
+#include "CharacterRamp.h"
 #include "ConversionProgress.h"
 #include "LineListener.h"
 #include "Strings.h"
@@ -17,7 +17,7 @@ class TShapeMatcher;
 
 /// What the pipeline may do beside the text, each when set.
 struct RowPipelineExtras {
-    /// Appends each cell's mean colour, as CellColours gives it on the same pixels.
+    /// Appends each cell's mean colour, as 0xRRGGBB (each channel rounded to nearest).
     std::vector<uint32_t>* Colours = nullptr;
     /// Reports the height at the start and the rows done after every band.
     ConversionProgress* Progress = nullptr;
@@ -31,8 +31,9 @@ struct RowPipelineExtras {
     const TShapeMatcher* Shapes = nullptr;
 };
 
-/// The lines of a source's text: height / 14 lines of width / 7 characters, exactly what
-/// AdjustContrast and BitmapToText give on the same pixels. Reads every row, those below the
+/// The lines of a source's text: height / 14 lines of width / 7 characters, each the character
+/// of its cell's mean stretched grey (see GreyKernel, with contrast `strength`, 0..100). Reads
+/// every row, those below the
 /// last full line too, so a decoder sees its whole input and reports its errors as a whole
 /// decode would. Fails with the source's error, or with "Scan line index out of range" for a
 /// source of fewer than two rows (of none, with OneRowPictures). `ramp` is a 256-entry table like

@@ -1,6 +1,5 @@
 #include "RowResampler.h"
 
-#include "BitmapToText.h"
 #include "TextGrid.h"
 
 #include <algorithm>

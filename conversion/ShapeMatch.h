@@ -19,7 +19,7 @@
 // Lines are scored on a second thread while the caller goes on decoding; when that thread falls
 // behind, the caller scores the next line itself rather than wait, so both cores stay busy.
 
-#include "BitmapToText.h"
+#include "TextGrid.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "TextGrid.h"
 
-#include "BitmapToText.h"
 #include "Exception.h"
 #include "RowResampler.h"
 

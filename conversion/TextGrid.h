@@ -2,6 +2,10 @@
 // The grid of cells a picture gives when it is asked for in columns or cell for cell: a text
 // asked for in columns always has a line, and a picture too small for one cell is said to be.
 
+/// Every character of the text stands for a cell of this many pixels.
+constexpr int CellWidth = 7;
+constexpr int CellHeight = 14;
+
 /// The height of a picture scaled to `width` pixels for text: its aspect kept (see
 /// ScaledHeight), but never less than one line of cells, so that a wide or tiny picture asked
 /// for in columns still gives a line.

@@ -1,5 +1,5 @@
 #include "ArtFont.h"
-#include "BitmapToText.h"
+#include "CharacterRamp.h"
 #include "Exception.h"
 #include "Fonts.h"
 #include "GlyphCoverage.h"

@@ -1,6 +1,6 @@
 #include "contaFonte.h"
 #include "Application.h"
-#include "BitmapToText.h"
+#include "CharacterRamp.h"
 #include "SysUtils.h"
 #include "UiTestSupport.h"
 #include "converte.h"

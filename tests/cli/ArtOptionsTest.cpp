@@ -2,7 +2,7 @@
 // own as standard input, and a cache folder of its own.
 
 #include "Cp1252.h"
-#include "Resample.h"
+#include "RowResampler.h"
 #include "SpecialFiles.h"
 #include "TestPictures.h"
 #include "TextGrid.h"

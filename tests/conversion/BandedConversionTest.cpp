@@ -6,6 +6,7 @@
 #include "Metafile.h"
 #include "MetafileWriters.h"
 #include "Picture.h"
+#include "PictureRows.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST(BandedConversion, ConvertsAHugeFrameWithinABand) {
     ConversionOptions options;
     options.Progress = &progress;
     ASSERT_TRUE(ConvertInBands(*gif, options, result));
-    EXPECT_EQ(progress.Rows, 16383 / 14 * 14);
+    EXPECT_EQ(progress.Rows, 16383);
     EXPECT_EQ(progress.RowsDone, progress.Rows);
     EXPECT_EQ(result.Lines.Count(), 16383 / 14);
     EXPECT_EQ(result.Lines.Get(0).size(), 16383u / 7);

@@ -4,9 +4,9 @@
 #include "BmpCodec.h"
 #include "ConversionRun.h"
 #include "Exception.h"
-#include "FileConversion.h"
 #include "LittleEndian.h"
 #include "Picture.h"
+#include "ReferenceConversion.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +117,7 @@ TEST(BmpFileRows, FilesThatAreNotPlainGoToTheLoader) {
         // ...and the file's own conversion is still the loaded one, error and all.
         std::string whole;
         try {
-            const ConversionResult result = ConvertPictureFile(path);
+            const ConversionResult result = ReferenceConvertPictureFile(path);
             whole = result.Lines.Text() + std::to_string(result.Width) + "x" +
                     std::to_string(result.Height);
         } catch (const Exception& error) {

@@ -1,7 +1,6 @@
 #include "ConversionRun.h"
 #include "Bitmap.h"
 #include "BuiltinPicture.h"
-#include "CellColours.h"
 #include "Exception.h"
 #include "JpegImage.h"
 #include "MetafileWriters.h"
@@ -49,6 +48,14 @@ public:
     }
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TOtherGraphic>(); }
 };
+
+// A 40 x 30 WMF with a red rectangle in its middle.
+ByteArray RectangleDrawing() {
+    WmfWriter rectangle(40, 30);
+    rectangle.Pen(0, 1, 0).Brush(0, 0x0000FF).Select(0).Select(1);
+    rectangle.Add(WmfRecord::Rectangle, {20, 20, 10, 10});
+    return rectangle.Bytes();
+}
 
 } // namespace
 
@@ -133,10 +140,7 @@ TEST(ConversionRun, BothPathsAgreeForBitmapsAndJpegs) {
 // by its name; the bitmap path draws any kind on white.
 TEST(ConversionRun, TheBitmapPathConvertsEveryKindTheJpegPathRefusesOthers) {
     const std::string folder = TempFolder();
-    WmfWriter rectangle(40, 30);
-    rectangle.Pen(0, 1, 0).Brush(0, 0x0000FF).Select(0).Select(1);
-    rectangle.Add(WmfRecord::Rectangle, {20, 20, 10, 10});
-    WriteBytes(folder + "/drawing.WMF", rectangle.Bytes());
+    WriteBytes(folder + "/drawing.WMF", RectangleDrawing());
     const auto fromFile = [](const std::string& path) {
         return [path](TPicture& picture) { picture.LoadFromFile(path); };
     };
@@ -173,6 +177,65 @@ TEST(ConversionRun, TheBitmapPathConvertsEveryKindTheJpegPathRefusesOthers) {
         } catch (const EConvertError& error) {
             EXPECT_EQ(error.Message(),
                       std::string("Cannot assign a ") + c.Kind + " to a TJPEGImage");
+        }
+    }
+}
+
+namespace {
+
+// Keeps what a listener is handed, as the text's web page or picture would use it.
+class LineRecorder : public TLineListener {
+public:
+    void Begin(int columns, int lines) override {
+        Columns = columns;
+        Lines = lines;
+        ++Begun;
+    }
+    void Line(const std::string& text, const uint32_t* colours) override {
+        Text += text + "\r\n";
+        if (colours != nullptr)
+            Colours.insert(Colours.end(), colours, colours + text.size());
+    }
+    int Columns = -1, Lines = -1, Begun = 0;
+    std::string Text;
+    std::vector<uint32_t> Colours;
+};
+
+} // namespace
+
+// Every kind of picture feeds the same pipeline, so whatever listens to the lines gets exactly
+// the text and colours the result holds, and the progress ends at the picture's height.
+TEST(ConversionRun, EveryKindOfPictureHandsItsLinesToTheListener) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/drawing.wmf", RectangleDrawing());
+    const std::pair<std::string, DecodePath> pictures[] = {
+        {TestData("gif/transparent.gif"), DecodePath::Bitmap},
+        {TestData("ico/png-and-dib.ico"), DecodePath::Bitmap},
+        {folder + "/drawing.wmf", DecodePath::Bitmap},
+        {TestData("jpeg/colour-444.jpg"), DecodePath::Jpeg},
+        {TestData("jpeg/colour-444.jpg"), DecodePath::Bitmap},
+        {TestData("bmp/rle8-runs.bmp"), DecodePath::Bitmap},
+    };
+    for (const auto& [name, path] : pictures) {
+        SCOPED_TRACE(name);
+        TPicture picture;
+        picture.LoadFromFile(name);
+        for (const int columns : {0, 9}) {
+            LineRecorder recorder;
+            ConversionProgress progress;
+            ConversionOptions options;
+            options.Columns = columns;
+            options.Colours = true;
+            options.Listener = &recorder;
+            options.Progress = &progress;
+            const ConversionResult result = RunConversion(picture, path, options);
+            EXPECT_EQ(recorder.Begun, 1);
+            EXPECT_EQ(recorder.Lines, result.Lines.Count());
+            EXPECT_EQ(recorder.Columns, result.Width / 7);
+            EXPECT_EQ(recorder.Text, result.Lines.Text());
+            EXPECT_EQ(recorder.Colours, result.Colours);
+            EXPECT_EQ(progress.Rows, result.Height);
+            EXPECT_EQ(progress.RowsDone, progress.Rows);
         }
     }
 }
@@ -236,10 +299,15 @@ TEST(ConversionRun, OptionsScaleInvertAndColour) {
     EXPECT_TRUE(result.Colours.empty());
 }
 
-TEST(CellColours, EachCellsMeanRoundedToNearest) {
+TEST(ConversionRun, ColoursAreEachCellsMeanRoundedToNearest) {
     TBitmap bitmap = UniformBitmap(15, 14, 10, 20, 30, pf32bit);
     for (int y = 0; y < 7; ++y)
         for (int x = 7; x < 14; ++x)
             SetPixel(bitmap, x, y, 11, 21, 32); // the second cell: 10.5, 20.5, 31
-    EXPECT_EQ(CellColours(bitmap), (std::vector<uint32_t>{0x0A141E, 0x0B151F}));
+    TPicture picture;
+    Hold(picture, bitmap);
+    ConversionOptions options;
+    options.Colours = true;
+    EXPECT_EQ(RunConversion(picture, DecodePath::Bitmap, options).Colours,
+              (std::vector<uint32_t>{0x0A141E, 0x0B151F}));
 }

@@ -1,7 +1,9 @@
 #include "GreyKernels.h"
+#include "ReferenceConversion.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -23,21 +25,23 @@ std::vector<uint8_t> MixedRow(int width, int bytesPerPixel) {
 
 } // namespace
 
-// The fast kernels agree with the table lookups of the whole-bitmap path on every channel value
-// and every strength the arithmetic covers, and on strengths outside it.
+// The vectorised kernels agree with the table lookups of the whole-bitmap reference on every
+// channel value and every strength they take, and refuse the strengths they do not.
 TEST(GreyKernel, MatchesTheReferenceOnEveryValueAndStrength) {
     constexpr int Width = 4099;
     for (TRowFormat format : {TRowFormat::Bgr24, TRowFormat::Bgrx32}) {
         const std::vector<uint8_t> row = MixedRow(Width, BytesPerPixel(format));
-        for (int strength = -120; strength <= 220; ++strength) {
+        for (int strength = 0; strength <= MaxContrastStrength; ++strength) {
             std::vector<uint16_t> fast(Width, 1000), reference(Width, 1000);
-            TGreyKernel(strength).AddGreys(row.data(), format, Width, fast.data());
-            AddGreysReference(row.data(), format, nullptr, Width, MakeContrastTable(strength),
+            GreyKernel(strength).AddGreys(row.data(), format, Width, fast.data());
+            ReferenceAddGreys(row.data(), format, nullptr, Width, ReferenceContrastTable(strength),
                               reference.data());
             ASSERT_EQ(fast, reference)
                 << "strength " << strength << " bytes " << BytesPerPixel(format);
         }
     }
+    for (int strength : {-1, MaxContrastStrength + 1})
+        EXPECT_THROW(GreyKernel{strength}, std::invalid_argument) << strength;
 }
 
 TEST(GreyKernel, IndexedRowsTakeTheirPaletteColours) {
@@ -48,13 +52,13 @@ TEST(GreyKernel, IndexedRowsTakeTheirPaletteColours) {
     std::vector<uint8_t> indices(300);
     for (size_t i = 0; i < indices.size(); ++i)
         indices[i] = static_cast<uint8_t>(i * 11);
-    for (int strength : {0, 40, 100, 150}) {
-        TGreyKernel kernel(strength);
+    for (int strength : {0, 40, 100}) {
+        GreyKernel kernel(strength);
         kernel.SetPalette(palette);
         std::vector<uint16_t> fast(300, 7), reference(300, 7);
         kernel.AddGreys(indices.data(), TRowFormat::Indexed8, 300, fast.data());
-        AddGreysReference(indices.data(), TRowFormat::Indexed8, palette, 300,
-                          MakeContrastTable(strength), reference.data());
+        ReferenceAddGreys(indices.data(), TRowFormat::Indexed8, palette, 300,
+                          ReferenceContrastTable(strength), reference.data());
         EXPECT_EQ(fast, reference) << strength;
     }
 }
@@ -63,7 +67,7 @@ TEST(GreyKernel, StretchesAsTheContrastTableSays) {
     // One pixel per case: 40 % pushes 127 down to 76 and 128 up to 179; 255 stays 255.
     const uint8_t row[] = {127, 127, 127, 128, 128, 128, 255, 255, 255, 0, 128, 255};
     uint16_t sums[4] = {};
-    TGreyKernel(40).AddGreys(row, TRowFormat::Bgr24, 4, sums);
+    GreyKernel(40).AddGreys(row, TRowFormat::Bgr24, 4, sums);
     EXPECT_EQ(sums[0], 76);
     EXPECT_EQ(sums[1], 179);
     EXPECT_EQ(sums[2], 255);

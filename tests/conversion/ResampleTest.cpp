@@ -1,6 +1,8 @@
-#include "Resample.h"
 #include "Bitmap.h"
+#include "ReferenceConversion.h"
+#include "RowResampler.h"
 #include "TestPictures.h"
+#include "TextGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +70,7 @@ TEST(Resample, EveryTargetPixelsWeightsAddUpToTheDivisor) {
 
 TEST(Resample, TheSameSizeIsACopyAndOneColourStaysOneColour) {
     TBitmap noise = Noise(23, 17, 1);
-    const TBitmap copy = ResampleBitmap(noise, 23, 17);
+    const TBitmap copy = ReferenceResampleBitmap(noise, 23, 17);
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 23; ++x)
             for (int c = 0; c < 3; ++c)
@@ -76,7 +78,7 @@ TEST(Resample, TheSameSizeIsACopyAndOneColourStaysOneColour) {
 
     for (auto [width, height] : {std::pair{7, 3}, {40, 50}, {91, 13}, {1, 1}}) {
         TBitmap grey = UniformBitmap(19, 23, 200, 100, 37);
-        const TBitmap scaled = ResampleBitmap(grey, width, height);
+        const TBitmap scaled = ReferenceResampleBitmap(grey, width, height);
         ASSERT_EQ(scaled.Width(), width);
         ASSERT_EQ(scaled.Height(), height);
         for (int y = 0; y < height; ++y)
@@ -87,7 +89,7 @@ TEST(Resample, TheSameSizeIsACopyAndOneColourStaysOneColour) {
 
 TEST(Resample, ShrinkingByAWholeFactorAveragesEachBlock) {
     TBitmap noise = Noise(12, 9, 2);
-    const TBitmap scaled = ResampleBitmap(noise, 4, 3);
+    const TBitmap scaled = ReferenceResampleBitmap(noise, 4, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
             for (int c = 0; c < 3; ++c) {
@@ -104,7 +106,7 @@ TEST(Resample, ShrinkingByAFractionWeighsThePartsCovered) {
     SetPixel(row, 0, 0, 0, 0, 0);
     SetPixel(row, 1, 0, 90, 90, 90);
     SetPixel(row, 2, 0, 255, 255, 255);
-    const TBitmap scaled = ResampleBitmap(row, 2, 1);
+    const TBitmap scaled = ReferenceResampleBitmap(row, 2, 1);
     EXPECT_EQ(PixelRgb(scaled, 0, 0), 0x1E1E1Eu); // (0 * 2 + 90) / 3
     EXPECT_EQ(PixelRgb(scaled, 1, 0), 0xC8C8C8u); // (90 + 255 * 2) / 3
 }
@@ -115,7 +117,7 @@ TEST(Resample, EnlargingIsBilinearBetweenPixelCentres) {
         SetPixel(row, 0, y, 0, 0, 0);
         SetPixel(row, 1, y, 255, 255, 255);
     }
-    const TBitmap scaled = ResampleBitmap(row, 4, 3);
+    const TBitmap scaled = ReferenceResampleBitmap(row, 4, 3);
     const uint32_t expected[] = {0x000000, 0x404040, 0xBFBFBF, 0xFFFFFF}; // 0, 63.75, 191.25
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)

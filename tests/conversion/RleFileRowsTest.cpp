@@ -6,10 +6,10 @@
 #include "BmpRows.h"
 #include "ConversionRun.h"
 #include "Exception.h"
-#include "FileConversion.h"
 #include "FileDescriptor.h"
 #include "LittleEndian.h"
 #include "Picture.h"
+#include "ReferenceConversion.h"
 #include "StreamedConversion.h"
 #include "TestPictures.h"
 
@@ -314,8 +314,9 @@ TEST(RleFileRows, DataTheLoaderRefusesIsLeftToTheLoader) {
                 EXPECT_EQ(loaded.rfind("error: ", 0), 0u) << what;
                 EXPECT_EQ(loaded.find("scaled") == std::string::npos, data != whole) << what;
                 EXPECT_EQ(StreamedText(path, columns, what), "not streamed") << what;
-                EXPECT_EQ(Outcome([&] { return ConvertPictureFile(path, Options(columns)); }),
-                          loaded)
+                EXPECT_EQ(
+                    Outcome([&] { return ReferenceConvertPictureFile(path, Options(columns)); }),
+                    loaded)
                     << what << " at " << bits << ", " << columns;
             }
         }

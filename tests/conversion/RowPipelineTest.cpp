@@ -1,15 +1,12 @@
 #include "RowPipeline.h"
 #include "BandQueue.h"
 #include "BitmapRows.h"
-#include "BitmapToText.h"
 #include "BuiltinPicture.h"
-#include "CellColours.h"
-#include "Contrast.h"
 #include "ConversionRun.h"
 #include "Exception.h"
-#include "FileConversion.h"
 #include "JpegImage.h"
 #include "Picture.h"
+#include "ReferenceConversion.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +29,10 @@ std::string WholeBitmapText(const TPicture& picture, DecodePath path, bool colou
         } else if (graphic != nullptr) {
             work.Assign(*graphic);
         }
-        const std::string colourText = colours ? ColourText(CellColours(work)) : "";
-        AdjustContrast(work, ConversionContrast);
+        const std::string colourText = colours ? ColourText(ReferenceCellColours(work)) : "";
+        ReferenceAdjustContrast(work, ConversionContrast);
         TStringList lines;
-        BitmapToText(&work, lines);
+        ReferenceBitmapToText(&work, lines);
         return lines.Text() + colourText;
     } catch (const Exception& error) {
         return "error: " + error.Message();
@@ -131,7 +128,7 @@ TEST(RowPipeline, FilesConvertAsTheyDecodeAsIfLoadedWhole) {
             try {
                 ConversionOptions options;
                 options.Colours = colours;
-                const ConversionResult result = ConvertPictureFile(path, options);
+                const ConversionResult result = ReferenceConvertPictureFile(path, options);
                 streamed = result.Lines.Text() + ColourText(result.Colours) +
                            std::to_string(result.Width) + "x" + std::to_string(result.Height);
             } catch (const Exception& error) {

@@ -1,5 +1,9 @@
-#include "BitmapToText.h"
+// The cell sampling of the row pipeline on its own, with no contrast stretch in front of it:
+// each 7 x 14 cell's mean grey, its fraction dropped, picks the character.
+#include "BitmapRows.h"
+#include "CharacterRamp.h"
 #include "Exception.h"
+#include "RowPipeline.h"
 #include "Strings.h"
 #include "TestPictures.h"
 
@@ -7,10 +11,9 @@
 
 namespace {
 
-TStringList TextOf(TBitmap bitmap) {
-    TStringList lines;
-    BitmapToText(&bitmap, lines);
-    return lines;
+TStringList TextOf(const TBitmap& bitmap) {
+    TBitmapRowSource rows(bitmap);
+    return ConvertRows(rows, 0);
 }
 
 } // namespace
@@ -37,7 +40,7 @@ TEST(CharRamp, RunsFromDenseToEmpty) {
     EXPECT_EQ(distinct, 114);
 }
 
-TEST(BitmapToText, TheGridDropsPartialCells) {
+TEST(CellSampling, TheGridDropsPartialCells) {
     struct Case {
         int Width, Height, Lines, Columns;
     } cases[] = {{7, 14, 1, 1}, {7, 13, 0, 0}, {6, 100, 7, 0}, {20, 30, 2, 2}, {440, 611, 43, 62}};
@@ -49,7 +52,7 @@ TEST(BitmapToText, TheGridDropsPartialCells) {
     }
 }
 
-TEST(BitmapToText, OnlyTheCellsPixelsCount) {
+TEST(CellSampling, OnlyTheCellsPixelsCount) {
     // White everywhere but the 6 right columns and 2 bottom rows, which are black.
     TBitmap bitmap = UniformBitmap(20, 30, 0, 0, 0);
     for (int y = 0; y < 28; ++y)
@@ -59,7 +62,7 @@ TEST(BitmapToText, OnlyTheCellsPixelsCount) {
     EXPECT_EQ(lines.Text(), "  \r\n  \r\n");
 }
 
-TEST(BitmapToText, UniformCellsGiveTheirLevelsCharacter) {
+TEST(CellSampling, UniformCellsGiveTheirLevelsCharacter) {
     struct Case {
         uint8_t Red, Green, Blue;
         char Expected;
@@ -74,7 +77,7 @@ TEST(BitmapToText, UniformCellsGiveTheirLevelsCharacter) {
     }
 }
 
-TEST(BitmapToText, TheLevelDropsTheFractionOfTheMean) {
+TEST(CellSampling, TheLevelDropsTheFractionOfTheMean) {
     // 19,697 = 97 pixels of 201 and one of 200: a mean of 200.99 is level 200.
     TBitmap bitmap = UniformBitmap(7, 14, 201, 201, 201);
     SetPixel(bitmap, 3, 5, 200, 200, 200);
@@ -85,24 +88,21 @@ TEST(BitmapToText, TheLevelDropsTheFractionOfTheMean) {
     EXPECT_EQ(TextOf(almost)[0], std::string(1, static_cast<char>(CharRamp[(255 * 97) / 98])));
 }
 
-TEST(BitmapToText, ClearsTheTargetAndFailsOnOneRow) {
-    TStringList lines;
-    lines.Add("old");
-    BitmapToText(nullptr, lines);
-    EXPECT_EQ(lines.Count(), 0);
-
-    lines.Add("old");
-    TBitmap flat = UniformBitmap(14, 1, 9, 9, 9);
-    EXPECT_THROW(BitmapToText(&flat, lines), EInvalidOperation);
-    EXPECT_EQ(lines.Count(), 0);
+TEST(CellSampling, FailsOnPicturesOfFewerThanTwoRows) {
+    for (const TBitmap& bitmap : {UniformBitmap(14, 1, 9, 9, 9), TBitmap()}) {
+        try {
+            TextOf(bitmap);
+            ADD_FAILURE() << bitmap.Width() << "x" << bitmap.Height() << " converted";
+        } catch (const EInvalidOperation& error) {
+            EXPECT_EQ(error.Message(), ScanLineOutOfRangeMessage);
+        }
+    }
 }
 
-TEST(BitmapToText, ConvertsOtherFormatsWithoutChangingPixelValues) {
+TEST(CellSampling, ReadsEveryFormatWithoutChangingThePicture) {
     TBitmap paletted(7, 14, pf8bit);
     paletted.SetPaletteEntry(0, {255, 255, 255, 0});
-    TStringList lines;
-    BitmapToText(&paletted, lines);
-    EXPECT_EQ(lines[0], " ");
-    EXPECT_EQ(paletted.PixelFormat(), pf32bit);
+    EXPECT_EQ(TextOf(paletted)[0], " ");
+    EXPECT_EQ(paletted.PixelFormat(), pf8bit);
     EXPECT_EQ(PixelRgb(paletted, 3, 3), 0xFFFFFFu);
 }
