@@ -512,7 +512,9 @@ TShapeLines::TWorkspace::TWorkspace(const TShapeMatcher& matcher)
 ShapeChoice* TShapeLines::TWorkspace::Room() {
     // A cell's list holds at most 256 choices.
     if (Chunks.empty() || Used + 256 > ChunkChoices) {
-        Chunks.emplace_back(new ShapeChoice[ChunkChoices]); // left unset until written
+        // Left unset: each choice is written before it is read.
+        std::unique_ptr<ShapeChoice[]> chunk(new ShapeChoice[ChunkChoices]);
+        Chunks.push_back(std::move(chunk));
         Used = 0;
     }
     return Chunks.back().get() + Used;

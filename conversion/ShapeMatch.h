@@ -4,7 +4,8 @@
 // the one whose strokes and tone come nearest is taken.
 //
 // A cell's score for a glyph weighs two things: structure, the agreement of the cell's light
-// and dark pattern with the glyph's strokes (both less their means), and tone, the glyph's mean
+// and dark pattern with the glyph's strokes (both less their means, measured as a reader sees
+// them, at three scales of detail, see ShapeWeights::Scales), and tone, the glyph's mean
 // ink against the cell's darkness mapped into what the glyphs can show. For tone the picture's
 // levels are stretched (its darkest and lightest cells span the full scale), cell tones are
 // sharpened a little against their neighbours, and what a glyph's tone misses is carried on to
