@@ -66,13 +66,13 @@ TESSARO_KERNEL void BlockProducts(const float* __restrict first, const float* __
 // measure, so that a stroke a pixel off its place costs less than one in another part of the
 // cell. The measure is a quadratic form M over the cell's pixels, the pattern drawn alone on
 // paper; M is worked out here, in double precision, on a canvas wide enough for both blurs.
-class TSeenPattern {
+class SeenPattern {
 public:
     static constexpr int Margin = 12; // four deviations of the wider blur
     static constexpr int Width = CellWidth + 2 * Margin, Height = CellHeight + 2 * Margin;
     using Canvas = std::array<double, static_cast<size_t>(Width* Height)>;
 
-    explicit TSeenPattern(const std::array<float, 3>& scales)
+    explicit SeenPattern(const std::array<float, 3>& scales)
         : FScales(scales), FFine(Taps(1.0)), FWide(Taps(2.0)) {
         // Every measure is divided by that of a single pixel's ink, the same anywhere in the
         // cell, so that the scales change how a pattern is weighed and not how much.
@@ -241,8 +241,8 @@ std::vector<ShapeCandidate> ByInk(std::vector<ShapeCandidate> candidates) {
 
 } // namespace
 
-TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lightInk,
-                             const ShapeWeights& weights)
+ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lightInk,
+                           const ShapeWeights& weights)
     : FWeights(weights), FLightInk(lightInk), FCount(static_cast<int>(unsorted.size())) {
     if (unsorted.empty() || unsorted.size() > 256)
         throw std::invalid_argument("shape matching takes 1 to 256 candidates");
@@ -253,7 +253,7 @@ TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool l
     FStrokes.assign(slots * Pixels, 0.0f);
     FEnergy.assign(slots, std::numeric_limits<float>::max());
     FMeans.assign(slots, 0.0f);
-    const TSeenPattern eye(FWeights.Scales);
+    const SeenPattern eye(FWeights.Scales);
     for (int c = 0; c < FCount; ++c) {
         const ShapeCandidate& candidate = candidates[static_cast<size_t>(c)];
         double sum = 0;
@@ -290,7 +290,7 @@ TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool l
     FFlat.assign(flat, flat + AddChoices(none.data(), flat));
 }
 
-void TShapeMatcher::Products(const float* first, const float* second, float* products) const {
+void ShapeMatcher::Products(const float* first, const float* second, float* products) const {
     const size_t slots = static_cast<size_t>(FBlocks) * BlockSize;
     for (int b = 0; b < FBlocks; ++b) {
         const size_t at = static_cast<size_t>(b) * BlockSize;
@@ -299,7 +299,7 @@ void TShapeMatcher::Products(const float* first, const float* second, float* pro
     }
 }
 
-int TShapeMatcher::AddChoices(const float* products, ShapeChoice* list) const {
+int ShapeMatcher::AddChoices(const float* products, ShapeChoice* list) const {
     // score(t) = |strokes|^2 - 2 a (cell . strokes) + W (t - mean)^2, W the tone weight over
     // the cell's pixels: the distance of the cell's pattern, scaled by a, from the glyph's,
     // plus the tone missed on every pixel (the cell's own mean drops out of the product, as the
@@ -356,7 +356,7 @@ int TShapeMatcher::AddChoices(const float* products, ShapeChoice* list) const {
     return size - first;
 }
 
-uint8_t TShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) const {
+uint8_t ShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) const {
     const float step = (tone - FLow) * FSteps;
     const ShapeChoice* best = first;
     for (const ShapeChoice* c = first + 1; c < last && c->From <= step; ++c)
@@ -364,7 +364,7 @@ uint8_t TShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, f
     return best->Candidate;
 }
 
-uint8_t TShapeMatcher::Choose(const float* darkness, float tone) const {
+uint8_t ShapeMatcher::Choose(const float* darkness, float tone) const {
     std::vector<float> products(2 * static_cast<size_t>(FBlocks) * BlockSize);
     Products(darkness, darkness, products.data());
     ShapeChoice list[256];
@@ -380,15 +380,15 @@ constexpr size_t MaxWaiting = 8;
 
 // The second thread and the lines waiting for it. One thread: the caller, decoding, is the
 // other busy core, and it takes its share of the scoring whenever this thread falls behind.
-class TShapeLines::TScorer {
+class ShapeLines::Scorer {
 public:
-    explicit TScorer(TShapeLines& owner)
+    explicit Scorer(ShapeLines& owner)
         : FOwner(owner), FRowBytes(static_cast<size_t>(owner.FColumns) * CellWidth),
           FWork(owner.FMatcher) {
         FThread = std::thread([this] { Run(); });
     }
 
-    ~TScorer() {
+    ~Scorer() {
         {
             const std::lock_guard<std::mutex> lock(FMutex);
             FStop = true;
@@ -424,7 +424,7 @@ public:
 
     // Scores on the calling thread what still waits, then returns once the thread is done
     // too; passes on what the thread failed with.
-    void Drain(TWorkspace& work) {
+    void Drain(Workspace& work) {
         std::unique_lock<std::mutex> lock(FMutex);
         while (!FWaiting.empty()) {
             TJob job = std::move(FWaiting.front());
@@ -469,7 +469,7 @@ private:
         }
     }
 
-    TShapeLines& FOwner;
+    ShapeLines& FOwner;
     const size_t FRowBytes;
     std::mutex FMutex;
     std::condition_variable FWake, FDone;
@@ -478,11 +478,11 @@ private:
     bool FBusy = false;
     bool FStop = false;
     std::exception_ptr FFailure;
-    TWorkspace FWork;    // the thread's scratch and lists
+    Workspace FWork;     // the thread's scratch and lists
     std::thread FThread; // started once the rest is ready
 };
 
-TShapeLines::TShapeLines(const TShapeMatcher& matcher, int columns, int lines)
+ShapeLines::ShapeLines(const ShapeMatcher& matcher, int columns, int lines)
     : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
       FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
       FLists(FMeans.size(), nullptr), FCounts(FMeans.size(), 0), FWork(matcher) {
@@ -491,25 +491,25 @@ TShapeLines::TShapeLines(const TShapeMatcher& matcher, int columns, int lines)
     if (FLines < 2 || std::thread::hardware_concurrency() == 1)
         return;
     try {
-        FScorer = std::make_unique<TScorer>(*this);
+        FScorer = std::make_unique<Scorer>(*this);
     } catch (const std::system_error&) {
         FScorer.reset();
     }
 }
 
-TShapeLines::~TShapeLines() = default;
+ShapeLines::~ShapeLines() = default;
 
-void TShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
+void ShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
     if (index < 0 || index >= FLines)
         return;
     if (FScorer == nullptr || !FScorer->Offer(index, greys, stride))
         ScoreLine(index, greys, stride, FWork);
 }
 
-TShapeLines::TWorkspace::TWorkspace(const TShapeMatcher& matcher)
+ShapeLines::Workspace::Workspace(const ShapeMatcher& matcher)
     : Products(2 * static_cast<size_t>(matcher.FBlocks) * BlockSize) {}
 
-ShapeChoice* TShapeLines::TWorkspace::Room() {
+ShapeChoice* ShapeLines::Workspace::Room() {
     // A cell's list holds at most 256 choices.
     if (Chunks.empty() || Used + 256 > ChunkChoices) {
         // Left unset: each choice is written before it is read.
@@ -520,7 +520,7 @@ ShapeChoice* TShapeLines::TWorkspace::Room() {
     return Chunks.back().get() + Used;
 }
 
-void TShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, TWorkspace& work) {
+void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, Workspace& work) {
     // Structure is scored on the plain darkness; only tone waits for the picture's levels.
     float ink[256];
     for (int g = 0; g < 256; ++g)
@@ -576,7 +576,7 @@ void TShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, TWor
         score(1);
 }
 
-std::vector<std::string> TShapeLines::Finish() {
+std::vector<std::string> ShapeLines::Finish() {
     if (FScorer != nullptr)
         FScorer->Drain(FWork);
     const int columns = FColumns, lines = FLines;

@@ -57,12 +57,12 @@ struct ShapeChoice {
     uint8_t Candidate; // index among the matcher's candidates
 };
 
-class TShapeMatcher {
+class ShapeMatcher {
 public:
     /// `lightInk`: the text is light on dark, so ink shows light rather than dark. Takes 1
     /// to 256 candidates.
-    TShapeMatcher(const std::vector<ShapeCandidate>& candidates, bool lightInk,
-                  const ShapeWeights& weights = {});
+    ShapeMatcher(const std::vector<ShapeCandidate>& candidates, bool lightInk,
+                 const ShapeWeights& weights = {});
 
     /// The best candidate for one cell on its own, its ink `darkness` (CellWidth * CellHeight
     /// values, 0 paper .. 1 full ink, row by row) wanting a mean glyph ink of `tone`: the
@@ -73,7 +73,7 @@ public:
     float DarkestTone() const { return FDarkest; }
 
 private:
-    friend class TShapeLines;
+    friend class ShapeLines;
     // Writes to `list` the glyphs that are best for some tone in the range a cell can want,
     // given the cell's products with the candidates' strokes, `products` (0 paper .. 1 ink
     // units), in increasing tone; returns how many.
@@ -103,12 +103,12 @@ private:
 /// The lines of a picture matched as they come: each line's structure is scored as it is
 /// added, in any order of lines, each line once; Finish chooses the characters once all are
 /// there.
-class TShapeLines {
+class ShapeLines {
 public:
-    TShapeLines(const TShapeMatcher& matcher, int columns, int lines);
-    ~TShapeLines();
-    TShapeLines(const TShapeLines&) = delete;
-    TShapeLines& operator=(const TShapeLines&) = delete;
+    ShapeLines(const ShapeMatcher& matcher, int columns, int lines);
+    ~ShapeLines();
+    ShapeLines(const ShapeLines&) = delete;
+    ShapeLines& operator=(const ShapeLines&) = delete;
 
     /// Line `index` (0 the top) from its CellHeight rows of greys (0 black .. 255 white),
     /// `stride` bytes apart, each of at least columns * CellWidth greys. The greys are copied:
@@ -120,10 +120,10 @@ public:
     std::vector<std::string> Finish();
 
 private:
-    class TScorer;
+    class Scorer;
     // What one thread scores with: its scratch, and the chunks its cells' lists are kept in.
-    struct TWorkspace {
-        explicit TWorkspace(const TShapeMatcher& matcher);
+    struct Workspace {
+        explicit Workspace(const ShapeMatcher& matcher);
         // Room for one more cell's list at Chunks.back() + Used.
         ShapeChoice* Room();
         std::vector<float> Products;
@@ -131,13 +131,13 @@ private:
         size_t Used = 0;
     };
     // Scores one line into its lists with `work`; safe beside other lines on other workspaces.
-    void ScoreLine(int index, const uint8_t* greys, size_t stride, TWorkspace& work);
+    void ScoreLine(int index, const uint8_t* greys, size_t stride, Workspace& work);
 
-    const TShapeMatcher& FMatcher;
+    const ShapeMatcher& FMatcher;
     const int FColumns, FLines;
     std::vector<uint8_t> FMeans;            // each cell's mean grey
     std::vector<const ShapeChoice*> FLists; // each cell's list, none for a line not added
     std::vector<uint8_t> FCounts;           // and how long it is, less one
-    TWorkspace FWork;                       // the caller's
-    std::unique_ptr<TScorer> FScorer;       // the second thread, if it could start
+    Workspace FWork;                        // the caller's
+    std::unique_ptr<Scorer> FScorer;        // the second thread, if it could start
 };

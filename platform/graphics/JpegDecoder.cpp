@@ -89,14 +89,14 @@ void CmykToBgr(const uint8_t* in, uint8_t* out, int width, bool inverted) {
 } // namespace
 
 // libjpeg's state, at a fixed address for the error and progress callbacks.
-struct TJpegRowSource::State {
+struct JpegRowSource::State {
     jpeg_decompress_struct Info;
     ErrorManager Errors;
     ProgressMonitor Progress;
     bool Created = false;
     bool Cmyk = false;
     std::vector<uint8_t> CmykRow;
-    TJpegFileSource File; // when reading from a file
+    JpegFileSource File; // when reading from a file
 
     State() {
         Info.err = jpeg_std_error(&Errors.Base);
@@ -121,7 +121,7 @@ namespace {
 
 // Reads from `file` when it is given, else from the `size` bytes at `data`.
 int OpenJpeg(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_mgr& progress,
-             bool& created, const uint8_t* data, size_t size, TJpegFileSource* file,
+             bool& created, const uint8_t* data, size_t size, JpegFileSource* file,
              JpegHeader& header) {
     if (setjmp(errors.Jump))
         return errors.Code;
@@ -204,19 +204,19 @@ int ReadJpegRows(jpeg_decompress_struct& info, ErrorManager& errors, uint8_t* co
 
 } // namespace
 
-TJpegRowSource::TJpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
-                               int scaleDenominator)
+JpegRowSource::JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
+                             int scaleDenominator)
     : FState(std::make_unique<State>()) {
     Start(data, size, nullptr, quantizeColour, scaleDenominator);
 }
 
-TJpegRowSource::TJpegRowSource(int fd, bool quantizeColour) : FState(std::make_unique<State>()) {
+JpegRowSource::JpegRowSource(int fd, bool quantizeColour) : FState(std::make_unique<State>()) {
     InitJpegFileSource(FState->File, fd);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
 }
 
-void TJpegRowSource::Start(const uint8_t* data, size_t size, TJpegFileSource* file,
-                           bool quantizeColour, int scaleDenominator) {
+void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file,
+                          bool quantizeColour, int scaleDenominator) {
     State& s = *FState;
     if (const int code =
             OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, file, FHeader))
@@ -227,7 +227,7 @@ void TJpegRowSource::Start(const uint8_t* data, size_t size, TJpegFileSource* fi
         Throw(code, FHeader, s.Errors);
     FWidth = static_cast<int>(s.Info.output_width);
     FHeight = static_cast<int>(s.Info.output_height);
-    FFormat = quantize ? TRowFormat::Indexed8 : TRowFormat::Bgr24;
+    FFormat = quantize ? RowFormat::Indexed8 : RowFormat::Bgr24;
     if (s.Cmyk)
         s.CmykRow.resize(static_cast<size_t>(FWidth) * 4);
     if (!quantize)
@@ -242,18 +242,18 @@ void TJpegRowSource::Start(const uint8_t* data, size_t size, TJpegFileSource* fi
     }
 }
 
-TJpegRowSource::~TJpegRowSource() = default;
+JpegRowSource::~JpegRowSource() = default;
 
-void TJpegRowSource::ReadInto(uint8_t* const* rows, int count) {
+void JpegRowSource::ReadInto(uint8_t* const* rows, int count) {
     State& s = *FState;
     if (const int code =
             ReadJpegRows(s.Info, s.Errors, rows, count, s.Cmyk ? s.CmykRow.data() : nullptr))
         Throw(code, FHeader, s.Errors);
 }
 
-void TJpegRowSource::ReadRows(int count, TRowBand& band) {
+void JpegRowSource::ReadRows(int count, RowBand& band) {
     const size_t rowBytes = static_cast<size_t>(FWidth) * BytesPerPixel(FFormat);
-    uint8_t* rows[TRowBand::MaxRows];
+    uint8_t* rows[RowBand::MaxRows];
     for (int r = 0; r < count; ++r) {
         rows[r] = band.StorageRow(r, rowBytes);
         band.Rows[r] = rows[r];
@@ -263,7 +263,7 @@ void TJpegRowSource::ReadRows(int count, TRowBand& band) {
 }
 
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
-    TJpegRowSource::State s;
+    JpegRowSource::State s;
     JpegHeader header;
     if (const int code =
             OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, nullptr, header))
@@ -271,16 +271,15 @@ JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
     return header;
 }
 
-TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
-                       int scaleDenominator) {
-    TJpegRowSource rows(data, size, quantizeColour, scaleDenominator);
-    const bool indexed = rows.Format() == TRowFormat::Indexed8;
-    TPixelStore store;
+PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator) {
+    JpegRowSource rows(data, size, quantizeColour, scaleDenominator);
+    const bool indexed = rows.Format() == RowFormat::Indexed8;
+    PixelStore store;
     try {
         // The store's pages come zeroed lazily, so the decoder touches each page once. Top row
         // first in memory, as libjpeg gives the rows and as a screen image lays them out, so
         // that the picture can be shown from its own rows.
-        store = TPixelStore(rows.Width(), rows.Height(), indexed ? pf8bit : pf24bit, true);
+        store = PixelStore(rows.Width(), rows.Height(), indexed ? pf8bit : pf24bit, true);
     } catch (...) {
         throw EOutOfMemory(OutOfMemoryMessage);
     }

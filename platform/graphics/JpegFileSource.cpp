@@ -11,7 +11,7 @@ void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
 boolean FillInputBuffer(j_decompress_ptr info) {
-    auto* source = reinterpret_cast<TJpegFileSource*>(info->src);
+    auto* source = reinterpret_cast<JpegFileSource*>(info->src);
     ssize_t got;
     do
         got = ::read(source->Fd, source->Buffer, sizeof source->Buffer);
@@ -47,7 +47,7 @@ void SkipInputData(j_decompress_ptr info, long count) {
 
 } // namespace
 
-void InitJpegFileSource(TJpegFileSource& source, int fd) {
+void InitJpegFileSource(JpegFileSource& source, int fd) {
     source.Fd = fd;
     source.StartOfFile = true;
     source.Base.init_source = InitSource;

@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-struct TJpegFileSource {
+struct JpegFileSource {
     jpeg_source_mgr Base; // first, so that libjpeg's pointer to it is a pointer to this
     int Fd = -1;
     bool StartOfFile = true;
@@ -16,4 +16,4 @@ struct TJpegFileSource {
 };
 
 /// Makes `source` read `fd` from its current offset; the descriptor stays the caller's.
-void InitJpegFileSource(TJpegFileSource& source, int fd);
+void InitJpegFileSource(JpegFileSource& source, int fd);
