@@ -118,10 +118,11 @@ TEST(ConvertInput, APhotoIsTurnedUprightAsItsCameraRecorded) {
         const bool quarter = orientation >= 5;
         EXPECT_EQ(lines.size(), quarter ? 123u / 14 : 97u / 14) << name;
         EXPECT_EQ(Utf8ToCp1252(lines[0]).size(), quarter ? 97u / 7 : 123u / 7) << name;
-        if (orientation == 1)
+        if (orientation == 1) {
             EXPECT_EQ(upright.Out, plain);
-        else
+        } else {
             EXPECT_NE(upright.Out, plain) << name;
+        }
     }
     EXPECT_EQ(RunCli(folder, "convert --orientation sideways plain.jpg").Err,
               "tessaro-cli: unknown orientation 'sideways' (use auto or stored)\n"
