@@ -53,6 +53,21 @@ std::string ReadCharacters(const std::string& set, std::string& characters) {
     return {};
 }
 
+// Reads a count option of the convert command into `value` when it is given; the text of a
+// usage error, or empty.
+std::string ReadCount(const ParsedLine& line, OptionId id, int& value) {
+    const std::string* given = line.Value(id);
+    if (given == nullptr)
+        return {};
+    const OptionSpec& spec = OptionOf(ConvertCommand(), id);
+    const std::optional<int> number = ReadNumber(*given, spec);
+    if (!number)
+        return std::string("--") + spec.Long + " must be a whole number from " +
+               std::to_string(spec.Low) + " to " + std::to_string(spec.High);
+    value = *number;
+    return {};
+}
+
 bool Blank(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
@@ -60,20 +75,10 @@ bool Blank(const std::string& text) {
 std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
     const CommandSpec& command = ConvertCommand();
     ArtLayout& layout = options.Layout;
-    if (const std::string* columns = line.Value(OptionId::Columns)) {
-        const OptionSpec& spec = OptionOf(command, OptionId::Columns);
-        const std::optional<int> number = ReadNumber(*columns, spec);
-        if (!number)
-            return "--columns must be a whole number from 1 to " + std::to_string(spec.High);
-        layout.Columns = *number;
-    }
-    if (const std::string* lines = line.Value(OptionId::Height)) {
-        const OptionSpec& spec = OptionOf(command, OptionId::Height);
-        const std::optional<int> number = ReadNumber(*lines, spec);
-        if (!number)
-            return "--height must be a whole number from 1 to " + std::to_string(spec.High);
-        layout.Lines = *number;
-    }
+    for (const auto& [id, value] : {std::pair<OptionId, int*>{OptionId::Columns, &layout.Columns},
+                                    std::pair<OptionId, int*>{OptionId::Height, &layout.Lines}})
+        if (const std::string error = ReadCount(line, id, *value); !error.empty())
+            return error;
     if (const std::string* size = line.Value(OptionId::Size)) {
         if (layout.Columns > 0 || layout.Lines > 0)
             return "--size gives both sides; it does not go with --columns or --height";
@@ -216,13 +221,8 @@ std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) 
         options.Upright = *orientation == "auto";
     }
     options.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (const std::string* jobs = line.Value(OptionId::Jobs)) {
-        const OptionSpec& spec = OptionOf(ConvertCommand(), OptionId::Jobs);
-        const std::optional<int> number = ReadNumber(*jobs, spec);
-        if (!number)
-            return "--jobs must be a whole number from 1 to " + std::to_string(spec.High);
-        options.Jobs = *number;
-    }
+    if (const std::string error = ReadCount(line, OptionId::Jobs, options.Jobs); !error.empty())
+        return error;
     const std::string error = ReadArtOptions(line, options.Art);
     if (!error.empty())
         return error;

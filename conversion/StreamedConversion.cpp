@@ -74,19 +74,6 @@ ConversionResult StreamJpegFile(int fd, const ConversionOptions& options) {
     return StreamJpeg(rows, options);
 }
 
-std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
-                                                   const ConversionOptions& options) {
-    // Only a regular file: opening a FIFO or a device to look at it could block or use up
-    // what the loader then reads.
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0)
-        return std::nullopt;
-    return ConvertBmpRows(file.Get(), options);
-}
-
 std::optional<ConversionResult> ConvertBmpRows(int fd, const ConversionOptions& options) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))

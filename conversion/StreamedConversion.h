@@ -23,13 +23,10 @@ ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions&
 /// descriptor stays the caller's.
 ConversionResult StreamJpegFile(int fd, const ConversionOptions& options = {});
 
-/// The text of a BMP file whose rows can be read from it (see PlanBmpRows) a band at a time,
-/// run-length rows decoded as they are read, as RunConversion gives it for the loaded bitmap;
-/// nothing when the file is no such BMP, its run-length data is refused, or it cannot be
-/// opened or is no regular file, so that the caller loads it instead (and gets the loader's
-/// answer, error and all). The listener then has not been called, and the progress is back
-/// at "not reported".
-std::optional<ConversionResult> ConvertBmpFileRows(const std::string& fileName,
-                                                   const ConversionOptions& options = {});
-/// The same for the open file `fd` (read by offset; the descriptor stays the caller's).
+/// The text of the open BMP file `fd` (read by offset; the descriptor stays the caller's) when
+/// its rows can be read from it (see PlanBmpRows) a band at a time, run-length rows decoded as
+/// they are read, as RunConversion gives it for the loaded bitmap; nothing when it is no such
+/// BMP, its run-length data is refused, or it is no regular file, so that the caller loads it
+/// instead (and gets the loader's answer, error and all). The listener then has not been
+/// called, and the progress is back at "not reported".
 std::optional<ConversionResult> ConvertBmpRows(int fd, const ConversionOptions& options = {});

@@ -6,7 +6,6 @@
 #include "BmpCodec.h"
 #include "ConversionRun.h"
 #include "Exception.h"
-#include "FileConversion.h"
 #include "FileDescriptor.h"
 #include "Picture.h"
 #include "StreamedConversion.h"
@@ -47,7 +46,8 @@ void CompareStreamed(const TPicture& picture, const std::string& path, bool jpeg
     if (!jpeg) {
         std::optional<ConversionResult> rows;
         const std::string streamed = Outcome([&] {
-            rows = ConvertBmpFileRows(path);
+            const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            rows = file.Get() < 0 ? std::nullopt : ConvertBmpRows(file.Get());
             return rows ? *rows : ConversionResult();
         });
         if (rows || streamed.rfind("error: ", 0) == 0) {

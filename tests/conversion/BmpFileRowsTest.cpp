@@ -57,7 +57,7 @@ std::string LoadedText(const std::string& path) {
 
 std::string RowsText(const std::string& path, bool& streamed) {
     try {
-        const std::optional<ConversionResult> result = ConvertBmpFileRows(path);
+        const std::optional<ConversionResult> result = ConvertBmpFile(path);
         streamed = result.has_value();
         if (!result)
             return "not streamed";

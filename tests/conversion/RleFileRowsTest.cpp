@@ -168,7 +168,7 @@ std::string StreamedText(const std::string& path, int columns, const std::string
     options.Progress = &progress;
     std::optional<ConversionResult> result;
     const std::string text = Outcome([&] {
-        result = ConvertBmpFileRows(path, options);
+        result = ConvertBmpFile(path, options);
         return result ? *result : ConversionResult();
     });
     if (text.rfind("error: ", 0) == 0)

@@ -2,7 +2,8 @@
 
 #include "Bitmap.h"
 #include "BitmapRows.h"
-#include "FileConversion.h"
+#include "ConversionRun.h"
+#include "FileDescriptor.h"
 #include "JpegImage.h"
 #include "Limits.h"
 #include "Picture.h"
@@ -10,6 +11,7 @@
 #include "RowColours.h"
 #include "StreamedConversion.h"
 #include "Strings.h"
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -143,15 +145,24 @@ TBitmap ReferenceResampleBitmap(const TBitmap& source, int width, int height) {
     return target;
 }
 
+std::optional<ConversionResult> ConvertBmpFile(const std::string& fileName,
+                                               const ConversionOptions& options) {
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0)
+        return std::nullopt;
+    return ConvertBmpRows(file.Get(), options);
+}
+
 ConversionResult ReferenceConvertPictureFile(const std::string& fileName,
                                              const ConversionOptions& options) {
     std::unique_ptr<TGraphic> graphic = TPicture::CreateGraphicFor(fileName);
     if (dynamic_cast<const TBitmap*>(graphic.get()) != nullptr)
-        if (std::optional<ConversionResult> result = ConvertBmpFileRows(fileName, options))
+        if (std::optional<ConversionResult> result = ConvertBmpFile(fileName, options))
             return *std::move(result);
     const ByteArray data = ReadFileBytes(fileName);
-    if (dynamic_cast<const TJPEGImage*>(graphic.get()) != nullptr)
-        return ConvertJpegBytes(data, options);
+    // An empty JPEG file is an empty picture, which loading refuses in its own words.
+    if (dynamic_cast<const TJPEGImage*>(graphic.get()) != nullptr && !data.empty())
+        return StreamJpegBytes(data, options);
     graphic->LoadFromStream(data);
     TPicture picture;
     picture.SetGraphic(std::move(graphic));

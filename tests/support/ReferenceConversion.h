@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ std::vector<uint32_t> ReferenceCellColours(TBitmap& bitmap);
 /// The bitmap scaled to width x height by the row resampler, as a new 32-bit bitmap; an empty
 /// bitmap as it is. Fails with the picture-size limit's message when the target is too large.
 TBitmap ReferenceResampleBitmap(const TBitmap& source, int width, int height);
+
+/// ConvertBmpRows of the named file; nothing when it cannot be opened.
+std::optional<ConversionResult> ConvertBmpFile(const std::string& fileName,
+                                               const ConversionOptions& options = {});
 
 /// A picture file converted as the command line converts it: the kind by the extension, a BMP
 /// whose rows can be read streamed from the file, a JPEG converted while it decodes, any other
