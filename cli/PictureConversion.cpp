@@ -11,6 +11,7 @@
 #include "SysUtils.h"
 
 #include <cerrno>
+#include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -18,9 +19,9 @@ namespace {
 
 // Enough of the start to tell every kind by its signature.
 constexpr size_t SignatureBytes = 64;
-// A camera's EXIF data, which holds the orientation, is at most one 64 KB segment, near the
-// start.
-constexpr size_t OrientationBytes = 128 * 1024;
+// A camera's EXIF data comes first or after a short JFIF header, and its orientation at the
+// start of its first directory: far within the first 64 KB.
+constexpr size_t OrientationBytes = 64 * 1024;
 
 SniffedKind KindOfFile(int fd) {
     ByteArray head(SignatureBytes);
@@ -79,10 +80,11 @@ ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOp
     if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
         const PictureKind kind = KindOfFile(file.Get()).Kind;
         if (kind == PictureKind::Jpeg && upright) {
-            ByteArray head(OrientationBytes);
+            // Not cleared: only the bytes read are looked at.
+            const std::unique_ptr<uint8_t[]> head(new uint8_t[OrientationBytes]);
             size_t got = 0;
-            ReadAt(file.Get(), 0, head.data(), head.size(), got);
-            return StreamJpegFile(file.Get(), Upright(options, head.data(), got));
+            ReadAt(file.Get(), 0, head.get(), OrientationBytes, got);
+            return StreamJpegFile(file.Get(), Upright(options, head.get(), got));
         }
         if (kind == PictureKind::Jpeg)
             return StreamJpegFile(file.Get(), options);
