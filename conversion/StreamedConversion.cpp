@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "FileDescriptor.h"
 #include "JpegDecoder.h"
+#include "JpegSplitRows.h"
 #include "Limits.h"
 #include "ResampledRows.h"
 #include "RowPipeline.h"
@@ -47,6 +48,10 @@ namespace {
 ConversionResult StreamJpeg(TJpegRowSource& rows, const ConversionOptions& options) {
     if (std::thread::hardware_concurrency() < 2)
         return RunConversion(rows, options);
+    // A large picture: a second decompressor decodes the lower rows while this thread decodes
+    // the upper ones between the bands it converts.
+    if (const std::unique_ptr<TRowSource> split = SplitJpegRows(rows, JpegSplitUse::Converting))
+        return RunConversion(*split, options);
     // libjpeg decodes the next bands while this thread converts the last ones.
     TOverlappedRowSource overlapped(rows);
     return RunConversion(overlapped, options);

@@ -2,13 +2,19 @@
 
 #include "Exception.h"
 #include "JpegFileSource.h"
+#include "JpegSplitRows.h"
 #include "Limits.h"
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <exception>
 #include <new>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <jerror.h>
@@ -202,22 +208,46 @@ int ReadJpegRows(jpeg_decompress_struct& info, ErrorManager& errors, uint8_t* co
     return 0;
 }
 
+int SkipJpegRows(jpeg_decompress_struct& info, ErrorManager& errors, int count) {
+    if (setjmp(errors.Jump))
+        return errors.Code;
+    jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(count));
+    return 0;
+}
+
+// Where a regular file starts, so that a second decoder can read it again; -1 for a pipe.
+long long RereadableStart(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return static_cast<long long>(::lseek(fd, 0, SEEK_CUR));
+}
+
 } // namespace
 
 TJpegRowSource::TJpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
                                int scaleDenominator)
-    : FState(std::make_unique<State>()) {
+    : FState(std::make_unique<State>()), FData(data), FSize(size) {
     Start(data, size, nullptr, quantizeColour, scaleDenominator);
 }
 
-TJpegRowSource::TJpegRowSource(int fd, bool quantizeColour) : FState(std::make_unique<State>()) {
+TJpegRowSource::TJpegRowSource(int fd, bool quantizeColour)
+    : FState(std::make_unique<State>()), FFd(fd), FFileStart(RereadableStart(fd)) {
     InitJpegFileSource(FState->File, fd);
+    Start(nullptr, 0, &FState->File, quantizeColour, 1);
+}
+
+TJpegRowSource::TJpegRowSource(int fd, long long offset, bool quantizeColour)
+    : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset) {
+    InitJpegFileSource(FState->File, fd, offset);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
 }
 
 void TJpegRowSource::Start(const uint8_t* data, size_t size, TJpegFileSource* file,
                            bool quantizeColour, int scaleDenominator) {
     State& s = *FState;
+    FQuantizeColour = quantizeColour;
+    FScaleDenominator = scaleDenominator;
     if (const int code =
             OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, file, FHeader))
         Throw(code, FHeader, s.Errors);
@@ -251,6 +281,30 @@ void TJpegRowSource::ReadInto(uint8_t* const* rows, int count) {
         Throw(code, FHeader, s.Errors);
 }
 
+bool TJpegRowSource::RowsCanBeShared() const {
+    return FFormat == TRowFormat::Bgr24 && FScaleDenominator == 1 &&
+           !jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&FState->Info));
+}
+
+int TJpegRowSource::RowGroupHeight() const {
+    return FState->Info.max_v_samp_factor * FState->Info.min_DCT_scaled_size;
+}
+
+std::unique_ptr<TJpegRowSource> TJpegRowSource::Twin() const {
+    if (FData != nullptr)
+        return std::make_unique<TJpegRowSource>(FData, FSize, FQuantizeColour, FScaleDenominator);
+    if (FFd < 0 || FFileStart < 0)
+        return nullptr;
+    // The constructor is private: make_unique cannot reach it.
+    return std::unique_ptr<TJpegRowSource>(new TJpegRowSource(FFd, FFileStart, FQuantizeColour));
+}
+
+void TJpegRowSource::SkipRows(int count) {
+    State& s = *FState;
+    if (const int code = SkipJpegRows(s.Info, s.Errors, count))
+        Throw(code, FHeader, s.Errors);
+}
+
 void TJpegRowSource::ReadRows(int count, TRowBand& band) {
     const size_t rowBytes = static_cast<size_t>(FWidth) * BytesPerPixel(FFormat);
     uint8_t* rows[TRowBand::MaxRows];
@@ -271,8 +325,26 @@ JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
     return header;
 }
 
-TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
-                       int scaleDenominator) {
+namespace {
+
+// Decodes rows [from, to) of `store` from `rows`, a few rows per call, until `stop` is set.
+void DecodeStoreRows(TJpegRowSource& rows, TPixelStore& store, int from, int to,
+                     const std::atomic<bool>& stop) {
+    constexpr int Batch = 16;
+    uint8_t* batch[Batch];
+    for (int y = from; y < to && !stop.load(std::memory_order_relaxed);) {
+        const int count = std::min(Batch, to - y);
+        for (int r = 0; r < count; ++r)
+            batch[r] = store.Row(y + r);
+        rows.ReadInto(batch, count);
+        y += count;
+    }
+}
+
+} // namespace
+
+TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator,
+                       int splitRow) {
     TJpegRowSource rows(data, size, quantizeColour, scaleDenominator);
     const bool indexed = rows.Format() == TRowFormat::Indexed8;
     TPixelStore store;
@@ -286,15 +358,36 @@ TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
     }
     if (indexed)
         std::copy(rows.Palette(), rows.Palette() + 256, store.Palette.begin());
-    // A few rows per call.
-    constexpr int Batch = 16;
-    uint8_t* batch[Batch];
-    for (int y = 0; y < store.Height;) {
-        const int count = std::min(Batch, store.Height - y);
-        for (int r = 0; r < count; ++r)
-            batch[r] = store.Row(y + r);
-        rows.ReadInto(batch, count);
-        y += count;
+    std::atomic<bool> stop{false};
+    const int split = splitRow >= 0 ? splitRow : JpegSplitRow(rows, JpegSplitUse::Decoding);
+    std::unique_ptr<TJpegRowSource> second;
+    if (split > 0 && split < store.Height)
+        second = rows.Twin();
+    if (!second) {
+        DecodeStoreRows(rows, store, 0, store.Height, stop);
+        return store;
     }
+    // The second decompressor skips to the split and decodes the rows below it into the same
+    // store while this one decodes the rows above; the first error in row order is the one a
+    // single decompressor would have met.
+    std::exception_ptr secondError;
+    std::thread below([&] {
+        try {
+            second->SkipRows(split);
+            DecodeStoreRows(*second, store, split, store.Height, stop);
+        } catch (...) {
+            secondError = std::current_exception();
+        }
+    });
+    try {
+        DecodeStoreRows(rows, store, 0, split, stop);
+    } catch (...) {
+        stop = true;
+        below.join();
+        throw;
+    }
+    below.join();
+    if (secondError)
+        std::rethrow_exception(secondError);
     return store;
 }
