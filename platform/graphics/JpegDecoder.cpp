@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -327,6 +328,17 @@ JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
 
 namespace {
 
+// The decoder is the first to touch the store's pages. A large picture's memory is tens of
+// thousands of small pages, each a fault on the first write; large pages, where the system
+// gives them, make that a few dozen. Only advice: the store is the same either way.
+void AdviseLargePages(uint8_t* data, size_t size) {
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+    const auto end = reinterpret_cast<uintptr_t>(data) + size;
+    if (end > start + page)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 // Decodes rows [from, to) of `store` from `rows`, a few rows per call, until `stop` is set.
 void DecodeStoreRows(TJpegRowSource& rows, TPixelStore& store, int from, int to,
                      const std::atomic<bool>& stop) {
@@ -358,6 +370,7 @@ TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour, in
     }
     if (indexed)
         std::copy(rows.Palette(), rows.Palette() + 256, store.Palette.begin());
+    AdviseLargePages(store.Bits.data(), store.Bits.size());
     std::atomic<bool> stop{false};
     const int split = splitRow >= 0 ? splitRow : JpegSplitRow(rows, JpegSplitUse::Decoding);
     std::unique_ptr<TJpegRowSource> second;
