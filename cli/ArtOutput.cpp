@@ -4,8 +4,8 @@
 
 namespace {
 
-std::shared_ptr<const TShapeMatcher> ShapeMatcher(const FontRecord& font,
-                                                  const std::string& characters, bool lightInk) {
+std::shared_ptr<const ShapeMatcher> MatcherFor(const FontRecord& font,
+                                               const std::string& characters, bool lightInk) {
     std::vector<ShapeCandidate> candidates;
     for (const char c : characters) {
         ShapeCandidate candidate;
@@ -13,7 +13,7 @@ std::shared_ptr<const TShapeMatcher> ShapeMatcher(const FontRecord& font,
         candidate.Ink = font.Ink[candidate.Code];
         candidates.push_back(candidate);
     }
-    return std::make_shared<const TShapeMatcher>(candidates, lightInk);
+    return std::make_shared<const ShapeMatcher>(candidates, lightInk);
 }
 
 } // namespace
@@ -21,7 +21,7 @@ std::shared_ptr<const TShapeMatcher> ShapeMatcher(const FontRecord& font,
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRecord> font) {
     ArtPlan plan;
     ConversionOptions& conversion = plan.Conversion;
-    LayOutArt(options.Layout, toTerminal, conversion);
+    plan.Depth = LayOutArt(options.Layout, toTerminal, conversion);
     const bool shapes = options.Match == MatchKind::Shape;
     if (font) {
         plan.Font = std::move(font);
@@ -29,7 +29,7 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
         plan.MeasuredRamp = options.Ramp != RampKind::Courier || shapes;
     }
     if (shapes) {
-        plan.Shapes = ShapeMatcher(*plan.Font, options.ShapeCharacters, options.Invert);
+        plan.Shapes = MatcherFor(*plan.Font, options.ShapeCharacters, options.Invert);
         conversion.Shapes = plan.Shapes.get();
     }
     if (options.Invert)
@@ -37,15 +37,24 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
     return plan;
 }
 
+HtmlStyle PageStyle(const ArtOptions& options, const ArtPlan& plan, const std::string& title,
+                    bool section) {
+    HtmlStyle style =
+        ArtPageStyle(title, plan.MeasuredRamp ? &*plan.Font : nullptr, options.Invert);
+    style.Section = section;
+    return style;
+}
+
 std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const ArtPlan& plan,
                                             TextEncoding encoding, const std::string& title,
-                                            bool& listens) {
+                                            bool section, bool& listens) {
     std::optional<HtmlStyle> page;
     if (options.Layout.Html)
-        page = ArtPageStyle(title, plan.MeasuredRamp ? &*plan.Font : nullptr, options.Invert);
+        page = PageStyle(options, plan, title, section);
     // Plain text is small and made fastest at once.
     listens = options.Layout.Html || plan.Conversion.Colours;
-    return std::make_unique<ArtTextEncoder>(plan.Conversion.Colours, std::move(page), encoding);
+    return std::make_unique<ArtTextEncoder>(plan.Conversion.Colours, std::move(page), encoding,
+                                            plan.Depth);
 }
 
 std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtOptions& options, const ArtPlan& plan) {

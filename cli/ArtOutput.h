@@ -20,19 +20,25 @@ struct ArtPlan {
     std::optional<FontRecord> Font; // what the ramp's font gave, when the art needs it
     bool MeasuredRamp = false;      // the ramp is Font's, not the built-in one
     /// Chooses the characters by shape, among glyphs of Font; Conversion.Shapes points to it.
-    std::shared_ptr<const TShapeMatcher> Shapes;
+    std::shared_ptr<const ShapeMatcher> Shapes;
+    ColourDepth Depth = ColourDepth::Bits24; // of coloured text
 };
 
 /// The conversion the options ask for. `toTerminal`: the text goes to standard output and
 /// that is a terminal. `font`: the record of FontRequestFor(options), when there is one.
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRecord> font);
 
-/// What makes the bytes of the text art: a web page (UTF-8), coloured text, or the plain text
-/// exactly as EncodeLines gives it. `listens`: whether it is worth making the conversion's
-/// listener, so that the text is encoded while the picture is read.
+/// How the web page of the art is set; `section`: as one picture's part of a page of several.
+HtmlStyle PageStyle(const ArtOptions& options, const ArtPlan& plan, const std::string& title,
+                    bool section);
+
+/// What makes the bytes of the text art: a web page (UTF-8; a section of one when `section`),
+/// coloured text, or the plain text exactly as EncodeLines gives it. `listens`: whether it is
+/// worth making the conversion's listener, so that the text is encoded while the picture is
+/// read.
 std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const ArtPlan& plan,
                                             TextEncoding encoding, const std::string& title,
-                                            bool& listens);
+                                            bool section, bool& listens);
 
 /// What draws the PNG picture of options.PngPath, best as the conversion's listener so it is
 /// drawn while the picture is read.

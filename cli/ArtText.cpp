@@ -1,7 +1,5 @@
 #include "ArtText.h"
 
-#include "AnsiColour.h"
-
 std::string PageTitle(const std::string& picture) {
     if (picture.empty())
         return "Tessaro";
@@ -22,16 +20,17 @@ HtmlStyle ArtPageStyle(const std::string& title, const FontRecord* measured, boo
 }
 
 std::string EncodeArtText(const ConversionResult& result, bool colours, const HtmlStyle* page,
-                          TextEncoding encoding) {
+                          TextEncoding encoding, ColourDepth depth) {
     if (page != nullptr)
         return HtmlPage(result.Lines, result.Colours, *page);
     if (colours)
-        return EncodeColouredLines(result.Lines, result.Colours, encoding);
+        return EncodeColouredLines(result.Lines, result.Colours, encoding, depth);
     return EncodeLines(result.Lines, encoding);
 }
 
-ArtTextEncoder::ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding)
-    : FColours(colours), FPage(std::move(page)), FEncoding(encoding) {}
+ArtTextEncoder::ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding,
+                               ColourDepth depth)
+    : FColours(colours), FPage(std::move(page)), FEncoding(encoding), FDepth(depth) {}
 
 void ArtTextEncoder::Begin(int columns, int lines) {
     FBegun = true;
@@ -43,7 +42,8 @@ void ArtTextEncoder::Begin(int columns, int lines) {
     const size_t characters = static_cast<size_t>(columns);
     const size_t line =
         FPage ? LongestPageLine(characters, FColours) : LongestColouredLine(characters);
-    FText.reserve(FText.size() + line * static_cast<size_t>(lines) + sizeof PageTail);
+    FText.reserve(FText.size() + line * static_cast<size_t>(lines) +
+                  (FPage ? PageTail(*FPage).size() : 0));
 }
 
 void ArtTextEncoder::Line(const std::string& text, const uint32_t* colours) {
@@ -51,14 +51,14 @@ void ArtTextEncoder::Line(const std::string& text, const uint32_t* colours) {
     if (FPage)
         AppendPageLine(FText, text, colours, count);
     else
-        AppendColouredLine(FText, text, colours, count, FEncoding);
+        AppendColouredLine(FText, text, colours, count, FEncoding, FDepth);
     ++FDone;
 }
 
 std::string ArtTextEncoder::Finish(const ConversionResult& result) {
     if (!Complete() || (!FPage && !FColours))
-        return EncodeArtText(result, FColours, FPage ? &*FPage : nullptr, FEncoding);
+        return EncodeArtText(result, FColours, FPage ? &*FPage : nullptr, FEncoding, FDepth);
     if (FPage)
-        FText += PageTail;
+        FText += PageTail(*FPage);
     return std::move(FText);
 }

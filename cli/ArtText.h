@@ -1,6 +1,7 @@
 #pragma once
 // Converted text art as it is written out: a web page, coloured lines or plain lines.
 
+#include "AnsiColour.h"
 #include "ConversionOptions.h"
 #include "FontRecord.h"
 #include "HtmlPage.h"
@@ -20,17 +21,18 @@ std::string PageTitle(const std::string& picture);
 HtmlStyle ArtPageStyle(const std::string& title, const FontRecord* measured, bool dark);
 
 /// The page `page` describes when it is given, else the lines, each character in its cell's
-/// colour when `colours`.
+/// colour, as shown at `depth`, when `colours`.
 std::string EncodeArtText(const ConversionResult& result, bool colours, const HtmlStyle* page,
-                          TextEncoding encoding);
+                          TextEncoding encoding, ColourDepth depth = ColourDepth::Bits24);
 
 /// EncodeArtText made a line at a time while the conversion runs, for the kinds of text that
 /// are far larger than the plain lines (a page, coloured lines): as the conversion's listener
 /// it encodes each line as it comes, on the converting thread, so that little is left to do
 /// once the picture is read.
-class ArtTextEncoder : public TLineListener {
+class ArtTextEncoder : public LineListener {
 public:
-    ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding);
+    ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding,
+                   ColourDepth depth = ColourDepth::Bits24);
 
     void Begin(int columns, int lines) override;
     void Line(const std::string& text, const uint32_t* colours) override;
@@ -45,6 +47,7 @@ private:
     const bool FColours;
     const std::optional<HtmlStyle> FPage;
     const TextEncoding FEncoding;
+    const ColourDepth FDepth;
     std::string FText;
     int FLines = 0, FDone = 0;
     bool FBegun = false;

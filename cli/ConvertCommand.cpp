@@ -3,8 +3,10 @@
 #include "ArtOutput.h"
 #include "ArtText.h"
 #include "ConvertRequest.h"
+#include "Exception.h"
 #include "Failures.h"
 #include "KeptFont.h"
+#include "OrderedJobs.h"
 #include "OutputGuard.h"
 #include "PictureConversion.h"
 #include "PictureInput.h"
@@ -23,7 +25,7 @@ std::unique_ptr<TextWriter> MakeWriter(const ConvertOptions& options) {
     if (!options.OutputPath.empty())
         return std::make_unique<FileWriter>(options.OutputPath);
     if (!options.OutputFolder.empty())
-        return std::make_unique<FolderWriter>(options.OutputFolder);
+        return std::make_unique<FolderWriter>(options.OutputFolder, options.Art.Layout.Html);
     return std::make_unique<StandardOutputWriter>(options.Encoding);
 }
 
@@ -38,9 +40,9 @@ bool PrepareFolder(const std::string& folder) {
 
 // The bytes of one picture's art ("" the built-in picture): its text, or its PNG picture.
 std::string MakeArt(const std::string& picture, const ConvertOptions& options, const ArtPlan& plan,
-                    BatchProgress& progress) {
+                    bool section, ConversionProgress* progress) {
     ConversionOptions conversion = plan.Conversion;
-    conversion.Progress = progress.Picture();
+    conversion.Progress = progress;
     // A picture of the text is drawn, or the text encoded, while the conversion reads its
     // picture.
     std::unique_ptr<TextPicturePng> pictureMaker;
@@ -50,7 +52,8 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
         conversion.Listener = pictureMaker.get();
     } else {
         bool listens = false;
-        textMaker = MakeArtText(options.Art, plan, options.Encoding, PageTitle(picture), listens);
+        textMaker =
+            MakeArtText(options.Art, plan, options.Encoding, PageTitle(picture), section, listens);
         if (listens)
             conversion.Listener = textMaker.get();
     }
@@ -65,11 +68,12 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
 
 // Everything a batch converts with, made once.
 struct Batch {
-    Batch(const ConvertOptions& options, bool toTerminal)
-        : Options(options), ToTerminal(toTerminal) {}
+    Batch(const ConvertOptions& options, bool toTerminal, bool sections)
+        : Options(options), ToTerminal(toTerminal), Sections(sections) {}
 
     const ConvertOptions& Options;
     bool ToTerminal;
+    bool Sections; // the pictures' web pages are sections of one
     std::optional<KeptFont> Font;
     ArtPlan Plan;
 
@@ -79,34 +83,57 @@ struct Batch {
     }
 };
 
-// Converts one picture and writes its art; false when it failed.
-bool ConvertOne(const std::string& picture, Batch& batch, TextWriter& writer,
-                BatchProgress& progress) {
-    const ConvertOptions& options = batch.Options;
-    try {
-        std::string art = MakeArt(picture, options, batch.Plan, progress);
-        // A font record kept from an earlier run is checked beside the first conversion.
-        if (batch.Font && !batch.Font->StillHolds()) {
-            batch.Replan();
-            art = MakeArt(picture, options, batch.Plan, progress);
-        }
-        progress.Aside([&] {
-            if (options.Art.PngPath.empty())
-                writer.Write(picture, art);
-            else
-                WriteOutput(options.Art.PngPath, art);
-        });
-        return true;
-    } catch (const std::exception& error) {
-        const std::string message = ErrorText(error);
-        progress.Aside([&] {
-            if (picture.empty())
-                Failure(message);
-            else
-                Failure(picture, message);
-        });
-        return false;
+// One picture's art, or why there is none.
+struct Outcome {
+    std::string Art;
+    std::string Error;
+    bool Failed = false;
+};
+
+Outcome Convert(const std::string& picture, const Batch& batch, bool named,
+                ConversionProgress* progress) {
+    Outcome outcome;
+    // An empty name is a file that cannot exist, not the built-in picture: a script whose
+    // variable came out empty has to fail.
+    if (named && picture.empty()) {
+        outcome.Failed = true;
+        outcome.Error = SystemErrorText(ENOENT);
+        return outcome;
     }
+    try {
+        outcome.Art = MakeArt(picture, batch.Options, batch.Plan, batch.Sections, progress);
+    } catch (const std::exception& error) {
+        outcome.Failed = true;
+        outcome.Error = ErrorText(error);
+    }
+    return outcome;
+}
+
+// Writes one picture's art, or says why there is none; false when standard output has gone.
+bool Write(const std::string& picture, const Outcome& outcome, const ConvertOptions& options,
+           TextWriter& writer, BatchProgress& progress, bool& failed) {
+    bool gone = false;
+    progress.Aside([&] {
+        try {
+            if (outcome.Failed)
+                throw Exception(outcome.Error);
+            if (options.Art.PngPath.empty())
+                writer.Write(picture, outcome.Art);
+            else
+                WriteOutput(options.Art.PngPath, outcome.Art);
+        } catch (const EOutputGone& error) {
+            // Once, for the whole batch: the pictures left would go nowhere.
+            Failure("standard output", error.what());
+            gone = true;
+        } catch (const std::exception& error) {
+            failed = true;
+            if (picture.empty() && options.Pictures.empty())
+                Failure(ErrorText(error));
+            else
+                Failure(picture, ErrorText(error));
+        }
+    });
+    return !gone;
 }
 
 } // namespace
@@ -126,16 +153,23 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
         std::vector<std::string> outputs{options.OutputPath, options.Art.PngPath};
         if (!options.OutputFolder.empty())
             for (const std::string& picture : pictures)
-                outputs.push_back(FolderWriter(options.OutputFolder).TargetFor(picture));
+                outputs.push_back(
+                    FolderWriter(options.OutputFolder, options.Art.Layout.Html).TargetFor(picture));
         const OverwrittenPicture overwritten = FindOverwrittenPicture(pictures, outputs);
         if (!overwritten.Output.empty())
             return Failure(overwritten.Output, overwritten.Message);
     }
+    if (options.Art.PngPath == "-" && IsTerminal(stdout))
+        return Failure("standard output is a terminal: a PNG picture would show as garbage "
+                       "(redirect it, or give --png FILE)");
     if (!options.OutputFolder.empty() && !PrepareFolder(options.OutputFolder))
         return ExitStatus(ExitCode::Failure);
 
-    Batch batch(options, options.OutputPath.empty() && options.OutputFolder.empty() &&
-                             options.Art.PngPath.empty() && IsTerminal(stdout));
+    const bool toStandardOutput =
+        options.OutputPath.empty() && options.OutputFolder.empty() && options.Art.PngPath.empty();
+    // Several pages on standard output would make no document; they make one, a section each.
+    Batch batch(options, toStandardOutput && IsTerminal(stdout),
+                toStandardOutput && options.Art.Layout.Html && pictures.size() > 1);
     if (const int code = Guarded([&] {
             if (const std::optional<FontRequest> font = FontRequestFor(options.Art))
                 batch.Font.emplace(*font);
@@ -144,17 +178,45 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
         return code;
     const std::unique_ptr<TextWriter> writer = MakeWriter(options);
     BatchProgress progress(static_cast<int>(pictures.size()));
-    bool failed = false;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        // An empty name is a file that cannot exist, not the built-in picture: a script whose
-        // variable came out empty has to fail.
-        if (!options.Pictures.empty() && pictures[i].empty()) {
-            progress.Aside([] { Failure("", SystemErrorText(ENOENT)); });
-            failed = true;
-            continue;
-        }
-        progress.Start(static_cast<int>(i), pictures[i]);
-        failed |= !ConvertOne(pictures[i], batch, *writer, progress);
-    }
+    const auto writeDocument = [&](const std::string& part) {
+        if (batch.Sections)
+            return Guarded([&] { WriteOutput({}, part); });
+        return ExitStatus(ExitCode::Ok);
+    };
+    if (const int code =
+            writeDocument(DocumentHead(PageStyle(options.Art, batch.Plan, "Tessaro", true))))
+        return code;
+    const int count = static_cast<int>(pictures.size());
+    const bool named = !options.Pictures.empty();
+    bool failed = false, gone = false;
+    // A font record kept from an earlier run is checked beside the first conversion; when it
+    // no longer holds, the picture is made again with the font measured now.
+    if (batch.Font && count > 1 && options.Jobs > 1 && !batch.Font->StillHolds())
+        batch.Replan();
+    RunInOrder<Outcome>(
+        count, options.Jobs,
+        [&](int i) {
+            // One picture at a time shows how far it has come; several at once show the
+            // pictures written, the next one's name beside them.
+            if (options.Jobs <= 1)
+                progress.Start(i, pictures[static_cast<size_t>(i)]);
+            return Convert(pictures[static_cast<size_t>(i)], batch, named,
+                           options.Jobs > 1 ? nullptr : progress.Picture());
+        },
+        [&](int i, Outcome& outcome) {
+            const std::string& picture = pictures[static_cast<size_t>(i)];
+            if (batch.Font && !outcome.Failed && !batch.Font->StillHolds()) {
+                batch.Replan();
+                outcome = Convert(picture, batch, named, progress.Picture());
+            }
+            gone = !Write(picture, outcome, options, *writer, progress, failed);
+            if (options.Jobs > 1 && i + 1 < count)
+                progress.Start(i + 1, pictures[static_cast<size_t>(i) + 1]);
+            return !gone;
+        });
+    if (gone)
+        return ExitStatus(ExitCode::Failure);
+    if (const int code = writeDocument(DocumentTail))
+        return code;
     return failed ? ExitStatus(ExitCode::Failure) : ExitStatus(ExitCode::Ok);
 }

@@ -14,5 +14,6 @@ struct ConvertOptions {
     std::string OutputPath;   // -o: one file for the one picture
     std::string OutputFolder; // -d: FOLDER/NAME.txt for each picture
     TextEncoding Encoding = TextEncoding::Utf8;
+    int Jobs = 1;   // --jobs: pictures converted at once
     ArtOptions Art; // columns, ramp, colour, web page or picture output
 };

@@ -3,9 +3,11 @@
 #include "CandidateSets.h"
 #include "Cp1252.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -65,10 +67,36 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
             return "--columns must be a whole number from 1 to " + std::to_string(spec.High);
         layout.Columns = *number;
     }
+    if (const std::string* lines = line.Value(OptionId::Height)) {
+        const OptionSpec& spec = OptionOf(command, OptionId::Height);
+        const std::optional<int> number = ReadNumber(*lines, spec);
+        if (!number)
+            return "--height must be a whole number from 1 to " + std::to_string(spec.High);
+        layout.Lines = *number;
+    }
+    if (const std::string* size = line.Value(OptionId::Size)) {
+        if (layout.Columns > 0 || layout.Lines > 0)
+            return "--size gives both sides; it does not go with --columns or --height";
+        const size_t x = size->find_first_of("xX");
+        const OptionSpec& spec = OptionOf(command, OptionId::Columns);
+        const std::optional<int> columns =
+            x == std::string::npos ? std::nullopt : ReadNumber(size->substr(0, x), spec);
+        const std::optional<int> lines =
+            x == std::string::npos ? std::nullopt : ReadNumber(size->substr(x + 1), spec);
+        if (!columns || !lines)
+            return "--size takes WIDTHxHEIGHT in characters and lines, each from 1 to " +
+                   std::to_string(spec.High) + " (as 80x24)";
+        layout.Columns = *columns;
+        layout.Lines = *lines;
+    }
     layout.Fit = line.Has(OptionId::Fit);
     layout.Exact = line.Has(OptionId::Exact);
-    if (int(layout.Columns > 0) + int(layout.Fit) + int(layout.Exact) > 1)
+    layout.Stretch = line.Has(OptionId::Stretch);
+    if (int(layout.Columns > 0 || layout.Lines > 0) + int(layout.Fit) + int(layout.Exact) > 1)
         return "--columns, --fit and --exact each choose the size; give one of them";
+    if (layout.Stretch && !layout.Fit && (layout.Columns == 0 || layout.Lines == 0))
+        return "--stretch needs both sides of the box: --size WxH, --columns and --height, or "
+               "--fit";
     options.Invert = line.Has(OptionId::Invert);
 
     if (const std::string* match = line.Value(OptionId::Match)) {
@@ -129,6 +157,18 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         else
             return "unknown colour choice '" + *when + "' (use auto, always or never)";
     }
+    if (const std::string* depth = line.Value(OptionId::ColourDepth)) {
+        if (*depth == "24")
+            layout.Depth = ColourDepth::Bits24;
+        else if (*depth == "8")
+            layout.Depth = ColourDepth::Bits8;
+        else if (*depth == "4")
+            layout.Depth = ColourDepth::Bits4;
+        else if (*depth == "auto")
+            layout.Depth = ColourDepth::Auto;
+        else
+            return "unknown colour depth '" + *depth + "' (use 24, 8, 4 or auto)";
+    }
     layout.Html = line.Has(OptionId::Html);
     if (const std::string* png = line.Value(OptionId::Png)) {
         options.PngPath = *png;
@@ -170,6 +210,14 @@ std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) 
     if (const std::string* encoding = line.Value(OptionId::Encoding))
         if (!ParseEncoding(*encoding, options.Encoding))
             return "unknown encoding '" + *encoding + "' (use utf-8 or windows-1252)";
+    options.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (const std::string* jobs = line.Value(OptionId::Jobs)) {
+        const OptionSpec& spec = OptionOf(ConvertCommand(), OptionId::Jobs);
+        const std::optional<int> number = ReadNumber(*jobs, spec);
+        if (!number)
+            return "--jobs must be a whole number from 1 to " + std::to_string(spec.High);
+        options.Jobs = *number;
+    }
     const std::string error = ReadArtOptions(line, options.Art);
     if (!error.empty())
         return error;

@@ -137,11 +137,11 @@ RowHeader ReadHeaderData(const std::string& data) {
     header.Width = Number(fields[0]);
     header.Height = Number(fields[1]);
     const int format = Number(fields[2]);
-    if (format > static_cast<int>(TRowFormat::Indexed8))
+    if (format > static_cast<int>(RowFormat::Indexed8))
         BadStream();
-    header.Format = static_cast<TRowFormat>(format);
+    header.Format = static_cast<RowFormat>(format);
     header.BottomUp = fields[3] == "1";
-    if (header.Format == TRowFormat::Indexed8) {
+    if (header.Format == RowFormat::Indexed8) {
         if (fields[4].size() != PaletteBytes)
             BadStream();
         header.Palette.resize(256);

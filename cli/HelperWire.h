@@ -48,7 +48,7 @@ inline const std::string CalibrateJob = "calibrate";
 struct RowHeader {
     int Width = 0;
     int Height = 0;
-    TRowFormat Format = TRowFormat::Bgrx32;
+    RowFormat Format = RowFormat::Bgrx32;
     bool BottomUp = false;
     std::vector<TRGBQuad> Palette; // 256 entries for Indexed8 rows, else none
 };

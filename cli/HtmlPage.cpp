@@ -78,7 +78,7 @@ std::string CssFamilies(const std::vector<std::string>& families) {
 
 } // namespace
 
-std::string PageHead(const HtmlStyle& style) {
+std::string DocumentHead(const HtmlStyle& style) {
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\" />\n"
                        "<title>";
     AppendEscaped(page, style.Title);
@@ -90,9 +90,27 @@ std::string PageHead(const HtmlStyle& style) {
     page += "; font-size: " + std::to_string(style.PixelSize) +
             "px; line-height: " + std::to_string(CellHeight) + "px; letter-spacing: calc(" +
             std::to_string(CellWidth) +
-            "px - 1ch); font-kerning: none; font-variant-ligatures: none; }\n"
-            "</style>\n</head>\n<body>\n<pre>\n"; // a parser drops this first line end
+            "px - 1ch); font-kerning: none; font-variant-ligatures: none; }\n";
+    if (style.Section)
+        page += "h2 { font: bold 16px sans-serif; margin: 16px 8px 8px; }\n";
+    page += "</style>\n</head>\n<body>\n";
     return page;
+}
+
+std::string PageHead(const HtmlStyle& style) {
+    std::string page;
+    if (style.Section) {
+        page = "<section>\n<h2>";
+        AppendEscaped(page, style.Title);
+        page += "</h2>\n";
+    } else {
+        page = DocumentHead(style);
+    }
+    return page + "<pre>\n"; // a parser drops this first line end
+}
+
+std::string PageTail(const HtmlStyle& style) {
+    return style.Section ? "</pre>\n</section>\n" : std::string("</pre>\n") + DocumentTail;
 }
 
 size_t LongestPageLine(size_t characters, bool coloured) {
@@ -127,7 +145,8 @@ std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours
     std::string page = PageHead(style);
     // Room enough from the start, so that a large page is never copied to grow; room not
     // written to costs no memory.
-    size_t longest = page.size() + sizeof PageTail;
+    const std::string tail = PageTail(style);
+    size_t longest = page.size() + tail.size();
     for (int i = 0; i < lines.Count(); ++i)
         longest += LongestPageLine(lines.Get(i).size(), !colours.empty());
     page.reserve(longest);
@@ -138,7 +157,7 @@ std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours
         AppendPageLine(page, line, colours.data() + std::min(cell, colours.size()), count);
         cell += line.size();
     }
-    page += PageTail;
+    page += tail;
     return page;
 }
 

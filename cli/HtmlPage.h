@@ -13,6 +13,9 @@ struct HtmlStyle {
     std::vector<std::string> Families; // the fonts to set the text in, best first
     int PixelSize = 11;
     bool Dark = false; // light text on black, for an inverted ramp
+    /// One picture's section of a page holding several: its title as a heading, and no
+    /// document around it (see DocumentHead).
+    bool Section = false;
 };
 
 /// The fonts a page of the built-in ramp names: Courier New, and Liberation Mono, which has
@@ -30,6 +33,10 @@ std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours
 std::string PageHead(const HtmlStyle& style);
 void AppendPageLine(std::string& page, const std::string& line, const uint32_t* colours,
                     size_t count);
-inline constexpr char PageTail[] = "</pre>\n</body>\n</html>\n";
+std::string PageTail(const HtmlStyle& style);
+
+/// What a page of sections holds around them: the document up to its body, and its end.
+std::string DocumentHead(const HtmlStyle& style);
+inline constexpr char DocumentTail[] = "</body>\n</html>\n";
 /// The most bytes AppendPageLine adds for a line of `characters`.
 size_t LongestPageLine(size_t characters, bool coloured);

@@ -9,6 +9,7 @@ namespace {
 const std::string Family = DefaultFamily;
 const std::string PixelSize = std::to_string(DefaultPixelSize);
 constexpr int LargestPixelSize = 200;
+constexpr int MaxJobs = 256;
 
 OptionSpec HelpOption() {
     return {OptionId::Help, 'h', "help", nullptr, ValueKind::None, "", "Show this help and exit."};
@@ -66,8 +67,22 @@ const CommandSpec& ConvertCommand() {
             {OptionId::Encoding, 0, "encoding", nullptr, ValueKind::Required, "NAME",
              "utf-8 (default; LF line ends) or windows-1252 (the bytes the window program "
              "saves; CR LF line ends)."},
-            {OptionId::Columns, 0, "columns", nullptr, ValueKind::Required, "N",
+            {OptionId::Jobs, 'j', "jobs", nullptr, ValueKind::Required, "N",
+             "Convert up to N pictures at once (default: one for each processor); their texts "
+             "and errors still come in the order given.",
+             1, MaxJobs},
+            {OptionId::Columns, 0, "columns", "width", ValueKind::Required, "N",
              "Scale the picture to N characters a line, aspect kept.", 1, MaxColumns},
+            {OptionId::Height, 0, "height", nullptr, ValueKind::Required, "N",
+             "Scale the picture to N lines at most, aspect kept; with --columns, to the "
+             "largest size within both.",
+             1, MaxColumns},
+            {OptionId::Size, 0, "size", nullptr, ValueKind::Required, "WxH",
+             "The same as --columns W --height H: the largest size within W characters and H "
+             "lines, aspect kept."},
+            {OptionId::Stretch, 0, "stretch", nullptr, ValueKind::None, "",
+             "With --size (or --columns and --height, or --fit): exactly that many characters "
+             "and lines, the aspect not kept."},
             {OptionId::Fit, 0, "fit", nullptr, ValueKind::None, "",
              "Scale to the largest size that fits the terminal (its columns, and its rows "
              "less one); the default when the text goes to a terminal."},
@@ -91,9 +106,13 @@ const CommandSpec& ConvertCommand() {
             {OptionId::Chars, 0, "chars", nullptr, ValueKind::Required, "SET",
              "Choose the ramp's characters from SET only (a measured ramp)."},
             {OptionId::Colour, 0, "colour", "color", ValueKind::Optional, "WHEN",
-             "Colour each character with its cell's mean colour (24-bit ANSI): always "
-             "(--colour alone), never (default), or auto: when the terminal says it takes "
-             "colour (COLORTERM)."},
+             "Colour each character with its cell's mean colour (ANSI): always (--colour "
+             "alone), never (default), or auto: on a terminal that shows colour (TERM set and "
+             "not dumb) unless NO_COLOR is set."},
+            {OptionId::ColourDepth, 0, "colour-depth", "color-depth", ValueKind::Required, "BITS",
+             "The colours to use: 24 (any colour), 8 (the 256-colour palette), 4 (the 16 "
+             "standard colours) or auto (default: what COLORTERM and TERM say on a terminal, "
+             "24 otherwise)."},
             {OptionId::Html, 0, "html", nullptr, ValueKind::None, "",
              "Print a web page instead of text."},
             {OptionId::Png, 0, "png", nullptr, ValueKind::Required, "FILE",

@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,9 @@ void WriteOutput(const std::string& path, const std::string& bytes) {
         return;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-        std::fflush(stdout) != 0)
+        std::fflush(stdout) != 0) {
+        if (errno == EPIPE)
+            throw EOutputGone(SystemErrorText(EPIPE));
         throw EWriteError(StreamWriteErrorMessage);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Writing text art to standard output or to a file, in the encoding the user asked for.
 
+#include "Exception.h"
 #include "Strings.h"
 
 #include <string>
@@ -14,7 +15,13 @@ bool ParseEncoding(const std::string& name, TextEncoding& encoding);
 /// characters in UTF-8 with LF after every line.
 std::string EncodeLines(const TStrings& lines, TextEncoding encoding);
 
+/// Standard output has been closed by its reader (a pipe into `head`): nothing written from
+/// now on would reach anyone, so a batch stops.
+class EOutputGone : public EWriteError {
+    using EWriteError::EWriteError;
+};
+
 /// Writes to standard output when `path` is empty or "-", else saves the file as
 /// WriteFileSafely does. Fails with "Stream write error" (for a file, with its name and the
-/// system's reason) or the file's error.
+/// system's reason), EOutputGone, or the file's error.
 void WriteOutput(const std::string& path, const std::string& bytes);

@@ -47,7 +47,7 @@ ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& b
     if (kind == PictureKind::Bitmap)
         if (std::optional<ConversionResult> result = ConvertBmpBytes(bytes, options))
             return *std::move(result);
-    const std::unique_ptr<TRowSource> rows = DecodeWithQt(name, bytes);
+    const std::unique_ptr<RowSource> rows = DecodeWithQt(name, bytes);
     return RunConversion(*rows, options);
 }
 

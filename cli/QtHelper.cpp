@@ -130,7 +130,9 @@ public:
 private:
     [[noreturn]] static void Become(const std::string& program, int in, int out, int errors,
                                     bool limited) {
-        // Only calls that are safe between fork and exec.
+        // Only calls that are safe between fork and exec. The helper dies of a pipe this side
+        // closed, as programs do, rather than inherit this program's ignoring it.
+        ::signal(SIGPIPE, SIG_DFL);
         ::dup2(in, STDIN_FILENO);
         if (out >= 0)
             ::dup2(out, STDOUT_FILENO);
@@ -201,7 +203,7 @@ Frame NextAnswer(HelperProcess& helper, size_t most) {
 }
 
 // The rows of a picture as the helper sends them, one frame a row.
-class HelperRows : public TRowSource {
+class HelperRows : public RowSource {
 public:
     explicit HelperRows(std::unique_ptr<HelperProcess> helper) : FHelper(std::move(helper)) {
         const Frame header = NextAnswer(*FHelper, AnswerBytes);
@@ -214,13 +216,13 @@ public:
 
     int Width() const override { return FHeader.Width; }
     int Height() const override { return FHeader.Height; }
-    TRowFormat Format() const override { return FHeader.Format; }
+    RowFormat Format() const override { return FHeader.Format; }
     const TRGBQuad* Palette() const override {
         return FHeader.Palette.empty() ? nullptr : FHeader.Palette.data();
     }
     bool BottomUp() const override { return FHeader.BottomUp; }
 
-    void ReadRows(int count, TRowBand& band) override {
+    void ReadRows(int count, RowBand& band) override {
         for (int r = 0; r < count; ++r) {
             const Frame row = NextAnswer(*FHelper, std::max(FRowBytes, AnswerBytes));
             if (row.Tag != FrameTag::Row || row.Data.size() != FRowBytes)
@@ -244,7 +246,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TRowSource> DecodeWithQt(const std::string& name, const ByteArray& bytes) {
+std::unique_ptr<RowSource> DecodeWithQt(const std::string& name, const ByteArray& bytes) {
     return std::make_unique<HelperRows>(std::make_unique<HelperProcess>(
         std::vector<std::string>{DecodeJob, name}, true, true, bytes));
 }

@@ -34,7 +34,19 @@ TerminalSize CurrentTerminalSize() {
 }
 
 bool TerminalTakesColour() {
+    const char* none = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return (none == nullptr || *none == '\0') && term != nullptr && *term != '\0' &&
+           std::strcmp(term, "dumb") != 0;
+}
+
+ColourDepth TerminalColourDepth() {
     const char* colour = std::getenv("COLORTERM");
-    return colour != nullptr &&
-           (std::strcmp(colour, "truecolor") == 0 || std::strcmp(colour, "24bit") == 0);
+    if (colour != nullptr &&
+        (std::strcmp(colour, "truecolor") == 0 || std::strcmp(colour, "24bit") == 0))
+        return ColourDepth::Bits24;
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::strstr(term, "256color") != nullptr)
+        return ColourDepth::Bits8;
+    return ColourDepth::Bits4;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the command line needs to know of the terminal it prints to.
 
+#include "AnsiColour.h"
+
 #include <cstdio>
 
 bool IsTerminal(FILE* stream);
@@ -14,5 +16,10 @@ struct TerminalSize {
 /// LINES, else 80 x 24.
 TerminalSize CurrentTerminalSize();
 
-/// Whether the terminal says it shows 24-bit colour: COLORTERM is truecolor or 24bit.
+/// Whether colour is welcome unasked: not when NO_COLOR is set (to anything but nothing), nor
+/// on a terminal that shows none (TERM unset, empty or dumb).
 bool TerminalTakesColour();
+
+/// The colours the terminal says it shows: 24 bits when COLORTERM is truecolor or 24bit,
+/// 256 when TERM names a 256-colour terminal, else the 16 standard colours.
+ColourDepth TerminalColourDepth();

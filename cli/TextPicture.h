@@ -21,7 +21,7 @@ class PngEncoder;
 /// The picture is drawn and compressed a line at a time as the lines come, so it is made while
 /// the conversion still reads its picture and is never held whole. As a listener it takes the
 /// lines of a conversion; Add feeds it lines that are already there.
-class TextPicturePng : public TLineListener {
+class TextPicturePng : public LineListener {
 public:
     TextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark, bool coloured);
     ~TextPicturePng() override;

@@ -17,9 +17,11 @@ void FileWriter::Write(const std::string&, const std::string& text) {
 
 std::string FolderWriter::TargetFor(const std::string& picture) const {
     // The built-in picture gets the name the save dialog starts with.
-    const std::string name = picture.empty()                ? BuiltinTextName + ".txt"
-                             : picture == StandardInputName ? "stdin.txt"
-                                                            : ProposedTextName(picture);
+    std::string name = picture.empty()                ? BuiltinTextName + ".txt"
+                       : picture == StandardInputName ? "stdin.txt"
+                                                      : ProposedTextName(picture);
+    if (FPages)
+        name.replace(name.size() - 4, 4, ".html");
     return FFolder + (FFolder.empty() || FFolder.back() == '/' ? "" : "/") + name;
 }
 

@@ -36,12 +36,13 @@ private:
     std::string FPath;
 };
 
-/// Writes FOLDER/NAME.txt, NAME being the picture's file name less its last extension (as the
-/// save dialog proposes it), "stdin" for standard input, "Vandel" for the built-in picture. A
-/// second picture of the same name in one batch is refused rather than written over the first.
+/// Writes FOLDER/NAME.txt (NAME.html for web pages), NAME being the picture's file name less
+/// its last extension (as the save dialog proposes it), "stdin" for standard input, "Vandel"
+/// for the built-in picture. A second picture of the same name in one batch is refused rather
+/// than written over the first.
 class FolderWriter : public TextWriter {
 public:
-    explicit FolderWriter(std::string folder) : FFolder(std::move(folder)) {}
+    FolderWriter(std::string folder, bool pages) : FFolder(std::move(folder)), FPages(pages) {}
     void Write(const std::string& picture, const std::string& text) override;
 
     /// The file a picture's text goes to.
@@ -49,5 +50,6 @@ public:
 
 private:
     std::string FFolder;
+    bool FPages;
     std::set<std::string> FWritten;
 };

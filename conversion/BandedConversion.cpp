@@ -5,7 +5,7 @@
 
 bool ConvertInBands(const TGraphic& graphic, const ConversionOptions& options,
                     ConversionResult& result, int bandRows) {
-    const std::unique_ptr<TRowSource> rows = DrawnRows(graphic, bandRows);
+    const std::unique_ptr<RowSource> rows = DrawnRows(graphic, bandRows);
     if (!rows)
         return false;
     result = RunConversion(*rows, options);

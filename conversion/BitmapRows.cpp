@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-TBitmapRowSource::TBitmapRowSource(const TBitmap& bitmap)
+BitmapRowSource::BitmapRowSource(const TBitmap& bitmap)
     : FBitmap(bitmap), FFormat(RowFormatFor(bitmap.PixelFormat())) {
     const std::vector<TRGBQuad>& palette = bitmap.Palette();
     std::copy_n(palette.begin(), std::min(palette.size(), FPalette.size()), FPalette.begin());
     const TPixelFormat format = bitmap.PixelFormat();
-    if (format != pf32bit && FFormat == TRowFormat::Bgrx32)
+    if (format != pf32bit && FFormat == RowFormat::Bgrx32)
         FExpand = RowExpanderFor(format);
 }
 
-void TBitmapRowSource::ReadRows(int count, TRowBand& band) {
+void BitmapRowSource::ReadRows(int count, RowBand& band) {
     const size_t rowBytes = 4 * static_cast<size_t>(FBitmap.Width());
     for (int r = 0; r < count; ++r, ++FNext) {
         const uint8_t* row = FBitmap.ConstScanLine(FNext);

@@ -7,21 +7,21 @@
 
 #include <array>
 
-class TBitmapRowSource : public TRowSource {
+class BitmapRowSource : public RowSource {
 public:
     /// Shares the bitmap's pixels for as long as the source lives; never changes them.
-    explicit TBitmapRowSource(const TBitmap& bitmap);
+    explicit BitmapRowSource(const TBitmap& bitmap);
 
     int Width() const override { return FBitmap.Width(); }
     int Height() const override { return FBitmap.Height(); }
-    TRowFormat Format() const override { return FFormat; }
+    RowFormat Format() const override { return FFormat; }
     const TRGBQuad* Palette() const override { return FPalette.data(); }
-    void ReadRows(int count, TRowBand& band) override;
+    void ReadRows(int count, RowBand& band) override;
 
 private:
     TBitmap FBitmap;
-    TRowFormat FFormat;
+    RowFormat FFormat;
     std::array<TRGBQuad, 256> FPalette{};
-    TRowExpander FExpand = nullptr; // for formats the kernels do not read
+    RowExpander FExpand = nullptr; // for formats the kernels do not read
     int FNext = 0;
 };

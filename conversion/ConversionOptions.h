@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-class TShapeMatcher;
+class ShapeMatcher;
 
 /// How a picture's pixels reach the conversion: through a JPEG holder, which takes JPEG data
 /// and bitmaps and refuses every other kind, or as a bitmap, which any picture can be drawn
@@ -29,6 +29,8 @@ struct ConversionOptions {
     /// that give at most MaxLines lines (no limit when 0). 0: the picture as it is.
     int Columns = 0;
     int MaxLines = 0;
+    /// With Columns and MaxLines: exactly that many columns and lines, the aspect not kept.
+    bool Stretch = false;
     /// Unscaled, fail for a picture smaller than one cell (see RequireACell) instead of giving
     /// no text; the window program gives none.
     bool NeedsACell = false;
@@ -43,10 +45,10 @@ struct ConversionOptions {
     /// Gets the lines as they are made, from every source and on every path (rows stored
     /// bottom-up, and shape matching, give all lines at the end); a conversion that fails may
     /// have handed on some lines first.
-    TLineListener* Listener = nullptr;
+    LineListener* Listener = nullptr;
     /// Chooses each cell's character by shape (see ShapeMatch.h) instead of by the ramp; the
     /// lines then all come once the picture has been read.
-    const TShapeMatcher* Shapes = nullptr;
+    const ShapeMatcher* Shapes = nullptr;
 };
 
 struct ConversionResult {

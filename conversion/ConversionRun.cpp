@@ -5,6 +5,6 @@
 ConversionResult RunConversion(const TPicture& picture, DecodePath path,
                                const ConversionOptions& options) {
     // Scaled, if asked, as its rows are read.
-    const std::unique_ptr<TRowSource> rows = PictureRows(picture, path);
+    const std::unique_ptr<RowSource> rows = PictureRows(picture, path);
     return RunConversion(*rows, options);
 }

@@ -64,16 +64,16 @@ void GreyKernel::SetPalette(const TRGBQuad* palette) {
     }
 }
 
-void GreyKernel::AddGreys(const uint8_t* row, TRowFormat format, int width,
+void GreyKernel::AddGreys(const uint8_t* row, RowFormat format, int width,
                           uint16_t* columnSums) const {
     switch (format) {
-    case TRowFormat::Indexed8:
+    case RowFormat::Indexed8:
         AddIndexed(row, width, FIndexGreys, columnSums);
         return;
-    case TRowFormat::Bgr24:
+    case RowFormat::Bgr24:
         AddBgr(row, width, FLow, FHigh, columnSums);
         return;
-    case TRowFormat::Bgrx32:
+    case RowFormat::Bgrx32:
         AddBgrx(row, width, FLow, FHigh, columnSums);
         return;
     }

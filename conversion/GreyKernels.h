@@ -22,7 +22,7 @@ public:
     /// Takes the palette of Indexed8 rows; call before adding such rows.
     void SetPalette(const TRGBQuad* palette);
     /// Adds the grey of each of the row's first `width` pixels to `columnSums[x]`.
-    void AddGreys(const uint8_t* row, TRowFormat format, int width, uint16_t* columnSums) const;
+    void AddGreys(const uint8_t* row, RowFormat format, int width, uint16_t* columnSums) const;
 
 private:
     uint16_t FLow;  // the factor, in hundredths, of channel values 0..127

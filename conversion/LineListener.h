@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-class TLineListener {
+class LineListener {
 public:
-    virtual ~TLineListener() = default;
+    virtual ~LineListener() = default;
     /// Before the first line: how many lines will come, each of `columns` characters.
     virtual void Begin(int columns, int lines) = 0;
     /// The next line, with its cells' colours when colours were asked for (else nullptr).

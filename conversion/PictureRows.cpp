@@ -16,16 +16,16 @@ constexpr size_t BandBytes = size_t{16} << 20;
 
 // Playing a metafile costs the same for a band of 14 rows as for one of many, so the rows are
 // drawn a large band at a time and handed out from it in place.
-class DrawnRowSource : public TRowSource {
+class DrawnRowSource : public RowSource {
 public:
     DrawnRowSource(const TGraphic& graphic, QImage band)
         : FGraphic(graphic), FBand(std::move(band)) {}
 
     int Width() const override { return FGraphic.Width(); }
     int Height() const override { return FGraphic.Height(); }
-    TRowFormat Format() const override { return TRowFormat::Bgrx32; }
+    RowFormat Format() const override { return RowFormat::Bgrx32; }
 
-    void ReadRows(int count, TRowBand& band) override {
+    void ReadRows(int count, RowBand& band) override {
         for (int r = 0; r < count; ++r, ++FNext) {
             // Bands start at whole multiples of their height, so every conversion of the
             // picture plays it at the same offsets.
@@ -52,7 +52,7 @@ int BandRows(int width) {
     return static_cast<int>(std::max<size_t>(1, rows / CellHeight)) * CellHeight;
 }
 
-std::unique_ptr<TRowSource> DrawnRows(const TGraphic& graphic, int bandRows) {
+std::unique_ptr<RowSource> DrawnRows(const TGraphic& graphic, int bandRows) {
     const int width = graphic.Width();
     const int height = graphic.Height();
     if (width <= 0 || height <= 0)
@@ -66,7 +66,7 @@ std::unique_ptr<TRowSource> DrawnRows(const TGraphic& graphic, int bandRows) {
     return std::make_unique<DrawnRowSource>(graphic, std::move(band));
 }
 
-std::unique_ptr<TRowSource> PictureRows(const TPicture& picture, DecodePath path) {
+std::unique_ptr<RowSource> PictureRows(const TPicture& picture, DecodePath path) {
     const TGraphic* graphic = picture.Graphic();
     // The working bitmap shares the pixels of a bitmap, or of a JPEG decoded for the screen,
     // and the row source shares them with it, so nothing is copied.
@@ -78,9 +78,9 @@ std::unique_ptr<TRowSource> PictureRows(const TPicture& picture, DecodePath path
         jpegHolder.Assign(*graphic);
         workBitmap.Assign(jpegHolder);
     } else if (graphic != nullptr) {
-        if (std::unique_ptr<TRowSource> drawn = DrawnRows(*graphic))
+        if (std::unique_ptr<RowSource> drawn = DrawnRows(*graphic))
             return drawn;
         workBitmap.Assign(*graphic);
     }
-    return std::make_unique<TBitmapRowSource>(workBitmap);
+    return std::make_unique<BitmapRowSource>(workBitmap);
 }

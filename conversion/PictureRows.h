@@ -20,7 +20,7 @@ int BandRows(int width);
 /// memory, never the frame. Null for a kind that only draws whole or a graphic without pixels.
 /// Reads the graphic, which must outlive the source; each band's rows stay valid until the
 /// next ReadRows. Fails with "Out of memory" when a band cannot be made.
-std::unique_ptr<TRowSource> DrawnRows(const TGraphic& graphic, int bandRows = 0);
+std::unique_ptr<RowSource> DrawnRows(const TGraphic& graphic, int bandRows = 0);
 
 /// The picture's rows as the conversion reads them on `path`. On the JPEG path the picture
 /// goes through a JPEG holder, which takes JPEG data and bitmaps only. On the bitmap path a
@@ -29,4 +29,4 @@ std::unique_ptr<TRowSource> DrawnRows(const TGraphic& graphic, int bandRows = 0)
 /// changed. The source keeps what it made for itself; a banded graphic must outlive it. Fails
 /// with "Cannot assign a %s to a TJPEGImage" for a picture the JPEG path cannot take, or with
 /// the decoder's error.
-std::unique_ptr<TRowSource> PictureRows(const TPicture& picture, DecodePath path);
+std::unique_ptr<RowSource> PictureRows(const TPicture& picture, DecodePath path);

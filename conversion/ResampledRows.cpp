@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <stdexcept>
 
-TResampledRowSource::TResampledRowSource(TRowSource& source, int width, int height)
+ResampledRowSource::ResampledRowSource(RowSource& source, int width, int height)
     : FSource(source), FWidth(width), FHeight(height),
       FResampler(source.Width(), source.Height(), width, height),
       FExpanded(4 * static_cast<size_t>(source.Width()), 0) {}
 
-void TResampledRowSource::ReadSourceBand() {
+void ResampledRowSource::ReadSourceBand() {
     const int count = NextBandRows(FSource.Height(), FSourceRead, FSource.BottomUp());
     FSource.ReadRows(count, FSourceBand);
     FSourceRead += count;
-    const TRowResampler::RowSink keep = [this](const uint8_t* row) {
+    const RowResampler::RowSink keep = [this](const uint8_t* row) {
         std::vector<uint8_t> copy;
         if (!FSpare.empty()) {
             copy = std::move(FSpare.back());
@@ -22,10 +22,10 @@ void TResampledRowSource::ReadSourceBand() {
         FReady.push_back(std::move(copy));
     };
     const int width = FSource.Width();
-    const TRowFormat format = FSource.Format();
+    const RowFormat format = FSource.Format();
     for (int r = 0; r < count; ++r) {
         const uint8_t* row = FSourceBand.Rows[r];
-        if (format == TRowFormat::Bgr24) {
+        if (format == RowFormat::Bgr24) {
             uint8_t* out = FExpanded.data();
             for (int x = 0; x < width; ++x, row += 3, out += 4) {
                 out[0] = row[0];
@@ -33,7 +33,7 @@ void TResampledRowSource::ReadSourceBand() {
                 out[2] = row[2];
             }
             row = FExpanded.data();
-        } else if (format == TRowFormat::Indexed8) {
+        } else if (format == RowFormat::Indexed8) {
             const TRGBQuad* palette = FSource.Palette();
             for (int x = 0; x < width; ++x) {
                 const TRGBQuad& entry = palette[row[x]];
@@ -47,7 +47,7 @@ void TResampledRowSource::ReadSourceBand() {
     }
 }
 
-void TResampledRowSource::ReadRows(int count, TRowBand& band) {
+void ResampledRowSource::ReadRows(int count, RowBand& band) {
     while (static_cast<int>(FReady.size()) < count && FSourceRead < FSource.Height())
         ReadSourceBand();
     if (static_cast<int>(FReady.size()) < count)

@@ -14,15 +14,15 @@ void AppendCellColours(const uint32_t* cellSums, int columns, std::vector<uint32
     }
 }
 
-TRowColours::TRowColours(int columns, TRowFormat format, const TRGBQuad* palette)
+RowColours::RowColours(int columns, RowFormat format, const TRGBQuad* palette)
     : FColumns(columns), FFormat(format), FPalette(palette),
-      FStride(format == TRowFormat::Bgr24 ? 3 : 4),
+      FStride(format == RowFormat::Bgr24 ? 3 : 4),
       FSums(static_cast<size_t>(FStride) * CellWidth * static_cast<size_t>(columns)),
       FCellSums(3 * static_cast<size_t>(columns)) {}
 
-void TRowColours::AddRow(const uint8_t* row) {
+void RowColours::AddRow(const uint8_t* row) {
     uint16_t* sums = FSums.data();
-    if (FFormat == TRowFormat::Indexed8) {
+    if (FFormat == RowFormat::Indexed8) {
         const size_t pixels = FSums.size() / 4;
         for (size_t x = 0; x < pixels; ++x) {
             const TRGBQuad& colour = FPalette[row[x]];
@@ -37,7 +37,7 @@ void TRowColours::AddRow(const uint8_t* row) {
         sums[i] = static_cast<uint16_t>(sums[i] + row[i]);
 }
 
-void TRowColours::EndLine(std::vector<uint32_t>& colours) {
+void RowColours::EndLine(std::vector<uint32_t>& colours) {
     const size_t stride = static_cast<size_t>(FStride);
     for (int j = 0; j < FColumns; ++j) {
         const uint16_t* pixel = FSums.data() + stride * CellWidth * static_cast<size_t>(j);

@@ -13,9 +13,9 @@ void AppendCellColours(const uint32_t* cellSums, int columns, std::vector<uint32
 /// The mean colours of the cells, as 0xRRGGBB (each channel rounded to nearest), gathered
 /// from a row source's rows as they stream past, a line of cells at a time, in any of its
 /// formats.
-class TRowColours {
+class RowColours {
 public:
-    TRowColours(int columns, TRowFormat format, const TRGBQuad* palette);
+    RowColours(int columns, RowFormat format, const TRGBQuad* palette);
 
     /// Adds one row of the line (its first columns * CellWidth pixels).
     void AddRow(const uint8_t* row);
@@ -24,7 +24,7 @@ public:
 
 private:
     const int FColumns;
-    const TRowFormat FFormat;
+    const RowFormat FFormat;
     const TRGBQuad* const FPalette;
     const int FStride; // bytes a pixel in FSums: 3, or 4 for 32-bit and palette rows
     // The sum of each byte of the line's pixels over its rows: at most 14 * 255, so 16 bits

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-static_assert(TRowBand::MaxRows == CellHeight, "a band is one line of cells");
+static_assert(RowBand::MaxRows == CellHeight, "a band is one line of cells");
 
 namespace {
 
 // Turns the band of one line's rows into the line's text and cell colours. Every sum is an
 // exact integer sum, so the rows may come in any order.
-class TLineMaker {
+class LineMaker {
 public:
-    TLineMaker(TRowSource& source, int strength, const uint8_t* ramp, bool colours)
+    LineMaker(RowSource& source, int strength, const uint8_t* ramp, bool colours)
         : FColumns(source.Width() / CellWidth), FFormat(source.Format()), FRamp(ramp),
           FPalette(source.Palette()), FKernel(strength),
           FColumnSums(static_cast<size_t>(FColumns) * CellWidth) {
-        if (FFormat == TRowFormat::Indexed8)
+        if (FFormat == RowFormat::Indexed8)
             FKernel.SetPalette(source.Palette());
         if (colours)
             FRowColours.emplace(FColumns, FFormat, source.Palette());
@@ -33,17 +33,17 @@ public:
     int Columns() const { return FColumns; }
 
     /// Hands each line's greys to `shapes` instead of sampling the line, for shape matching.
-    void KeepGreys(TShapeLines& shapes, bool bottomUp) {
+    void KeepGreys(ShapeLines& shapes, bool bottomUp) {
         FShapes = &shapes;
         FBottomUp = bottomUp;
         FLineGreys.resize(static_cast<size_t>(FColumns) * CellWidth * CellHeight);
         FPlainGreys.emplace(0);
-        if (FFormat == TRowFormat::Indexed8)
+        if (FFormat == RowFormat::Indexed8)
             FPlainGreys->SetPalette(FPalette);
     }
 
     // Pixels right of the last full cell change no character, so the kernels skip them.
-    void Make(const TRowBand& band, int index, std::string& line, std::vector<uint32_t>* colours) {
+    void Make(const RowBand& band, int index, std::string& line, std::vector<uint32_t>* colours) {
         const int usedWidth = FColumns * CellWidth;
         if (FShapes != nullptr) {
             KeepBand(band, index);
@@ -66,7 +66,7 @@ public:
     }
 
 private:
-    void AddColours(const TRowBand& band, std::vector<uint32_t>* colours) {
+    void AddColours(const RowBand& band, std::vector<uint32_t>* colours) {
         if (!FRowColours)
             return;
         for (int r = 0; r < band.Count; ++r)
@@ -76,7 +76,7 @@ private:
 
     // The band's plain greys (no contrast stretch: the matching maps levels its own way) for
     // line `index`; rows from a bottom-up source come bottom row first.
-    void KeepBand(const TRowBand& band, int index) {
+    void KeepBand(const RowBand& band, int index) {
         const size_t rowBytes = static_cast<size_t>(FColumns) * CellWidth;
         for (int r = 0; r < band.Count; ++r) {
             std::fill(FColumnSums.begin(), FColumnSums.end(), uint16_t{0});
@@ -90,23 +90,23 @@ private:
     }
 
     const int FColumns;
-    const TRowFormat FFormat;
+    const RowFormat FFormat;
     const uint8_t* const FRamp;
     const TRGBQuad* const FPalette;
     GreyKernel FKernel;
     std::optional<GreyKernel> FPlainGreys; // greys without the stretch, for shape matching
-    TShapeLines* FShapes = nullptr;
+    ShapeLines* FShapes = nullptr;
     std::vector<uint8_t> FLineGreys; // one line's rows of plain greys
     bool FBottomUp = false;
     // Each column sum takes at most 14 greys of 255, well inside 16 bits.
     std::vector<uint16_t> FColumnSums;
-    std::optional<TRowColours> FRowColours;
+    std::optional<RowColours> FRowColours;
 };
 
 // Reads the source's bands in its order and reports each on the progress.
-class TBandReader {
+class BandReader {
 public:
-    TBandReader(TRowSource& source, ConversionProgress* progress)
+    BandReader(RowSource& source, ConversionProgress* progress)
         : FSource(source), FProgress(progress) {
         if (FProgress != nullptr) {
             FProgress->RowsDone = 0;
@@ -117,7 +117,7 @@ public:
     bool More() const { return FDone < FSource.Height(); }
     // The next band; `line` the number of the line of cells it makes, -1 for the rows below
     // the last line.
-    const TRowBand& Next(int& line) {
+    const RowBand& Next(int& line) {
         const int height = FSource.Height();
         const bool bottomUp = FSource.BottomUp();
         const int count = NextBandRows(height, FDone, bottomUp);
@@ -131,30 +131,30 @@ public:
     }
 
 private:
-    TRowSource& FSource;
+    RowSource& FSource;
     ConversionProgress* const FProgress;
-    TRowBand FBand;
+    RowBand FBand;
     int FDone = 0;
 };
 
 // The lines of a source whose rows come bottom-up, or of shape matching, which needs the whole
 // picture: each made (or its greys kept) as its band comes, all of them handed on top line
 // first once every row has been read, so that a source that fails has handed on nothing.
-void ConvertWhole(TRowSource& source, TLineMaker& maker, const RowPipelineExtras& extras,
+void ConvertWhole(RowSource& source, LineMaker& maker, const RowPipelineExtras& extras,
                   TStringList& text) {
     const int columns = maker.Columns();
     const int lines = source.Height() / CellHeight;
     std::vector<std::string> made(static_cast<size_t>(lines));
-    std::optional<TShapeLines> shapes;
+    std::optional<ShapeLines> shapes;
     if (extras.Shapes != nullptr) {
         shapes.emplace(*extras.Shapes, columns, lines);
         maker.KeepGreys(*shapes, source.BottomUp());
     }
     std::vector<uint32_t> colours; // in the order the lines came
-    TBandReader reader(source, extras.Progress);
+    BandReader reader(source, extras.Progress);
     while (reader.More()) {
         int line = 0;
-        const TRowBand& band = reader.Next(line);
+        const RowBand& band = reader.Next(line);
         if (line >= 0)
             maker.Make(band, line, made[static_cast<size_t>(line)],
                        extras.Colours != nullptr ? &colours : nullptr);
@@ -177,16 +177,16 @@ void ConvertWhole(TRowSource& source, TLineMaker& maker, const RowPipelineExtras
     }
 }
 
-void ConvertTopDown(TRowSource& source, TLineMaker& maker, const RowPipelineExtras& extras,
+void ConvertTopDown(RowSource& source, LineMaker& maker, const RowPipelineExtras& extras,
                     TStringList& text) {
     const int columns = maker.Columns();
     if (extras.Listener != nullptr)
         extras.Listener->Begin(columns, source.Height() / CellHeight);
     std::string line;
-    TBandReader reader(source, extras.Progress);
+    BandReader reader(source, extras.Progress);
     while (reader.More()) {
         int index = 0;
-        const TRowBand& band = reader.Next(index);
+        const RowBand& band = reader.Next(index);
         if (index < 0)
             continue;
         maker.Make(band, index, line, extras.Colours);
@@ -201,9 +201,9 @@ void ConvertTopDown(TRowSource& source, TLineMaker& maker, const RowPipelineExtr
 
 } // namespace
 
-TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp,
+TStringList ConvertRows(RowSource& source, int strength, const uint8_t* ramp,
                         const RowPipelineExtras& extras) {
-    TLineMaker maker(source, strength, ramp, extras.Colours != nullptr);
+    LineMaker maker(source, strength, ramp, extras.Colours != nullptr);
     TStringList text;
     if (source.BottomUp() || extras.Shapes != nullptr)
         ConvertWhole(source, maker, extras, text);

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-class TRowSource;
-class TShapeMatcher;
+class RowSource;
+class ShapeMatcher;
 
 /// What the pipeline may do beside the text, each when set.
 struct RowPipelineExtras {
@@ -23,12 +23,12 @@ struct RowPipelineExtras {
     ConversionProgress* Progress = nullptr;
     /// Gets every line, top line first, as it is made, or from a bottom-up source once all
     /// rows have been read (Begin even when there are none).
-    TLineListener* Listener = nullptr;
+    LineListener* Listener = nullptr;
     /// Takes a source of one row (see ConversionOptions::OneRowPictures).
     bool OneRowPictures = false;
     /// Chooses the characters by their shapes instead of the ramp. The matching needs the whole
     /// picture's levels, so the lines are made, and handed on, once every row has been read.
-    const TShapeMatcher* Shapes = nullptr;
+    const ShapeMatcher* Shapes = nullptr;
 };
 
 /// The lines of a source's text: height / 14 lines of width / 7 characters, each the character
@@ -38,5 +38,5 @@ struct RowPipelineExtras {
 /// decode would. Fails with the source's error, or with "Scan line index out of range" for a
 /// source of fewer than two rows (of none, with OneRowPictures). `ramp` is a 256-entry table like
 /// CharRamp.
-TStringList ConvertRows(TRowSource& source, int strength, const uint8_t* ramp = CharRamp,
+TStringList ConvertRows(RowSource& source, int strength, const uint8_t* ramp = CharRamp,
                         const RowPipelineExtras& extras = {});

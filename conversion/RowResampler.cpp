@@ -35,7 +35,7 @@ int FittedColumns(int sourceWidth, int sourceHeight, int columns, int maxLines) 
     return low;
 }
 
-TRowResampler::AxisTaps TRowResampler::MakeTaps(int sourceSize, int targetSize) {
+RowResampler::AxisTaps RowResampler::MakeTaps(int sourceSize, int targetSize) {
     AxisTaps axis;
     axis.First.push_back(0);
     auto close = [&axis] { axis.First.push_back(axis.Taps.size()); };
@@ -86,11 +86,11 @@ TRowResampler::AxisTaps TRowResampler::MakeTaps(int sourceSize, int targetSize) 
     return axis;
 }
 
-TRowResampler::TRowResampler(int sourceWidth, int sourceHeight, int width, int height)
+RowResampler::RowResampler(int sourceWidth, int sourceHeight, int width, int height)
     : FWidth(width), FColumns(MakeTaps(sourceWidth, width)), FRows(MakeTaps(sourceHeight, height)),
       FSums(3 * static_cast<size_t>(width)), FOut(4 * static_cast<size_t>(width), 0) {}
 
-void TRowResampler::PushRow(const uint8_t* row, const RowSink& sink) {
+void RowResampler::PushRow(const uint8_t* row, const RowSink& sink) {
     const int targetHeight = static_cast<int>(FRows.First.size()) - 1;
     if (FNextTarget >= targetHeight) {
         ++FNextSource;

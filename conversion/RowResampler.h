@@ -18,10 +18,10 @@ int ScaledHeight(int sourceWidth, int sourceHeight, int width);
 /// wide (aspect kept) gives at most `maxLines` lines; `maxLines` 0 is no limit. At least 1.
 int FittedColumns(int sourceWidth, int sourceHeight, int columns, int maxLines);
 
-class TRowResampler {
+class RowResampler {
 public:
     /// Rows in and out are 32-bit pixels: blue, green, red and a fourth byte (0 in the output).
-    TRowResampler(int sourceWidth, int sourceHeight, int width, int height);
+    RowResampler(int sourceWidth, int sourceHeight, int width, int height);
 
     using RowSink = std::function<void(const uint8_t* row)>;
     /// Takes the next source row, top first, and hands `sink` every target row that it

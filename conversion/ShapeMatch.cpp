@@ -125,8 +125,8 @@ std::vector<ShapeCandidate> ByInk(std::vector<ShapeCandidate> candidates) {
 
 } // namespace
 
-TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lightInk,
-                             const ShapeWeights& weights)
+ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lightInk,
+                           const ShapeWeights& weights)
     : FWeights(weights), FLightInk(lightInk), FCount(static_cast<int>(unsorted.size())) {
     if (unsorted.empty() || unsorted.size() > 256)
         throw std::invalid_argument("shape matching takes 1 to 256 candidates");
@@ -166,7 +166,7 @@ TShapeMatcher::TShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool l
     AddChoices(none.data(), FFlat);
 }
 
-void TShapeMatcher::Products(const float* first, const float* second, float* products) const {
+void ShapeMatcher::Products(const float* first, const float* second, float* products) const {
     const size_t slots = static_cast<size_t>(FBlocks) * BlockSize;
     for (int b = 0; b < FBlocks; ++b) {
         const size_t at = static_cast<size_t>(b) * BlockSize;
@@ -175,7 +175,7 @@ void TShapeMatcher::Products(const float* first, const float* second, float* pro
     }
 }
 
-void TShapeMatcher::AddChoices(const float* products, std::vector<ShapeChoice>& list) const {
+void ShapeMatcher::AddChoices(const float* products, std::vector<ShapeChoice>& list) const {
     // score(t) = |strokes|^2 - 2 a (cell . strokes) + W (t - mean)^2, W the tone weight over
     // the cell's pixels: the distance of the cell's pattern, scaled by a, from the glyph's,
     // plus the tone missed on every pixel (the cell's own mean drops out of the product, as the
@@ -226,14 +226,14 @@ void TShapeMatcher::AddChoices(const float* products, std::vector<ShapeChoice>& 
         list.push_back({hullFrom[i], hullC[i]});
 }
 
-uint8_t TShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) {
+uint8_t ShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) {
     const ShapeChoice* best = first;
     for (const ShapeChoice* c = first + 1; c < last && c->From <= tone; ++c)
         best = c;
     return best->Candidate;
 }
 
-uint8_t TShapeMatcher::Choose(const float* darkness, float tone) const {
+uint8_t ShapeMatcher::Choose(const float* darkness, float tone) const {
     std::vector<float> products(2 * static_cast<size_t>(FBlocks) * BlockSize);
     Products(darkness, darkness, products.data());
     std::vector<ShapeChoice> list;
@@ -249,15 +249,15 @@ constexpr size_t MaxWaiting = 8;
 
 // The second thread and the lines waiting for it. One thread: the caller, decoding, is the
 // other busy core, and it takes its share of the scoring whenever this thread falls behind.
-class TShapeLines::TScorer {
+class ShapeLines::Scorer {
 public:
-    explicit TScorer(TShapeLines& owner)
+    explicit Scorer(ShapeLines& owner)
         : FOwner(owner), FRowBytes(static_cast<size_t>(owner.FColumns) * CellWidth),
           FProducts(owner.FProducts.size()) {
         FThread = std::thread([this] { Run(); });
     }
 
-    ~TScorer() {
+    ~Scorer() {
         {
             const std::lock_guard<std::mutex> lock(FMutex);
             FStop = true;
@@ -338,7 +338,7 @@ private:
         }
     }
 
-    TShapeLines& FOwner;
+    ShapeLines& FOwner;
     const size_t FRowBytes;
     std::mutex FMutex;
     std::condition_variable FWake, FDone;
@@ -351,7 +351,7 @@ private:
     std::thread FThread;          // started once the rest is ready
 };
 
-TShapeLines::TShapeLines(const TShapeMatcher& matcher, int columns, int lines)
+ShapeLines::ShapeLines(const ShapeMatcher& matcher, int columns, int lines)
     : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
       FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
       FChoices(static_cast<size_t>(FLines)), FStarts(static_cast<size_t>(FLines)),
@@ -362,22 +362,22 @@ TShapeLines::TShapeLines(const TShapeMatcher& matcher, int columns, int lines)
     if (FLines < 2 || std::thread::hardware_concurrency() == 1)
         return;
     try {
-        FScorer = std::make_unique<TScorer>(*this);
+        FScorer = std::make_unique<Scorer>(*this);
     } catch (const std::system_error&) {
         FScorer.reset();
     }
 }
 
-TShapeLines::~TShapeLines() = default;
+ShapeLines::~ShapeLines() = default;
 
-void TShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
+void ShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
     if (index < 0 || index >= FLines)
         return;
     if (FScorer == nullptr || !FScorer->Offer(index, greys, stride))
         ScoreLine(index, greys, stride, FProducts.data());
 }
 
-void TShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, float* products) {
+void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, float* products) {
     // Structure is scored on the plain darkness; only tone waits for the picture's levels.
     float ink[256];
     for (int g = 0; g < 256; ++g)
@@ -433,7 +433,7 @@ void TShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, floa
         score(1);
 }
 
-std::vector<std::string> TShapeLines::Finish() {
+std::vector<std::string> ShapeLines::Finish() {
     if (FScorer != nullptr)
         FScorer->Drain(FProducts.data());
     const int columns = FColumns, lines = FLines;
@@ -489,7 +489,7 @@ std::vector<std::string> TShapeLines::Finish() {
                 first = choices.data() + starts[static_cast<size_t>(j)];
                 last = first + counts[static_cast<size_t>(j)] + 1;
             }
-            const uint8_t best = TShapeMatcher::Pick(first, last, want);
+            const uint8_t best = ShapeMatcher::Pick(first, last, want);
             line[static_cast<size_t>(j)] = static_cast<char>(FMatcher.FCodes[best]);
             const float missed = (want - FMatcher.FMeans[best]) * weights.Diffusion;
             carried[static_cast<size_t>(j) + 2] += missed * (7.0f / 16);

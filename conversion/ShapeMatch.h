@@ -50,12 +50,12 @@ struct ShapeChoice {
     uint8_t Candidate; // index among the matcher's candidates
 };
 
-class TShapeMatcher {
+class ShapeMatcher {
 public:
     /// `lightInk`: the text is light on dark, so ink shows light rather than dark. Takes 1
     /// to 256 candidates.
-    TShapeMatcher(const std::vector<ShapeCandidate>& candidates, bool lightInk,
-                  const ShapeWeights& weights = {});
+    ShapeMatcher(const std::vector<ShapeCandidate>& candidates, bool lightInk,
+                 const ShapeWeights& weights = {});
 
     /// The best candidate for one cell on its own, its ink `darkness` (CellWidth * CellHeight
     /// values, 0 paper .. 1 full ink, row by row) wanting a mean glyph ink of `tone`: the
@@ -66,7 +66,7 @@ public:
     float DarkestTone() const { return FDarkest; }
 
 private:
-    friend class TShapeLines;
+    friend class ShapeLines;
     // Appends to `list` the glyphs that are best for some tone given the cell's products with
     // the candidates' strokes, `products` (0 paper .. 1 ink units), in increasing tone.
     void AddChoices(const float* products, std::vector<ShapeChoice>& list) const;
@@ -92,12 +92,12 @@ private:
 /// The lines of a picture matched as they come: each line's structure is scored as it is
 /// added, in any order of lines, each line once; Finish chooses the characters once all are
 /// there.
-class TShapeLines {
+class ShapeLines {
 public:
-    TShapeLines(const TShapeMatcher& matcher, int columns, int lines);
-    ~TShapeLines();
-    TShapeLines(const TShapeLines&) = delete;
-    TShapeLines& operator=(const TShapeLines&) = delete;
+    ShapeLines(const ShapeMatcher& matcher, int columns, int lines);
+    ~ShapeLines();
+    ShapeLines(const ShapeLines&) = delete;
+    ShapeLines& operator=(const ShapeLines&) = delete;
 
     /// Line `index` (0 the top) from its CellHeight rows of greys (0 black .. 255 white),
     /// `stride` bytes apart, each of at least columns * CellWidth greys. The greys are copied:
@@ -109,16 +109,16 @@ public:
     std::vector<std::string> Finish();
 
 private:
-    class TScorer;
+    class Scorer;
     // Scores one line into its lists with `products` as scratch; safe beside other lines.
     void ScoreLine(int index, const uint8_t* greys, size_t stride, float* products);
 
-    const TShapeMatcher& FMatcher;
+    const ShapeMatcher& FMatcher;
     const int FColumns, FLines;
     std::vector<uint8_t> FMeans;                    // each cell's mean grey
     std::vector<std::vector<ShapeChoice>> FChoices; // by line, every cell's list in turn
     std::vector<std::vector<uint32_t>> FStarts;     // by line, where each cell's list starts
     std::vector<std::vector<uint8_t>> FCounts;      // and how long it is, less one
     std::vector<float> FProducts;                   // the caller's scratch
-    std::unique_ptr<TScorer> FScorer;               // the second thread, if it could start
+    std::unique_ptr<Scorer> FScorer;                // the second thread, if it could start
 };

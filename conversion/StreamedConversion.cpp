@@ -1,12 +1,12 @@
 #include "StreamedConversion.h"
 
-#include "BandQueue.h"
 #include "BmpRows.h"
 #include "Exception.h"
 #include "FileDescriptor.h"
 #include "JpegDecoder.h"
 #include "JpegSplitRows.h"
 #include "Limits.h"
+#include "OverlappedRows.h"
 #include "ResampledRows.h"
 #include "RowPipeline.h"
 #include "TextGrid.h"
@@ -15,15 +15,18 @@
 #include <sys/stat.h>
 #include <thread>
 
-ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options) {
+ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options) {
     // A picture without pixels is not scaled; the pipeline refuses it as it would unscaled.
     if (options.Columns > 0 && rows.Width() > 0 && rows.Height() > 0) {
-        const int width = CellWidth * FittedColumns(rows.Width(), rows.Height(), options.Columns,
-                                                    options.MaxLines);
-        const int height = ScaledTextHeight(rows.Width(), rows.Height(), width);
+        const bool box = options.Stretch && options.MaxLines > 0;
+        const int width = CellWidth * (box ? options.Columns
+                                           : FittedColumns(rows.Width(), rows.Height(),
+                                                           options.Columns, options.MaxLines));
+        const int height = box ? CellHeight * options.MaxLines
+                               : ScaledTextHeight(rows.Width(), rows.Height(), width);
         if (!PictureSizeAllowed(width, height))
             PictureTooLarge("The scaled picture", width, height);
-        TResampledRowSource scaled(rows, width, height);
+        ResampledRowSource scaled(rows, width, height);
         ConversionOptions asScaled = options;
         asScaled.Columns = 0;
         return RunConversion(scaled, asScaled);
@@ -45,27 +48,27 @@ ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& option
 
 namespace {
 
-ConversionResult StreamJpeg(TJpegRowSource& rows, const ConversionOptions& options) {
+ConversionResult StreamJpeg(JpegRowSource& rows, const ConversionOptions& options) {
     if (std::thread::hardware_concurrency() < 2)
         return RunConversion(rows, options);
     // A large picture: a second decompressor decodes the lower rows while this thread decodes
     // the upper ones between the bands it converts.
-    if (const std::unique_ptr<TRowSource> split = SplitJpegRows(rows, JpegSplitUse::Converting))
+    if (const std::unique_ptr<RowSource> split = SplitJpegRows(rows, JpegSplitUse::Converting))
         return RunConversion(*split, options);
     // libjpeg decodes the next bands while this thread converts the last ones.
-    TOverlappedRowSource overlapped(rows);
+    OverlappedRowSource overlapped(rows);
     return RunConversion(overlapped, options);
 }
 
 } // namespace
 
 ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions& options) {
-    TJpegRowSource rows(data.data(), data.size(), false);
+    JpegRowSource rows(data.data(), data.size(), false);
     return StreamJpeg(rows, options);
 }
 
 ConversionResult StreamJpegFile(int fd, const ConversionOptions& options) {
-    TJpegRowSource rows(fd, false);
+    JpegRowSource rows(fd, false);
     return StreamJpeg(rows, options);
 }
 
@@ -96,11 +99,11 @@ std::optional<ConversionResult> ConvertBmpRows(int fd, const ConversionOptions& 
     ByteArray head(64 * 1024);
     if (ReadAt(fd, 0, head.data(), head.size(), got) != 0)
         return std::nullopt;
-    std::optional<TBmpRowLayout> layout =
+    std::optional<BmpRowLayout> layout =
         PlanBmpRows(head.data(), got, static_cast<uint64_t>(info.st_size));
     if (!layout)
         return std::nullopt;
-    TBmpFileRowSource rows(fd, std::move(*layout));
+    BmpFileRowSource rows(fd, std::move(*layout));
     try {
         return RunConversion(rows, options);
     } catch (const Exception&) {

@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-class TRowSource;
+class RowSource;
 
 /// The conversion of rows from a source, such as a decoder streaming a file, with all of the
 /// options: scaled as the rows come when Columns asks for it (fails with the picture-size
 /// limit's message when the scaled picture would be too large).
-ConversionResult RunConversion(TRowSource& rows, const ConversionOptions& options = {});
+ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options = {});
 
 /// The text of a JPEG file's bytes, decoded with the JPEG picture's settings while it converts
 /// (on a second thread when there is a second core). Needs bytes.

@@ -56,7 +56,7 @@ void CopyFiles(const fs::path& folder, const fs::path& out, const std::string& k
 std::vector<std::pair<std::string, ByteArray>> Bitmaps() {
     std::vector<std::pair<std::string, ByteArray>> files;
     for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf16bit, pf24bit, pf32bit}) {
-        TPixelStore store(13, 7, format);
+        PixelStore store(13, 7, format);
         for (size_t i = 0; i < store.Bits.size(); ++i)
             store.Bits[i] = static_cast<uint8_t>(i * 37);
         for (size_t i = 0; i < store.Palette.size(); ++i)
@@ -66,7 +66,7 @@ std::vector<std::pair<std::string, ByteArray>> Bitmaps() {
             {"format-" + std::to_string(BitsPerPixel(format)) + ".bmp", WriteBmp(store)});
     }
     // RLE8: a run, an absolute run, a delta, end of line, end of bitmap.
-    ByteArray rle = WriteBmp(TPixelStore(8, 4, pf8bit));
+    ByteArray rle = WriteBmp(PixelStore(8, 4, pf8bit));
     rle.resize(14 + 40 + 256 * 4);
     rle[30] = 1;
     for (uint8_t b : {3, 1, 0, 3, 2, 3, 4, 0, 0, 2, 1, 1, 2, 5, 0, 0, 0, 1})
@@ -74,7 +74,7 @@ std::vector<std::pair<std::string, ByteArray>> Bitmaps() {
     files.push_back({"rle8.bmp", rle});
     // RLE4, 15 x 30 (two lines of cells and two rows): runs of one and of two alternating
     // pixels, an absolute run, an early end of line, a jump over a line of cells, an early end.
-    ByteArray rle4 = WriteBmp(TPixelStore(15, 30, pf4bit));
+    ByteArray rle4 = WriteBmp(PixelStore(15, 30, pf4bit));
     rle4.resize(14 + 40 + 16 * 4);
     rle4[30] = 2;
     for (uint8_t b : {15, 0x12, 0, 0, 4,  0x33, 0,    5, 0x45, 0x67, 0x80, 0, 0,

@@ -105,7 +105,7 @@ void Damage(const std::string& kind, const std::string& stem, const std::string&
 }
 
 void Bitmaps() {
-    TPixelStore store(9, 5, pf8bit);
+    PixelStore store(9, 5, pf8bit);
     for (size_t i = 0; i < store.Bits.size(); ++i)
         store.Bits[i] = static_cast<uint8_t>(i);
     const ByteArray eight = WriteBmp(store);
@@ -151,7 +151,7 @@ void Bitmaps() {
     withRle("rle8-rows-past-the-top.bmp", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1});
     withRle("rle8-without-end-of-bitmap.bmp", {2, 1, 0, 0});
     Damage("bmp", "8-bit", "bmp", eight, 40, 1);
-    TPixelStore deep(7, 3, pf24bit);
+    PixelStore deep(7, 3, pf24bit);
     Damage("bmp", "24-bit", "bmp", WriteBmp(deep), 20, 2);
 }
 

@@ -5,6 +5,7 @@
 // 12047 x 15591 frame, like the drawings of a converter's test suite; repainted-frame.emf: the
 // same rectangle painted over a 16000 x 16000 frame 2,700 times.
 
+#include "BusyDrawing.h"
 #include "MetafileWriters.h"
 
 #include <cstdio>
@@ -49,33 +50,14 @@ ByteArray HugeScreenGif() {
     return gif;
 }
 
+// About 47 KB of shapes and text.
 ByteArray BusyFrameEmf() {
-    const int width = 12047, height = 15591;
-    EmfWriter e(width, height);
-    ByteArray font;
-    for (int v : {1, -400, 0, 0, 0, 700})
-        PutLe(font, static_cast<uint32_t>(v), 4);
-    font.resize(font.size() + 8 + 64, 0);
-    e.AddBytes(EmfRecord::ExtCreateFontIndirectW, font).Add(EmfRecord::SelectObject, {1});
-    for (int i = 0; i < 480; ++i) {
-        const int x = (i * 7919) % (width - 1500), y = (i * 104729) % (height - 1500);
-        const int colour = (i * 2654435761u) & 0xFFFFFF;
-        e.Add(EmfRecord::CreateBrushIndirect, {0, colour, 0})
-            .Add(EmfRecord::SelectObject, {2})
-            .Add(EmfRecord::Ellipse, {x, y, x + 1400, y + 900})
-            .Add(EmfRecord::Rectangle, {x + 200, y + 300, x + 1200, y + 1400})
-            .Add(EmfRecord::DeleteObject, {2});
-    }
-    for (int i = 0; i < 20; ++i) {
-        ByteArray text;
-        for (int v :
-             {0, 0, width, height, 1, 0, 0, 300 + 500 * i, 600 * i + 200, 4, 76, 0, 0, 0, 0, 0, 0})
-            PutLe(text, static_cast<uint32_t>(v), 4);
-        for (char c : std::string("Tess"))
-            PutLe(text, static_cast<uint32_t>(c), 2);
-        e.AddBytes(EmfRecord::ExtTextOutW, text);
-    }
-    return e.Bytes();
+    BusyDrawingPlan plan;
+    plan.Width = 12047;
+    plan.Height = 15591;
+    plan.Shapes = 480;
+    plan.Texts = 20;
+    return BusyDrawing(plan);
 }
 
 // 2,700 rectangles over the whole of a 16000 x 16000 frame, 65 KB that asked for hours of

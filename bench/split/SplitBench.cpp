@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     int split = 0;
     int height = 0;
     {
-        const TJpegRowSource rows(bytes.data(), bytes.size(), false);
+        const JpegRowSource rows(bytes.data(), bytes.size(), false);
         height = rows.Height();
         split = argc > 3 ? static_cast<int>(height * std::atof(argv[3])) / 112 * 112
                          : JpegSplitRow(rows, JpegSplitUse::Converting, 2);
@@ -68,20 +68,20 @@ int main(int argc, char** argv) {
     std::vector<double> decode, oneWall, oneCpu, twoWall, twoCpu, twoMain, twoSecond, twoLonger;
     for (int i = 0; i < runs; ++i) {
         decode.push_back(Measure([&] {
-                             TJpegRowSource rows(bytes.data(), bytes.size(), false);
-                             TRowBand band;
+                             JpegRowSource rows(bytes.data(), bytes.size(), false);
+                             RowBand band;
                              for (int y = 0; y < rows.Height(); y += band.Count)
                                  rows.ReadRows(NextBandRows(rows.Height(), y, false), band);
                          }).Wall);
         const Times one = Measure([&] {
-            TJpegRowSource rows(bytes.data(), bytes.size(), false);
+            JpegRowSource rows(bytes.data(), bytes.size(), false);
             RunConversion(rows);
         });
         oneWall.push_back(one.Wall);
         oneCpu.push_back(one.Cpu);
         const Times two = Measure([&] {
-            TJpegRowSource rows(bytes.data(), bytes.size(), false);
-            TJpegSplitRowSource shared(rows, rows.Twin(), split);
+            JpegRowSource rows(bytes.data(), bytes.size(), false);
+            JpegSplitRowSource shared(rows, rows.Twin(), split);
             RunConversion(shared);
         });
         twoWall.push_back(two.Wall);

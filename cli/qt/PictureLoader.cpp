@@ -25,7 +25,7 @@ constexpr int QtAllocationLimitMiB = 1024;
 // Writes premultiplied pixels over white into 24-bit rows: white + (colour - white * alpha).
 std::unique_ptr<TBitmap> OverWhite(const QImage& decoded) {
     const QImage image = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    TPixelStore store(image.width(), image.height(), pf24bit);
+    PixelStore store(image.width(), image.height(), pf24bit);
     for (int y = 0; y < store.Height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         uint8_t* out = store.Row(y);

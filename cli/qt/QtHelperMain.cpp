@@ -3,8 +3,6 @@
 // a picture's bytes into rows, measuring a font, or the calibration.
 
 #include "ArtFont.h"
-#include "Bitmap.h"
-#include "BitmapRows.h"
 #include "Calibration.h"
 #include "ConversionOptions.h"
 #include "Failures.h"
@@ -13,6 +11,7 @@
 #include "JpegImage.h"
 #include "Picture.h"
 #include "PictureLoader.h"
+#include "PictureRows.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -30,46 +29,14 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-// The picture's rows as the bitmap path reads them (the JPEG path through a JPEG holder).
-class LoadedRows : public TRowSource {
-public:
-    LoadedRows(const TPicture& picture, DecodePath path) : FRows(Work(picture, path)) {}
-    int Width() const override { return FRows.Width(); }
-    int Height() const override { return FRows.Height(); }
-    TRowFormat Format() const override { return FRows.Format(); }
-    const TRGBQuad* Palette() const override { return FRows.Palette(); }
-    void ReadRows(int count, TRowBand& band) override { FRows.ReadRows(count, band); }
-
-private:
-    static TBitmap Work(const TPicture& picture, DecodePath path) {
-        TBitmap work;
-        const TGraphic* graphic = picture.Graphic();
-        if (path == DecodePath::Jpeg) {
-            TJPEGImage holder;
-            if (graphic == nullptr)
-                AssignError(nullptr, holder.ClassName());
-            holder.Assign(*graphic);
-            work.Assign(holder);
-        } else if (graphic != nullptr) {
-            work.Assign(*graphic);
-        }
-        return work;
-    }
-    TBitmapRowSource FRows;
-};
-
-std::unique_ptr<TRowSource> PictureRows(const TPicture& picture, DecodePath path) {
-    return std::make_unique<LoadedRows>(picture, path);
-}
-
-void SendRows(TRowSource& rows) {
+void SendRows(RowSource& rows) {
     RowHeader header{rows.Width(), rows.Height(), rows.Format(), rows.BottomUp(), {}};
-    if (rows.Format() == TRowFormat::Indexed8)
+    if (rows.Format() == RowFormat::Indexed8)
         header.Palette.assign(rows.Palette(), rows.Palette() + 256);
     WriteFrame(STDOUT_FILENO, FrameTag::Header, HeaderData(header));
     const size_t rowBytes =
         static_cast<size_t>(rows.Width()) * static_cast<size_t>(BytesPerPixel(rows.Format()));
-    TRowBand band;
+    RowBand band;
     for (int done = 0; done < rows.Height();) {
         const int count = NextBandRows(rows.Height(), done, rows.BottomUp());
         rows.ReadRows(count, band);
@@ -89,7 +56,7 @@ void Decode(const std::string& name) {
     // JPEG data that only Qt tells from its start takes the JPEG path, as the open dialog's
     // JPEG filter would.
     const bool jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic()) != nullptr;
-    const std::unique_ptr<TRowSource> rows =
+    const std::unique_ptr<RowSource> rows =
         PictureRows(picture, jpeg ? DecodePath::Jpeg : DecodePath::Bitmap);
     SendRows(*rows);
 }

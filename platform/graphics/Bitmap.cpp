@@ -8,18 +8,18 @@
 #include <algorithm>
 #include <cstring>
 
-TBitmap::TBitmap() : FStore(std::make_shared<TPixelStore>()) {}
+TBitmap::TBitmap() : FStore(std::make_shared<PixelStore>()) {}
 
 TBitmap::TBitmap(int width, int height, TPixelFormat format)
-    : FStore(std::make_shared<TPixelStore>(width, height, format)) {}
+    : FStore(std::make_shared<PixelStore>(width, height, format)) {}
 
-void TBitmap::SetStore(TPixelStore&& store) {
-    FStore = std::make_shared<TPixelStore>(std::move(store));
+void TBitmap::SetStore(PixelStore&& store) {
+    FStore = std::make_shared<PixelStore>(std::move(store));
 }
 
 void TBitmap::Unshare() {
     if (FStore.use_count() > 1)
-        FStore = std::make_shared<TPixelStore>(*FStore);
+        FStore = std::make_shared<PixelStore>(*FStore);
 }
 
 void TBitmap::CheckRow(int row) const {
@@ -46,13 +46,13 @@ void TBitmap::SetPaletteEntry(int index, TRGBQuad colour) {
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {
-    const TPixelStore& old = *FStore;
+    const PixelStore& old = *FStore;
     if (format == old.Format)
         return;
     if (format != pf24bit && format != pf32bit)
         throw EInvalidOperation("Bitmap pixel format is not supported");
-    TPixelStore converted(old.Width, old.Height, format, old.TopDown);
-    const TRowExpander expand = RowExpanderFor(old.Format);
+    PixelStore converted(old.Width, old.Height, format, old.TopDown);
+    const RowExpander expand = RowExpanderFor(old.Format);
     std::vector<uint8_t> row(4 * static_cast<size_t>(old.Width));
     for (int y = 0; y < old.Height; ++y) {
         uint8_t* out = converted.Row(y);
@@ -64,11 +64,11 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
         for (int x = 0; x < old.Width; ++x)
             std::memcpy(out + 3 * x, row.data() + 4 * x, 3);
     }
-    FStore = std::make_shared<TPixelStore>(std::move(converted));
+    FStore = std::make_shared<PixelStore>(std::move(converted));
 }
 
 void TBitmap::LoadFromStream(const ByteArray& data) {
-    TPixelStore store;
+    PixelStore store;
     ReadBmp(data.data(), data.size(), store);
     SetStore(std::move(store));
 }
@@ -88,11 +88,11 @@ void TBitmap::Assign(const TGraphic& source) {
 }
 
 QImage TBitmap::ToImage() const {
-    const TPixelStore& store = *FStore;
+    const PixelStore& store = *FStore;
     QImage image(store.Width, store.Height, QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    const TRowExpander expand = RowExpanderFor(store.Format);
+    const RowExpander expand = RowExpanderFor(store.Format);
     for (int y = 0; y < store.Height; ++y) {
         uint8_t* out = image.scanLine(y);
         expand(store.Row(y), store.Width, store.Palette.data(), out);
@@ -105,7 +105,7 @@ QImage TBitmap::ToImage() const {
 namespace {
 
 void ReleaseStore(void* share) {
-    delete static_cast<std::shared_ptr<const TPixelStore>*>(share);
+    delete static_cast<std::shared_ptr<const PixelStore>*>(share);
 }
 
 } // namespace
@@ -114,12 +114,12 @@ void ReleaseStore(void* share) {
 // rows padded to 4 bytes are already what QImage reads: 24-bit ones as BGR888, 8-bit ones as
 // Indexed8 with the palette, and drawing them gives the same screen pixels as the copy.
 QImage TBitmap::ToScreenImage() const {
-    const TPixelStore& store = *FStore;
+    const PixelStore& store = *FStore;
     const bool indexed = store.Format == pf8bit;
     if ((store.Format != pf24bit && !indexed) || !store.TopDown || store.Width == 0 ||
         store.Height == 0)
         return ToImage();
-    auto* share = new std::shared_ptr<const TPixelStore>(FStore);
+    auto* share = new std::shared_ptr<const PixelStore>(FStore);
     QImage image(store.Bits.data(), store.Width, store.Height, static_cast<qsizetype>(store.Stride),
                  indexed ? QImage::Format_Indexed8 : QImage::Format_BGR888, ReleaseStore, share);
     if (image.isNull()) { // Qt calls no clean-up for an image it did not make
@@ -142,7 +142,7 @@ void TBitmap::CopyFromImage(const QImage& image) {
     const QImage source = image.convertToFormat(QImage::Format_RGB32);
     if (source.isNull() && !image.isNull())
         throw EOutOfMemory(OutOfMemoryMessage);
-    TPixelStore store(source.width(), source.height(), pf24bit);
+    PixelStore store(source.width(), source.height(), pf24bit);
     for (int y = 0; y < store.Height; ++y) {
         const uint8_t* in = source.constScanLine(y);
         uint8_t* out = store.Row(y);

@@ -54,11 +54,11 @@ public:
     /// Becomes a 24-bit copy of an image; alpha is ignored.
     void CopyFromImage(const QImage& image);
     /// Takes ownership of a store made by a decoder.
-    void SetStore(TPixelStore&& store);
+    void SetStore(PixelStore&& store);
 
 private:
     void Unshare();
     void CheckRow(int row) const;
 
-    std::shared_ptr<TPixelStore> FStore;
+    std::shared_ptr<PixelStore> FStore;
 };

@@ -113,7 +113,7 @@ size_t PaletteBytes(const Header& h) {
     return DibPaletteSize(h.BitCount, h.ColoursUsed) * (h.Core ? 3 : 4);
 }
 
-void ReadPalette(const Header& h, const uint8_t* info, size_t size, TPixelStore& store) {
+void ReadPalette(const Header& h, const uint8_t* info, size_t size, PixelStore& store) {
     size_t count = DibPaletteSize(h.BitCount, h.ColoursUsed);
     const size_t entrySize = h.Core ? 3 : 4;
     const size_t available = h.PaletteOffset < size ? (size - h.PaletteOffset) / entrySize : 0;
@@ -151,7 +151,7 @@ uint8_t Extract(uint32_t value, MaskChannel c) {
     return ChannelTo8Bits((value >> c.Shift) & ((c.Bits >= 32 ? 0 : (1u << c.Bits)) - 1u), c.Bits);
 }
 
-void ReadUncompressed(const Header& h, const uint8_t* pixels, TPixelStore& store) {
+void ReadUncompressed(const Header& h, const uint8_t* pixels, PixelStore& store) {
     const size_t fileStride = DibStride(store.Width, h.BitCount);
     const size_t rowBytes = (static_cast<size_t>(store.Width) * h.BitCount + 7) / 8;
     for (int fileRow = 0; fileRow < store.Height; ++fileRow) {
@@ -161,7 +161,7 @@ void ReadUncompressed(const Header& h, const uint8_t* pixels, TPixelStore& store
     }
 }
 
-template <int Bits> void ReadMasked(const Header& h, const uint8_t* pixels, TPixelStore& store) {
+template <int Bits> void ReadMasked(const Header& h, const uint8_t* pixels, PixelStore& store) {
     const size_t fileStride = DibStride(store.Width, Bits);
     const MaskChannel red = Analyse(h.Masks[0]);
     const MaskChannel green = Analyse(h.Masks[1]);
@@ -185,9 +185,9 @@ template <int Bits> void ReadMasked(const Header& h, const uint8_t* pixels, TPix
 }
 
 // Run-length rows are stored bottom row first, as the store holds them.
-void ReadRle(int bits, const uint8_t* p, const uint8_t* end, TPixelStore& store) {
-    TRleInput input(p, static_cast<size_t>(end - p));
-    TRleRows rows(store.Width, store.Height, bits, input);
+void ReadRle(int bits, const uint8_t* p, const uint8_t* end, PixelStore& store) {
+    RleInput input(p, static_cast<size_t>(end - p));
+    RleRows rows(store.Width, store.Height, bits, input);
     for (int fileRow = 0; fileRow < store.Height; ++fileRow)
         rows.NextRow(store.Bits.data() + store.Stride * static_cast<size_t>(fileRow));
 }
@@ -250,7 +250,7 @@ TPixelFormat StoreFormat(const Header& h, bool& masked) {
 // Decodes the pixels at `offset` bytes from the info header; `size` bytes follow the header's
 // start. Returns the bytes the uncompressed rows take (0 for run-length data).
 size_t ReadPixels(const Header& h, const uint8_t* info, size_t size, size_t offset,
-                  TPixelStore& store) {
+                  PixelStore& store) {
     bool masked = false;
     const TPixelFormat format = StoreFormat(h, masked);
     const size_t available = offset < size ? size - offset : 0;
@@ -269,7 +269,7 @@ size_t ReadPixels(const Header& h, const uint8_t* info, size_t size, size_t offs
         InvalidBitmap("it has no pixel data");
     }
 
-    TPixelStore result(width, height, format, h.Height < 0);
+    PixelStore result(width, height, format, h.Height < 0);
     ReadPalette(h, info, size, result);
     const uint8_t* pixels = info + offset;
     if (RunLength(h))
@@ -295,9 +295,9 @@ size_t PixelOffset(const Header& h, const uint8_t* file, uint64_t size) {
 
 } // namespace
 
-void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store) {
+void ReadBmp(const uint8_t* data, size_t size, PixelStore& store) {
     if (size == 0) {
-        store = TPixelStore();
+        store = PixelStore();
         return;
     }
     if (size < FileHeaderSize)
@@ -311,7 +311,7 @@ void ReadBmp(const uint8_t* data, size_t size, TPixelStore& store) {
     ReadPixels(h, info, infoSize, PixelOffset(h, data, size), store);
 }
 
-std::optional<TBmpRowLayout> PlanBmpRows(const uint8_t* head, size_t headSize, uint64_t fileSize) {
+std::optional<BmpRowLayout> PlanBmpRows(const uint8_t* head, size_t headSize, uint64_t fileSize) {
     if (headSize < FileHeaderSize || fileSize < headSize || head[0] != 'B' || head[1] != 'M')
         return std::nullopt;
     const uint8_t* info = head + FileHeaderSize;
@@ -325,7 +325,7 @@ std::optional<TBmpRowLayout> PlanBmpRows(const uint8_t* head, size_t headSize, u
         return std::nullopt; // ReadBmp tells what is wrong
     }
     bool masked = false;
-    TBmpRowLayout layout;
+    BmpRowLayout layout;
     layout.Format = StoreFormat(h, masked);
     if (masked || h.PaletteOffset + PaletteBytes(h) > infoHead)
         return std::nullopt;
@@ -350,7 +350,7 @@ std::optional<TBmpRowLayout> PlanBmpRows(const uint8_t* head, size_t headSize, u
     layout.PixelsEnd = fileSize;
     // The same palette as a loaded store's: every entry the depth can index, missing ones black.
     if (BitsPerPixel(layout.Format) <= 8) {
-        TPixelStore palette;
+        PixelStore palette;
         palette.Palette.resize(size_t{1} << BitsPerPixel(layout.Format));
         ReadPalette(h, info, infoHead, palette);
         layout.Palette = std::move(palette.Palette);
@@ -358,15 +358,15 @@ std::optional<TBmpRowLayout> PlanBmpRows(const uint8_t* head, size_t headSize, u
     return layout;
 }
 
-TPackedDib ReadPackedDib(const uint8_t* data, size_t size, TPixelStore& store,
-                         bool heightCountsMask) {
+PackedDib ReadPackedDib(const uint8_t* data, size_t size, PixelStore& store,
+                        bool heightCountsMask) {
     Header h = ReadHeader(data, size);
     if (heightCountsMask)
         h.Height /= 2;
     CheckHeader(h);
     const size_t offset = h.PaletteOffset + PaletteBytes(h);
     const size_t pixelBytes = ReadPixels(h, data, size, offset, store);
-    return TPackedDib{h.Size, h.BitCount, h.Compression, offset + pixelBytes};
+    return PackedDib{h.Size, h.BitCount, h.Compression, offset + pixelBytes};
 }
 
 namespace {
@@ -382,7 +382,7 @@ void Put32(ByteArray& out, uint32_t v) {
 
 } // namespace
 
-ByteArray WriteBmp(const TPixelStore& store) {
+ByteArray WriteBmp(const PixelStore& store) {
     const int bits = BitsPerPixel(store.Format);
     const bool masks = store.Format == pf16bit;
     const size_t paletteBytes = store.Palette.size() * 4 + (masks ? 12 : 0);

@@ -11,15 +11,15 @@ void InvalidBitmap(const char* reason) {
     throw EInvalidGraphic(Format("Bitmap image is not valid: %s", reason));
 }
 
-TRleInput::TRleInput(const uint8_t* data, size_t size) : FNext(data), FEnd(data + size) {}
+RleInput::RleInput(const uint8_t* data, size_t size) : FNext(data), FEnd(data + size) {}
 
 // A block large enough that a picture's data takes few reads, small beside its rows.
-TRleInput::TRleInput(int fd, uint64_t offset, uint64_t end)
+RleInput::RleInput(int fd, uint64_t offset, uint64_t end)
     : FFd(fd), FFileNext(offset), FFileEnd(std::max(offset, end)), FBuffer(64 * 1024) {
     FNext = FEnd = FBuffer.data();
 }
 
-size_t TRleInput::Refill(size_t count) {
+size_t RleInput::Refill(size_t count) {
     size_t held = static_cast<size_t>(FEnd - FNext);
     if (FFd >= 0 && FFileNext < FFileEnd) {
         // The bytes not yet used go to the front, the file's next block after them.
@@ -43,14 +43,14 @@ static int PaddedWidth(int width, int bits) {
     return static_cast<int>(rowBits / bits);
 }
 
-TRleRows::TRleRows(int width, int height, int bits, TRleInput& input)
+RleRows::RleRows(int width, int height, int bits, RleInput& input)
     : FWidth(width), FPaddedWidth(PaddedWidth(width, bits)), FHeight(height), FFour(bits == 4),
       FRowBytes(FFour ? (static_cast<size_t>(width) + 1) / 2 : static_cast<size_t>(width)),
       FInput(input) {}
 
 // Writes `count` pixels at the current place: the index byte `bytes[0]` repeated (a run), or
 // the pixels packed at `bytes` (an absolute run).
-inline void TRleRows::Put(uint8_t* row, int count, const uint8_t* bytes, bool repeated) {
+inline void RleRows::Put(uint8_t* row, int count, const uint8_t* bytes, bool repeated) {
     // Some writers encode each row with its padding, so runs end up to 3 bytes past the
     // picture's edge; viewers draw those rows clipped, and so does this. A run further out is
     // damage.
@@ -84,7 +84,7 @@ inline void TRleRows::Put(uint8_t* row, int count, const uint8_t* bytes, bool re
 }
 
 // One run or escape of the data.
-inline void TRleRows::Step(uint8_t* row) {
+inline void RleRows::Step(uint8_t* row) {
     if (FInput.Available(2) < 2)
         InvalidBitmap("the file ends inside its pixels");
     const uint8_t count = FInput.Data()[0];
@@ -122,7 +122,7 @@ inline void TRleRows::Step(uint8_t* row) {
         InvalidBitmap("its rows pass the top of the picture");
 }
 
-void TRleRows::NextRow(uint8_t* row) {
+void RleRows::NextRow(uint8_t* row) {
     std::memset(row, 0, FRowBytes);
     const int target = FRowsDone++;
     // A row the data jumps over, or never reaches, stays at entry 0.

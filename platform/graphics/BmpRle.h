@@ -11,15 +11,15 @@
 [[noreturn]] void InvalidBitmap(const char* reason);
 
 /// The run-length data: all of it in memory, or read from an open file a block at a time.
-class TRleInput {
+class RleInput {
 public:
     /// Reads `size` bytes at `data`, which outlive the input.
-    TRleInput(const uint8_t* data, size_t size);
+    RleInput(const uint8_t* data, size_t size);
     /// Reads the bytes of the open file `fd` from `offset` up to `end`, a block at a time; the
     /// descriptor stays the caller's.
-    TRleInput(int fd, uint64_t offset, uint64_t end);
-    TRleInput(const TRleInput&) = delete;
-    TRleInput& operator=(const TRleInput&) = delete;
+    RleInput(int fd, uint64_t offset, uint64_t end);
+    RleInput(const RleInput&) = delete;
+    RleInput& operator=(const RleInput&) = delete;
 
     /// How many of the next `count` bytes (at most MaxAvailable) are at Data(): all of them
     /// unless the data ends first. Fails with "Stream read error" when the file no longer
@@ -50,9 +50,9 @@ private:
 /// at the row's end, as writers that encode the padding leave them. A run past the padding, a
 /// jump out of the picture and data that stops before the end-of-bitmap mark are refused: such
 /// a file was damaged or cut, and drawing what is left would pass garbage off as the picture.
-class TRleRows {
+class RleRows {
 public:
-    TRleRows(int width, int height, int bits, TRleInput& input);
+    RleRows(int width, int height, int bits, RleInput& input);
 
     /// The bytes of a row: its pixels packed as in an uncompressed row of the depth.
     size_t RowBytes() const { return FRowBytes; }
@@ -71,7 +71,7 @@ private:
     const int FHeight;
     const bool FFour;
     const size_t FRowBytes;
-    TRleInput& FInput;
+    RleInput& FInput;
     int FX = 0;
     int FFileRow = 0; // the row the data addresses, from the bottom
     int FRowsDone = 0;

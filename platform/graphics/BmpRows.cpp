@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-TBmpFileRowSource::TBmpFileRowSource(int fd, TBmpRowLayout layout)
+BmpFileRowSource::BmpFileRowSource(int fd, BmpRowLayout layout)
     : FFd(fd), FLayout(std::move(layout)), FFormat(RowFormatFor(FLayout.Format)) {
     std::copy_n(FLayout.Palette.begin(), std::min(FLayout.Palette.size(), FPalette.size()),
                 FPalette.begin());
-    if (FLayout.Format != pf32bit && FFormat == TRowFormat::Bgrx32) {
+    if (FLayout.Format != pf32bit && FFormat == RowFormat::Bgrx32) {
         FExpand = RowExpanderFor(FLayout.Format);
         FFileRow.resize(FLayout.RowBytes);
     }
@@ -19,7 +19,7 @@ TBmpFileRowSource::TBmpFileRowSource(int fd, TBmpRowLayout layout)
     }
 }
 
-void TBmpFileRowSource::ReadFileRow(uint8_t* target) {
+void BmpFileRowSource::ReadFileRow(uint8_t* target) {
     if (FRle) {
         FRle->NextRow(target);
         return;
@@ -33,7 +33,7 @@ void TBmpFileRowSource::ReadFileRow(uint8_t* target) {
         throw EReadError(StreamReadErrorMessage);
 }
 
-void TBmpFileRowSource::ReadRows(int count, TRowBand& band) {
+void BmpFileRowSource::ReadRows(int count, RowBand& band) {
     const size_t rowBytes = static_cast<size_t>(FLayout.Width) * BytesPerPixel(FFormat);
     for (int r = 0; r < count; ++r, ++FNext) {
         uint8_t* out = band.StorageRow(r, rowBytes);

@@ -55,7 +55,7 @@ void MakeOpaque(QImage& image) {
     }
 }
 
-bool AnyAlpha(const TPixelStore& store) {
+bool AnyAlpha(const PixelStore& store) {
     for (int y = 0; y < store.Height; ++y) {
         const uint8_t* row = store.Row(y);
         for (int x = 0; x < store.Width; ++x)
@@ -68,8 +68,8 @@ bool AnyAlpha(const TPixelStore& store) {
 // A DIB entry is a packed DIB whose height counts its AND mask's rows too; the BMP reader
 // decodes the colour rows, and only the mask and alpha rules are the icon's own.
 QImage DecodeDib(const uint8_t* p, size_t size) {
-    TPixelStore store;
-    TPackedDib dib;
+    PixelStore store;
+    PackedDib dib;
     try {
         dib = ReadPackedDib(p, size, store, true);
     } catch (const Exception& error) {
@@ -92,7 +92,7 @@ QImage DecodeDib(const uint8_t* p, size_t size) {
     QImage image(store.Width, store.Height, QImage::Format_ARGB32);
     if (image.isNull())
         throw EOutOfMemory(OutOfMemoryMessage);
-    const TRowExpander expand = RowExpanderFor(store.Format);
+    const RowExpander expand = RowExpanderFor(store.Format);
     for (int y = 0; y < store.Height; ++y)
         expand(store.Row(y), store.Width, store.Palette.data(), image.scanLine(y));
     // A 32-bit entry whose alpha is all zero predates alpha channels and uses its mask.

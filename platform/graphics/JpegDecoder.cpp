@@ -96,14 +96,14 @@ void CmykToBgr(const uint8_t* in, uint8_t* out, int width, bool inverted) {
 } // namespace
 
 // libjpeg's state, at a fixed address for the error and progress callbacks.
-struct TJpegRowSource::State {
+struct JpegRowSource::State {
     jpeg_decompress_struct Info;
     ErrorManager Errors;
     ProgressMonitor Progress;
     bool Created = false;
     bool Cmyk = false;
     std::vector<uint8_t> CmykRow;
-    TJpegFileSource File; // when reading from a file
+    JpegFileSource File; // when reading from a file
 
     State() {
         Info.err = jpeg_std_error(&Errors.Base);
@@ -128,7 +128,7 @@ namespace {
 
 // Reads from `file` when it is given, else from the `size` bytes at `data`.
 int OpenJpeg(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_mgr& progress,
-             bool& created, const uint8_t* data, size_t size, TJpegFileSource* file,
+             bool& created, const uint8_t* data, size_t size, JpegFileSource* file,
              JpegHeader& header) {
     if (setjmp(errors.Jump))
         return errors.Code;
@@ -226,26 +226,26 @@ long long RereadableStart(int fd) {
 
 } // namespace
 
-TJpegRowSource::TJpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
-                               int scaleDenominator)
+JpegRowSource::JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
+                             int scaleDenominator)
     : FState(std::make_unique<State>()), FData(data), FSize(size) {
     Start(data, size, nullptr, quantizeColour, scaleDenominator);
 }
 
-TJpegRowSource::TJpegRowSource(int fd, bool quantizeColour)
+JpegRowSource::JpegRowSource(int fd, bool quantizeColour)
     : FState(std::make_unique<State>()), FFd(fd), FFileStart(RereadableStart(fd)) {
     InitJpegFileSource(FState->File, fd);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
 }
 
-TJpegRowSource::TJpegRowSource(int fd, long long offset, bool quantizeColour)
+JpegRowSource::JpegRowSource(int fd, long long offset, bool quantizeColour)
     : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset) {
     InitJpegFileSource(FState->File, fd, offset);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
 }
 
-void TJpegRowSource::Start(const uint8_t* data, size_t size, TJpegFileSource* file,
-                           bool quantizeColour, int scaleDenominator) {
+void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file,
+                          bool quantizeColour, int scaleDenominator) {
     State& s = *FState;
     FQuantizeColour = quantizeColour;
     FScaleDenominator = scaleDenominator;
@@ -258,7 +258,7 @@ void TJpegRowSource::Start(const uint8_t* data, size_t size, TJpegFileSource* fi
         Throw(code, FHeader, s.Errors);
     FWidth = static_cast<int>(s.Info.output_width);
     FHeight = static_cast<int>(s.Info.output_height);
-    FFormat = quantize ? TRowFormat::Indexed8 : TRowFormat::Bgr24;
+    FFormat = quantize ? RowFormat::Indexed8 : RowFormat::Bgr24;
     if (s.Cmyk)
         s.CmykRow.resize(static_cast<size_t>(FWidth) * 4);
     if (!quantize)
@@ -273,42 +273,42 @@ void TJpegRowSource::Start(const uint8_t* data, size_t size, TJpegFileSource* fi
     }
 }
 
-TJpegRowSource::~TJpegRowSource() = default;
+JpegRowSource::~JpegRowSource() = default;
 
-void TJpegRowSource::ReadInto(uint8_t* const* rows, int count) {
+void JpegRowSource::ReadInto(uint8_t* const* rows, int count) {
     State& s = *FState;
     if (const int code =
             ReadJpegRows(s.Info, s.Errors, rows, count, s.Cmyk ? s.CmykRow.data() : nullptr))
         Throw(code, FHeader, s.Errors);
 }
 
-bool TJpegRowSource::RowsCanBeShared() const {
-    return FFormat == TRowFormat::Bgr24 && FScaleDenominator == 1 &&
+bool JpegRowSource::RowsCanBeShared() const {
+    return FFormat == RowFormat::Bgr24 && FScaleDenominator == 1 &&
            !jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&FState->Info));
 }
 
-int TJpegRowSource::RowGroupHeight() const {
+int JpegRowSource::RowGroupHeight() const {
     return FState->Info.max_v_samp_factor * FState->Info.min_DCT_scaled_size;
 }
 
-std::unique_ptr<TJpegRowSource> TJpegRowSource::Twin() const {
+std::unique_ptr<JpegRowSource> JpegRowSource::Twin() const {
     if (FData != nullptr)
-        return std::make_unique<TJpegRowSource>(FData, FSize, FQuantizeColour, FScaleDenominator);
+        return std::make_unique<JpegRowSource>(FData, FSize, FQuantizeColour, FScaleDenominator);
     if (FFd < 0 || FFileStart < 0)
         return nullptr;
     // The constructor is private: make_unique cannot reach it.
-    return std::unique_ptr<TJpegRowSource>(new TJpegRowSource(FFd, FFileStart, FQuantizeColour));
+    return std::unique_ptr<JpegRowSource>(new JpegRowSource(FFd, FFileStart, FQuantizeColour));
 }
 
-void TJpegRowSource::SkipRows(int count) {
+void JpegRowSource::SkipRows(int count) {
     State& s = *FState;
     if (const int code = SkipJpegRows(s.Info, s.Errors, count))
         Throw(code, FHeader, s.Errors);
 }
 
-void TJpegRowSource::ReadRows(int count, TRowBand& band) {
+void JpegRowSource::ReadRows(int count, RowBand& band) {
     const size_t rowBytes = static_cast<size_t>(FWidth) * BytesPerPixel(FFormat);
-    uint8_t* rows[TRowBand::MaxRows];
+    uint8_t* rows[RowBand::MaxRows];
     for (int r = 0; r < count; ++r) {
         rows[r] = band.StorageRow(r, rowBytes);
         band.Rows[r] = rows[r];
@@ -318,7 +318,7 @@ void TJpegRowSource::ReadRows(int count, TRowBand& band) {
 }
 
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
-    TJpegRowSource::State s;
+    JpegRowSource::State s;
     JpegHeader header;
     if (const int code =
             OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, nullptr, header))
@@ -340,7 +340,7 @@ void AdviseLargePages(uint8_t* data, size_t size) {
 }
 
 // Decodes rows [from, to) of `store` from `rows`, a few rows per call, until `stop` is set.
-void DecodeStoreRows(TJpegRowSource& rows, TPixelStore& store, int from, int to,
+void DecodeStoreRows(JpegRowSource& rows, PixelStore& store, int from, int to,
                      const std::atomic<bool>& stop) {
     constexpr int Batch = 16;
     uint8_t* batch[Batch];
@@ -355,16 +355,16 @@ void DecodeStoreRows(TJpegRowSource& rows, TPixelStore& store, int from, int to,
 
 } // namespace
 
-TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator,
-                       int splitRow) {
-    TJpegRowSource rows(data, size, quantizeColour, scaleDenominator);
-    const bool indexed = rows.Format() == TRowFormat::Indexed8;
-    TPixelStore store;
+PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator,
+                      int splitRow) {
+    JpegRowSource rows(data, size, quantizeColour, scaleDenominator);
+    const bool indexed = rows.Format() == RowFormat::Indexed8;
+    PixelStore store;
     try {
         // The store's pages come zeroed lazily, so the decoder touches each page once. Top row
         // first in memory, as libjpeg gives the rows and as a screen image lays them out, so
         // that the picture can be shown from its own rows.
-        store = TPixelStore(rows.Width(), rows.Height(), indexed ? pf8bit : pf24bit, true);
+        store = PixelStore(rows.Width(), rows.Height(), indexed ? pf8bit : pf24bit, true);
     } catch (...) {
         throw EOutOfMemory(OutOfMemoryMessage);
     }
@@ -373,7 +373,7 @@ TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour, in
     AdviseLargePages(store.Bits.data(), store.Bits.size());
     std::atomic<bool> stop{false};
     const int split = splitRow >= 0 ? splitRow : JpegSplitRow(rows, JpegSplitUse::Decoding);
-    std::unique_ptr<TJpegRowSource> second;
+    std::unique_ptr<JpegRowSource> second;
     if (split > 0 && split < store.Height)
         second = rows.Twin();
     if (!second) {

@@ -19,35 +19,35 @@ struct JpegHeader {
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size);
 
 /// Decodes the whole picture with the fixed settings (see TJPEGImage), shrunk by
-/// `scaleDenominator` as TJpegRowSource does, into a top-down store. A large picture whose rows
+/// `scaleDenominator` as JpegRowSource does, into a top-down store. A large picture whose rows
 /// can be shared is decoded by two decompressors on two threads (see JpegSplitRows.h), from
 /// `splitRow` on by the second when it is given, else where JpegSplitRow puts it; the bytes and
 /// the error are those of one decompressor.
-TPixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
-                       int scaleDenominator = 1, int splitRow = -1);
+PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
+                      int scaleDenominator = 1, int splitRow = -1);
 
 /// A JPEG decoded top row first with the fixed settings of TJPEGImage: rows of blue, green,
 /// red, or, for greyscale and quantised files, indices into a palette of up to 236 colours.
 /// The data must outlive the source. `scaleDenominator` (1, 2, 4 or 8) shrinks the picture
 /// by libjpeg's DCT scaling, for previews; every other setting stays.
-struct TJpegFileSource;
+struct JpegFileSource;
 
-class TJpegRowSource : public TRowSource {
+class JpegRowSource : public RowSource {
 public:
     /// Reads the headers and starts the decompression; throws as DecodeJpeg does.
-    TJpegRowSource(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator = 1);
+    JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator = 1);
     /// The same, reading the open file `fd` from its current offset a block at a time; the
     /// descriptor stays open and the caller's. The decode is the same as of the file's bytes.
-    TJpegRowSource(int fd, bool quantizeColour);
-    ~TJpegRowSource() override;
-    TJpegRowSource(const TJpegRowSource&) = delete;
-    TJpegRowSource& operator=(const TJpegRowSource&) = delete;
+    JpegRowSource(int fd, bool quantizeColour);
+    ~JpegRowSource() override;
+    JpegRowSource(const JpegRowSource&) = delete;
+    JpegRowSource& operator=(const JpegRowSource&) = delete;
 
     int Width() const override { return FWidth; }
     int Height() const override { return FHeight; }
-    TRowFormat Format() const override { return FFormat; }
+    RowFormat Format() const override { return FFormat; }
     const TRGBQuad* Palette() const override { return FPalette.data(); }
-    void ReadRows(int count, TRowBand& band) override;
+    void ReadRows(int count, RowBand& band) override;
 
     /// Decodes the next `count` rows straight into `rows`, each of Width() pixels. After the
     /// last row the decompression is finished, which may still report an error.
@@ -61,7 +61,7 @@ public:
     int RowGroupHeight() const;
     /// A second decompressor of the same data with the same settings, at its first row; null
     /// when the data can be read only once (a pipe). Throws as the constructor does.
-    std::unique_ptr<TJpegRowSource> Twin() const;
+    std::unique_ptr<JpegRowSource> Twin() const;
     /// Passes over the next `count` rows without producing them: libjpeg still reads their
     /// data but does none of the rest of the work. Throws as ReadInto does.
     void SkipRows(int count);
@@ -70,15 +70,15 @@ public:
     struct State;
 
 private:
-    TJpegRowSource(int fd, long long offset, bool quantizeColour);
-    void Start(const uint8_t* data, size_t size, TJpegFileSource* file, bool quantizeColour,
+    JpegRowSource(int fd, long long offset, bool quantizeColour);
+    void Start(const uint8_t* data, size_t size, JpegFileSource* file, bool quantizeColour,
                int scaleDenominator);
 
     std::unique_ptr<State> FState;
     JpegHeader FHeader; // the file's size, for messages
     int FWidth = 0;
     int FHeight = 0;
-    TRowFormat FFormat = TRowFormat::Bgr24;
+    RowFormat FFormat = RowFormat::Bgr24;
     std::array<TRGBQuad, 256> FPalette{};
     // Where the data came from, for a twin.
     const uint8_t* FData = nullptr;

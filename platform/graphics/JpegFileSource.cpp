@@ -11,7 +11,7 @@ void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
 boolean FillInputBuffer(j_decompress_ptr info) {
-    auto* source = reinterpret_cast<TJpegFileSource*>(info->src);
+    auto* source = reinterpret_cast<JpegFileSource*>(info->src);
     ssize_t got;
     do
         got = source->Offset < 0 ? ::read(source->Fd, source->Buffer, sizeof source->Buffer)
@@ -51,7 +51,7 @@ void SkipInputData(j_decompress_ptr info, long count) {
 
 } // namespace
 
-void InitJpegFileSource(TJpegFileSource& source, int fd, long long offset) {
+void InitJpegFileSource(JpegFileSource& source, int fd, long long offset) {
     source.Fd = fd;
     source.Offset = offset;
     source.StartOfFile = true;

@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-struct TJpegFileSource {
+struct JpegFileSource {
     jpeg_source_mgr Base; // first, so that libjpeg's pointer to it is a pointer to this
     int Fd = -1;
     long long Offset = -1; // where the next block is read (pread), or -1: the descriptor's own
@@ -19,4 +19,4 @@ struct TJpegFileSource {
 /// Makes `source` read `fd` from its current offset; the descriptor stays the caller's. With
 /// `offset` it reads from there by position instead and leaves the descriptor's offset alone,
 /// so that two decoders can read one open file side by side.
-void InitJpegFileSource(TJpegFileSource& source, int fd, long long offset = -1);
+void InitJpegFileSource(JpegFileSource& source, int fd, long long offset = -1);

@@ -38,14 +38,14 @@ constexpr int SkipStepGroups = 64;
 
 } // namespace
 
-int JpegSplitRow(const TJpegRowSource& rows, JpegSplitUse use, unsigned cores) {
+int JpegSplitRow(const JpegRowSource& rows, JpegSplitUse use, unsigned cores) {
     if (cores == 0)
         cores = std::thread::hardware_concurrency();
     const int height = rows.Height();
     if (cores < 2 || static_cast<long long>(rows.Width()) * height < MinSplitPixels ||
         !rows.RowsCanBeShared())
         return 0;
-    const int step = std::lcm(TRowBand::MaxRows, rows.RowGroupHeight());
+    const int step = std::lcm(RowBand::MaxRows, rows.RowGroupHeight());
     int split = static_cast<int>(height * FirstShare(use)) / step * step;
     if (use == JpegSplitUse::Converting) {
         // The second decompressor holds what it decodes until the reader gets there. When its
@@ -61,7 +61,7 @@ int JpegSplitRow(const TJpegRowSource& rows, JpegSplitUse use, unsigned cores) {
     return split > 0 && split < height ? split : 0;
 }
 
-TRowSlab::TRowSlab(size_t bytes) : FBytes(std::max<size_t>(bytes, 1)) {
+RowSlab::RowSlab(size_t bytes) : FBytes(std::max<size_t>(bytes, 1)) {
     void* memory =
         ::mmap(nullptr, FBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
@@ -71,7 +71,7 @@ TRowSlab::TRowSlab(size_t bytes) : FBytes(std::max<size_t>(bytes, 1)) {
     FData = static_cast<uint8_t*>(memory);
 }
 
-TRowSlab::~TRowSlab() {
+RowSlab::~RowSlab() {
     ::munmap(FData, FBytes);
 }
 
@@ -79,29 +79,28 @@ namespace {
 
 // Bands enough for `aheadBytes`, or for the rows below the split when they need fewer; two at
 // least, so that the second decompressor can fill one while the reader has the other.
-size_t BandCount(const TJpegRowSource& rows, int split, size_t aheadBytes) {
-    const size_t bandBytes = static_cast<size_t>(TRowBand::MaxRows) *
+size_t BandCount(const JpegRowSource& rows, int split, size_t aheadBytes) {
+    const size_t bandBytes = static_cast<size_t>(RowBand::MaxRows) *
                              static_cast<size_t>(rows.Width()) * BytesPerPixel(rows.Format());
     const size_t below = static_cast<size_t>(std::max(rows.Height() - split, 0));
-    const size_t needed = (below + TRowBand::MaxRows - 1) / TRowBand::MaxRows;
+    const size_t needed = (below + RowBand::MaxRows - 1) / RowBand::MaxRows;
     return std::max<size_t>(2, std::min(needed, aheadBytes / std::max<size_t>(bandBytes, 1)));
 }
 
 } // namespace
 
-TJpegSplitRowSource::TJpegSplitRowSource(TJpegRowSource& first,
-                                         std::unique_ptr<TJpegRowSource> second, int splitRow,
-                                         size_t aheadBytes)
+JpegSplitRowSource::JpegSplitRowSource(JpegRowSource& first, std::unique_ptr<JpegRowSource> second,
+                                       int splitRow, size_t aheadBytes)
     : FFirst(first), FSecond(std::move(second)), FSplit(splitRow),
       FRowBytes(static_cast<size_t>(first.Width()) * BytesPerPixel(first.Format())),
       FBandCount(BandCount(first, splitRow, aheadBytes)),
-      FSlab(FBandCount * TRowBand::MaxRows * FRowBytes), FBandRows(FBandCount, 0) {
+      FSlab(FBandCount * RowBand::MaxRows * FRowBytes), FBandRows(FBandCount, 0) {
     for (size_t i = 0; i < FBandCount; ++i)
         FFree.push_back(i);
     FThread = std::thread([this] { Produce(); });
 }
 
-TJpegSplitRowSource::~TJpegSplitRowSource() {
+JpegSplitRowSource::~JpegSplitRowSource() {
     {
         std::lock_guard<std::mutex> hold(FLock);
         FStop = true;
@@ -110,16 +109,16 @@ TJpegSplitRowSource::~TJpegSplitRowSource() {
     FThread.join();
 }
 
-uint8_t* TJpegSplitRowSource::BandRow(size_t band, int row) const {
-    return FSlab.Data() + (band * TRowBand::MaxRows + static_cast<size_t>(row)) * FRowBytes;
+uint8_t* JpegSplitRowSource::BandRow(size_t band, int row) const {
+    return FSlab.Data() + (band * RowBand::MaxRows + static_cast<size_t>(row)) * FRowBytes;
 }
 
-bool TJpegSplitRowSource::Stopped() {
+bool JpegSplitRowSource::Stopped() {
     std::lock_guard<std::mutex> hold(FLock);
     return FStop;
 }
 
-void TJpegSplitRowSource::Produce() {
+void JpegSplitRowSource::Produce() {
     const int height = FSecond->Height();
     try {
         const int step = SkipStepGroups * FSecond->RowGroupHeight();
@@ -146,7 +145,7 @@ void TJpegSplitRowSource::Produce() {
             FFree.pop_front();
         }
         try {
-            uint8_t* rows[TRowBand::MaxRows];
+            uint8_t* rows[RowBand::MaxRows];
             for (int r = 0; r < count; ++r)
                 rows[r] = BandRow(index, r);
             FSecond->ReadInto(rows, count);
@@ -166,7 +165,7 @@ void TJpegSplitRowSource::Produce() {
     }
 }
 
-void TJpegSplitRowSource::ReadRows(int count, TRowBand& band) {
+void JpegSplitRowSource::ReadRows(int count, RowBand& band) {
     if (FNext < FSplit) {
         FFirst.ReadRows(count, band);
         FNext += band.Count;
@@ -190,12 +189,12 @@ void TJpegSplitRowSource::ReadRows(int count, TRowBand& band) {
     FNext += band.Count;
 }
 
-std::unique_ptr<TRowSource> SplitJpegRows(TJpegRowSource& rows, JpegSplitUse use) {
+std::unique_ptr<RowSource> SplitJpegRows(JpegRowSource& rows, JpegSplitUse use) {
     const int split = JpegSplitRow(rows, use);
     if (split == 0)
         return nullptr;
-    std::unique_ptr<TJpegRowSource> second = rows.Twin();
+    std::unique_ptr<JpegRowSource> second = rows.Twin();
     if (!second)
         return nullptr;
-    return std::make_unique<TJpegSplitRowSource>(rows, std::move(second), split);
+    return std::make_unique<JpegSplitRowSource>(rows, std::move(second), split);
 }

@@ -27,10 +27,10 @@ enum class JpegSplitUse {
 /// The row from which a second decompressor should decode the rows of `rows` (which must be at
 /// its first row), for a machine of `cores` cores (0: this machine's count); 0 when one
 /// decompressor does better: one core, a picture too small to gain, or rows that cannot be
-/// shared (see TJpegRowSource::RowsCanBeShared). A multiple of both the band height and the
+/// shared (see JpegRowSource::RowsCanBeShared). A multiple of both the band height and the
 /// iMCU row height, so that the second decompressor's bands are the ones the first would have
 /// given and its skip ends where libjpeg need decode no row.
-int JpegSplitRow(const TJpegRowSource& rows, JpegSplitUse use, unsigned cores = 0);
+int JpegSplitRow(const JpegRowSource& rows, JpegSplitUse use, unsigned cores = 0);
 
 /// How many bytes of rows the second decompressor may hold ahead of the reader.
 constexpr size_t JpegSplitAheadBytes = size_t{32} << 20;
@@ -38,12 +38,12 @@ constexpr size_t JpegSplitAheadBytes = size_t{32} << 20;
 /// Memory for rows that is mapped once and given to the system's large pages where it allows
 /// them: the second decompressor fills tens of megabytes that were never touched, and a fault
 /// for each small page of them costs more than the copy would.
-class TRowSlab {
+class RowSlab {
 public:
-    explicit TRowSlab(size_t bytes);
-    ~TRowSlab();
-    TRowSlab(const TRowSlab&) = delete;
-    TRowSlab& operator=(const TRowSlab&) = delete;
+    explicit RowSlab(size_t bytes);
+    ~RowSlab();
+    RowSlab(const RowSlab&) = delete;
+    RowSlab& operator=(const RowSlab&) = delete;
     uint8_t* Data() const { return FData; }
 
 private:
@@ -56,22 +56,22 @@ private:
 /// most `aheadBytes` of rows (then it waits for the reader). Rows come in order, the bytes one
 /// decompressor gives, and an error comes after the rows before it, as from one decompressor:
 /// the second one's error only once the reader gets to it. Both sources are at their first
-/// row; `splitRow` is a multiple of TRowBand::MaxRows inside the picture; the reader asks for
+/// row; `splitRow` is a multiple of RowBand::MaxRows inside the picture; the reader asks for
 /// the bands NextBandRows gives. `first` must outlive the source.
-class TJpegSplitRowSource : public TRowSource {
+class JpegSplitRowSource : public RowSource {
 public:
-    TJpegSplitRowSource(TJpegRowSource& first, std::unique_ptr<TJpegRowSource> second, int splitRow,
-                        size_t aheadBytes = JpegSplitAheadBytes);
+    JpegSplitRowSource(JpegRowSource& first, std::unique_ptr<JpegRowSource> second, int splitRow,
+                       size_t aheadBytes = JpegSplitAheadBytes);
     /// Stops the second decompressor (after the band it is decoding) and waits for it.
-    ~TJpegSplitRowSource() override;
-    TJpegSplitRowSource(const TJpegSplitRowSource&) = delete;
-    TJpegSplitRowSource& operator=(const TJpegSplitRowSource&) = delete;
+    ~JpegSplitRowSource() override;
+    JpegSplitRowSource(const JpegSplitRowSource&) = delete;
+    JpegSplitRowSource& operator=(const JpegSplitRowSource&) = delete;
 
     int Width() const override { return FFirst.Width(); }
     int Height() const override { return FFirst.Height(); }
-    TRowFormat Format() const override { return FFirst.Format(); }
+    RowFormat Format() const override { return FFirst.Format(); }
     const TRGBQuad* Palette() const override { return FFirst.Palette(); }
-    void ReadRows(int count, TRowBand& band) override;
+    void ReadRows(int count, RowBand& band) override;
 
     int SplitRow() const { return FSplit; }
 
@@ -80,13 +80,13 @@ private:
     bool Stopped();
     uint8_t* BandRow(size_t band, int row) const;
 
-    TJpegRowSource& FFirst;
-    std::unique_ptr<TJpegRowSource> FSecond;
+    JpegRowSource& FFirst;
+    std::unique_ptr<JpegRowSource> FSecond;
     const int FSplit;
     int FNext = 0; // the next row the reader gets
     const size_t FRowBytes;
     const size_t FBandCount;
-    TRowSlab FSlab;                  // FBandCount bands of TRowBand::MaxRows rows
+    RowSlab FSlab;                   // FBandCount bands of RowBand::MaxRows rows
     std::vector<int> FBandRows;      // the rows each band holds
     std::deque<size_t> FFree, FFull; // indices of bands
     size_t FHanded = 0;
@@ -100,4 +100,4 @@ private:
 
 /// `rows` read by two decompressors when JpegSplitRow finds that worth it (then `rows` must
 /// outlive the result), else null: read `rows` alone.
-std::unique_ptr<TRowSource> SplitJpegRows(TJpegRowSource& rows, JpegSplitUse use);
+std::unique_ptr<RowSource> SplitJpegRows(JpegRowSource& rows, JpegSplitUse use);

@@ -67,7 +67,7 @@ std::unique_ptr<TGraphic> TPicture::CreateGraphicFor(const std::string& fileName
     throw EInvalidGraphic(Format(UnknownExtensionFormat, extension.c_str()));
 }
 
-void TPicture::LoadFromFile(const std::string& fileName, const TDecodeOptions& options) {
+void TPicture::LoadFromFile(const std::string& fileName, const DecodeOptions& options) {
     std::unique_ptr<TGraphic> graphic = CreateGraphicFor(fileName);
     if (auto* jpeg = dynamic_cast<TJPEGImage*>(graphic.get()))
         jpeg->QuantizeColour = options.QuantizeColour;

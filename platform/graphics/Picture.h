@@ -11,7 +11,7 @@
 class TBitmap;
 
 /// How pictures decode where the screen decides. By default every colour is kept.
-struct TDecodeOptions {
+struct DecodeOptions {
     /// Colour JPEGs decode to 236 colours, as for a screen of 8 bits per pixel or fewer.
     bool QuantizeColour = false;
 };
@@ -33,7 +33,7 @@ public:
 
     /// Loads a file of a registered kind. On failure the picture held so far stays. Fails with
     /// "Unknown picture file extension (.%s)", the file error, or the decoder's error.
-    void LoadFromFile(const std::string& fileName, const TDecodeOptions& options = {});
+    void LoadFromFile(const std::string& fileName, const DecodeOptions& options = {});
 
     /// Creates an empty graphic for a file name's extension; fails as LoadFromFile does.
     static std::unique_ptr<TGraphic> CreateGraphicFor(const std::string& fileName);

@@ -34,7 +34,7 @@ size_t DibPaletteSize(int bitsPerPixel, uint32_t coloursUsed) {
     return coloursUsed == 0 || coloursUsed > capacity ? capacity : coloursUsed;
 }
 
-TPixelStore::TPixelStore(int width, int height, TPixelFormat format, bool topDown)
+PixelStore::PixelStore(int width, int height, TPixelFormat format, bool topDown)
     : Width(width), Height(height), Format(format), TopDown(topDown) {
     if (width < 0 || height < 0 || !PictureSizeAllowed(width, height))
         PictureTooLarge("Picture", width, height);
@@ -94,7 +94,7 @@ void Copy32(const uint8_t* in, int width, const TRGBQuad*, uint8_t* out) {
 
 } // namespace
 
-TRowExpander RowExpanderFor(TPixelFormat format) {
+RowExpander RowExpanderFor(TPixelFormat format) {
     switch (format) {
     case pf1bit:
         return Expand1;

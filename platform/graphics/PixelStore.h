@@ -44,7 +44,7 @@ template <class T> struct TZeroedAllocator {
 };
 
 /// The pixel memory of a bitmap. Rows are `Stride` bytes apart, padded to 4 bytes.
-struct TPixelStore {
+struct PixelStore {
     int Width = 0;
     int Height = 0;
     TPixelFormat Format = pf24bit;
@@ -55,8 +55,8 @@ struct TPixelStore {
 
     /// Allocates the pixels, zeroed or not; the padding at the end of each row is zeroed
     /// either way. Fails for sizes beyond the picture limit.
-    TPixelStore(int width, int height, TPixelFormat format, bool topDown = false);
-    TPixelStore() = default;
+    PixelStore(int width, int height, TPixelFormat format, bool topDown = false);
+    PixelStore() = default;
 
     uint8_t* Row(int row) {
         return Bits.data() + Stride * static_cast<size_t>(TopDown ? row : Height - 1 - row);
@@ -90,7 +90,7 @@ constexpr uint8_t ChannelTo8Bits(uint32_t value, int bits) {
 /// Writes `width` pixels of a row as 32-bit pixels (blue, green, red, fourth byte) into `out`.
 /// A 32-bit row is copied as it is, its fourth bytes included; other formats get a fourth byte
 /// of 0. `palette` is read by the palette formats only.
-using TRowExpander = void (*)(const uint8_t* in, int width, const TRGBQuad* palette, uint8_t* out);
+using RowExpander = void (*)(const uint8_t* in, int width, const TRGBQuad* palette, uint8_t* out);
 
 /// The row routine for a format. Choose it once, before the loop over the rows.
-TRowExpander RowExpanderFor(TPixelFormat format);
+RowExpander RowExpanderFor(TPixelFormat format);

@@ -2,42 +2,42 @@
 
 #include <algorithm>
 
-int BytesPerPixel(TRowFormat format) {
+int BytesPerPixel(RowFormat format) {
     switch (format) {
-    case TRowFormat::Bgr24:
+    case RowFormat::Bgr24:
         return 3;
-    case TRowFormat::Bgrx32:
+    case RowFormat::Bgrx32:
         return 4;
-    case TRowFormat::Indexed8:
+    case RowFormat::Indexed8:
         return 1;
     }
     return 4;
 }
 
-TRowFormat RowFormatFor(TPixelFormat format) {
+RowFormat RowFormatFor(TPixelFormat format) {
     switch (format) {
     case pf24bit:
-        return TRowFormat::Bgr24;
+        return RowFormat::Bgr24;
     case pf8bit:
-        return TRowFormat::Indexed8;
+        return RowFormat::Indexed8;
     case pf1bit:
     case pf4bit:
     case pf15bit:
     case pf16bit:
     case pf32bit:
-        return TRowFormat::Bgrx32;
+        return RowFormat::Bgrx32;
     }
-    return TRowFormat::Bgrx32;
+    return RowFormat::Bgrx32;
 }
 
 int NextBandRows(int height, int done, bool bottomUp) {
-    const int below = height % TRowBand::MaxRows;
+    const int below = height % RowBand::MaxRows;
     if (bottomUp && done == 0 && below != 0)
         return below;
-    return std::min(TRowBand::MaxRows, height - done);
+    return std::min(RowBand::MaxRows, height - done);
 }
 
-uint8_t* TRowBand::StorageRow(int index, size_t rowBytes) {
+uint8_t* RowBand::StorageRow(int index, size_t rowBytes) {
     // Grown once to the full band and then reused: resize value-initialises only new bytes.
     const size_t needed = rowBytes * MaxRows;
     if (Storage.size() < needed)

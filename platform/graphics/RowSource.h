@@ -9,21 +9,21 @@
 #include <vector>
 
 /// How a delivered row holds its pixels.
-enum class TRowFormat {
+enum class RowFormat {
     Bgr24,    // blue, green, red
     Bgrx32,   // blue, green, red, a fourth byte that means nothing
     Indexed8, // one byte per pixel, an index into the source's 256-entry palette
 };
 
-int BytesPerPixel(TRowFormat format);
+int BytesPerPixel(RowFormat format);
 
 /// How a source delivers rows stored in `format`: 24-bit and 8-bit rows as they are, every
 /// other format as (or expanded to) 32 bits.
-TRowFormat RowFormatFor(TPixelFormat format);
+RowFormat RowFormatFor(TPixelFormat format);
 
 /// Up to MaxRows rows. A source either writes the rows into Storage (decoders) or points Rows
 /// at memory of its own that lives as long as the source (a loaded bitmap).
-struct TRowBand {
+struct RowBand {
     static constexpr int MaxRows = 14;
     std::vector<uint8_t> Storage;
     const uint8_t* Rows[MaxRows] = {};
@@ -33,13 +33,13 @@ struct TRowBand {
     uint8_t* StorageRow(int index, size_t rowBytes);
 };
 
-class TRowSource {
+class RowSource {
 public:
-    virtual ~TRowSource() = default;
+    virtual ~RowSource() = default;
 
     virtual int Width() const = 0;
     virtual int Height() const = 0;
-    virtual TRowFormat Format() const = 0;
+    virtual RowFormat Format() const = 0;
     /// For Indexed8 rows, 256 entries; the entries beyond the picture's colours are black.
     /// Valid from construction on.
     virtual const TRGBQuad* Palette() const { return nullptr; }
@@ -48,9 +48,9 @@ public:
     /// other order.
     virtual bool BottomUp() const { return false; }
 
-    /// Delivers the next `count` rows (1..TRowBand::MaxRows, no more than remain) into `band`.
+    /// Delivers the next `count` rows (1..RowBand::MaxRows, no more than remain) into `band`.
     /// Throws the reader's error; the rows delivered before stay valid.
-    virtual void ReadRows(int count, TRowBand& band) = 0;
+    virtual void ReadRows(int count, RowBand& band) = 0;
 };
 
 /// The rows of the next band, `done` rows into a source of `height` rows, as a conversion asks

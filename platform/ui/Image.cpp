@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QScreen>
 
-TDecodeOptions ScreenDecodeOptions() {
-    TDecodeOptions options;
+DecodeOptions ScreenDecodeOptions() {
+    DecodeOptions options;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         options.QuantizeColour = screen->depth() <= 8;
     return options;

@@ -9,7 +9,7 @@
 
 /// Decoding as the primary screen wants it: on a screen of 8 bits per pixel or fewer, colour
 /// JPEGs decode to 236 colours.
-TDecodeOptions ScreenDecodeOptions();
+DecodeOptions ScreenDecodeOptions();
 
 class TImage : public QWidget {
 public:

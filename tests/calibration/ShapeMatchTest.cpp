@@ -75,7 +75,7 @@ std::vector<KnownCell> KnownCells() {
 // Each cell, on its own and with the tone its darkness asks, takes the glyph drawn like it.
 TEST(ShapeMatch, ACellTakesTheGlyphShapedLikeIt) {
     const std::vector<ShapeCandidate> candidates = AsciiGlyphs();
-    const TShapeMatcher matcher(candidates, false);
+    const ShapeMatcher matcher(candidates, false);
     const auto densest = std::max_element(
         candidates.begin(), candidates.end(), [](const ShapeCandidate& a, const ShapeCandidate& b) {
             return std::accumulate(a.Ink.begin(), a.Ink.end(), 0) <
@@ -95,7 +95,7 @@ TEST(ShapeMatch, ACellTakesTheGlyphShapedLikeIt) {
 TEST(ShapeMatch, APictureOfKnownCellsReadsBackTheirGlyphs) {
     const std::vector<KnownCell> known = KnownCells();
     for (const bool light : {false, true}) {
-        const TShapeMatcher matcher(AsciiGlyphs(), light);
+        const ShapeMatcher matcher(AsciiGlyphs(), light);
         const size_t rowBytes = known.size() * CellWidth;
         std::vector<uint8_t> greys(rowBytes * CellHeight);
         for (size_t j = 0; j < known.size(); ++j)
@@ -106,7 +106,7 @@ TEST(ShapeMatch, APictureOfKnownCellsReadsBackTheirGlyphs) {
                     greys[static_cast<size_t>(y) * rowBytes + j * CellWidth +
                           static_cast<size_t>(x)] = light ? 255 - grey : grey;
                 }
-        TShapeLines lines(matcher, static_cast<int>(known.size()), 1);
+        ShapeLines lines(matcher, static_cast<int>(known.size()), 1);
         lines.AddLine(0, greys.data(), rowBytes);
         const std::vector<std::string> text = lines.Finish();
         ASSERT_EQ(text.size(), 1u);
@@ -122,7 +122,7 @@ TEST(ShapeMatch, LinesAddedInAnyOrderAreEachScoredOnce) {
     ShapeWeights weights;
     weights.Diffusion = 0.0f; // so that every line of the same cells reads the same
     weights.Sharpen = 0.0f;
-    const TShapeMatcher matcher(AsciiGlyphs(), false, weights);
+    const ShapeMatcher matcher(AsciiGlyphs(), false, weights);
     const size_t rowBytes = known.size() * CellWidth;
     std::vector<uint8_t> greys(rowBytes * CellHeight);
     for (size_t j = 0; j < known.size(); ++j)
@@ -135,7 +135,7 @@ TEST(ShapeMatch, LinesAddedInAnyOrderAreEachScoredOnce) {
     std::vector<int> order(Lines);
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
-    TShapeLines lines(matcher, static_cast<int>(known.size()), Lines);
+    ShapeLines lines(matcher, static_cast<int>(known.size()), Lines);
     std::vector<uint8_t> reused(greys.size());
     for (const int i : order) {
         reused = greys; // the caller's buffer, overwritten once the line is handed over
@@ -147,7 +147,7 @@ TEST(ShapeMatch, LinesAddedInAnyOrderAreEachScoredOnce) {
     for (int i = 0; i < Lines; ++i)
         EXPECT_EQ(text[static_cast<size_t>(i)].substr(0, 5), "|/\\_-") << "line " << i;
 
-    TShapeLines dropped(matcher, static_cast<int>(known.size()), Lines);
+    ShapeLines dropped(matcher, static_cast<int>(known.size()), Lines);
     for (int i = 0; i < Lines / 2; ++i)
         dropped.AddLine(i, greys.data(), rowBytes);
 }
@@ -161,7 +161,7 @@ TEST(ShapeMatch, TheKernelAgreesWithThePlainSum) {
     for (const size_t count : {size_t{1}, size_t{31}, size_t{32}, size_t{33}, all.size()}) {
         const std::vector<ShapeCandidate> candidates(all.begin(), all.begin() + count);
         const ShapeWeights weights;
-        const TShapeMatcher matcher(candidates, false, weights);
+        const ShapeMatcher matcher(candidates, false, weights);
         for (int trial = 0; trial < 300; ++trial) {
             Cell cell{};
             // Noise, smooth ramps and sparse strokes.

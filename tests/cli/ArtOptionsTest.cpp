@@ -227,10 +227,45 @@ TEST(ArtOptions, ColourSequencesOnlyWhenAskedOrTheTerminalTakesThem) {
     EXPECT_EQ(Cli("convert --columns 4 --color=never"), Cli("convert --columns 4"));
     EXPECT_EQ(Cli("convert --colour=auto"), Cli("convert"));
 
-    EXPECT_EQ(OnTerminal({"convert", "--colour=auto"}), OnTerminal({"convert"}));
-    EXPECT_NE(OnTerminal({"convert", "--colour=auto"}, {"COLORTERM=truecolor"}).find("\x1b[38;2;"),
-              std::string::npos);
-    EXPECT_EQ(OnTerminal({"convert"}, {"COLORTERM=truecolor"}), OnTerminal({"convert"}));
+    EXPECT_EQ(OnTerminal({"convert"}, {"COLORTERM=truecolor", "TERM=xterm"}),
+              OnTerminal({"convert"}, {"TERM=xterm"}));
+}
+
+// What a terminal says of itself chooses auto colour and its depth; NO_COLOR keeps colour off
+// unless the command line asks for it; text for a pipe gets every colour unless told.
+TEST(ArtOptions, TheTerminalChoosesTheColoursAndNoColorIsHonoured) {
+    const std::string plain = OnTerminal({"convert"}, {"TERM=xterm"});
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::vector<std::string> Environment;
+        // The first colour's start, or nothing for plain text; "\x1b[" with no 38 for the 16
+        // standard colours, whose sequences are \x1b[3Nm and \x1b[9Nm.
+        const char* Sequence;
+    } cases[] = {
+        {{"convert", "--colour=auto"}, {"TERM=xterm", "COLORTERM=truecolor"}, "\x1b[38;2;"},
+        {{"convert", "--colour=auto"}, {"TERM=xterm-256color"}, "\x1b[38;5;"},
+        {{"convert", "--colour=auto"}, {"TERM=xterm"}, "\x1b["},
+        {{"convert", "--colour=auto"}, {"TERM=dumb"}, nullptr},
+        {{"convert", "--colour=auto"}, {"TERM="}, nullptr},
+        {{"convert", "--colour=auto"}, {"TERM=xterm", "NO_COLOR=1"}, nullptr},
+        {{"convert", "--colour"}, {"TERM=xterm-256color", "NO_COLOR=1"}, "\x1b[38;5;"},
+        {{"convert", "--colour", "--colour-depth", "24"}, {"TERM=xterm"}, "\x1b[38;2;"},
+        {{"convert", "--colour", "--color-depth=4"}, {"TERM=xterm", "COLORTERM=24bit"}, "\x1b["},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = OnTerminal(c.Arguments, c.Environment);
+        const std::string what = c.Arguments.back() + " " + c.Environment.front();
+        if (c.Sequence == nullptr)
+            EXPECT_EQ(shown, plain) << what;
+        else
+            EXPECT_EQ(shown.find('\x1b'), shown.find(c.Sequence)) << what;
+        if (c.Sequence != nullptr && std::string(c.Sequence) == "\x1b[")
+            EXPECT_EQ(shown.find("\x1b[38;"), std::string::npos) << what;
+        EXPECT_NE(shown.find('\x1b') == std::string::npos, c.Sequence != nullptr) << what;
+    }
+    // Text for a pipe or a file is read on some other terminal later.
+    EXPECT_EQ(Cli("convert --columns 4 --colour").rfind("\x1b[38;2;", 0), 0u);
+    EXPECT_EQ(Cli("convert --columns 4 --colour --colour-depth 8").rfind("\x1b[38;5;", 0), 0u);
 }
 
 TEST(ArtOptions, InvertGivesWhiteTheDensestCharacter) {
@@ -340,4 +375,36 @@ TEST(ArtOptions, HtmlIsAPageOfTheSameText) {
             text += page[at++];
     }
     EXPECT_EQ(text, Cli("convert --columns 30"));
+}
+
+// The size asked for in characters and lines: a box the text fits in, aspect kept, or exactly
+// the box with --stretch. The built-in picture is 62 x 43 characters on the exact grid.
+TEST(ArtOptions, SizesAreBoxesOfCharactersAndLines) {
+    struct Case {
+        const char* Options;
+        int MostColumns, MostLines;
+        bool Exactly; // both sides exactly, else one side reaches the box
+    } cases[] = {
+        {"--size 20x10", 20, 10, false},
+        {"--size 20X40", 20, 40, false},
+        {"--height 5", 10000, 5, false},
+        {"--columns 30 --height 12", 30, 12, false},
+        {"--size 20x10 --stretch", 20, 10, true},
+        {"--size 80x5 --stretch", 80, 5, true},
+        {"--width 7 --height 30 --stretch", 7, 30, true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = SplitLines(Cli(std::string("convert ") + c.Options));
+        ASSERT_FALSE(lines.empty()) << c.Options;
+        const int columns = static_cast<int>(Characters(lines[0]));
+        const int count = static_cast<int>(lines.size());
+        EXPECT_LE(columns, c.MostColumns) << c.Options;
+        EXPECT_LE(count, c.MostLines) << c.Options;
+        if (c.Exactly)
+            EXPECT_TRUE(columns == c.MostColumns && count == c.MostLines) << c.Options;
+        else
+            EXPECT_TRUE(columns == c.MostColumns || count >= c.MostLines - 1) << c.Options;
+    }
+    EXPECT_EQ(Cli("convert --width 30"), Cli("convert --columns 30"));
+    EXPECT_EQ(Cli("convert --size 30x100"), Cli("convert --columns 30"));
 }

@@ -69,7 +69,7 @@ protected:
 
 // The conversion of a 40 x 45 gradient (5 x 3 cells and rows below the last line), each
 // line handed to `listener` as it is made.
-ConversionResult ListenedConversion(bool colours, TLineListener& listener) {
+ConversionResult ListenedConversion(bool colours, LineListener& listener) {
     TBitmap bitmap(40, 45, pf24bit);
     for (int y = 0; y < bitmap.Height(); ++y) {
         uint8_t* row = bitmap.ScanLine(y);
@@ -79,7 +79,7 @@ ConversionResult ListenedConversion(bool colours, TLineListener& listener) {
     ConversionOptions options;
     options.Colours = colours;
     options.Listener = &listener;
-    TBitmapRowSource rows(bitmap);
+    BitmapRowSource rows(bitmap);
     return RunConversion(rows, options);
 }
 
@@ -94,6 +94,30 @@ TEST(AnsiColour, OneSequencePerChangeOfColourAndAResetAtEachLineEnd) {
               "  \n");
     EXPECT_EQ(EncodeColouredLines(Lines({"\xD1"}), {0}, TextEncoding::Windows1252),
               "\x1b[38;2;0;0;0m\xD1\x1b[0m\r\n");
+}
+
+// Each depth's sequence for a few colours: 24 bits as they are, the nearest of the 256-colour
+// cube and greys, the nearest of the 16 standard colours.
+TEST(AnsiColour, TheSequenceOfEachDepth) {
+    struct Case {
+        uint32_t Colour;
+        const char *Bits24, *Bits8, *Bits4;
+    } cases[] = {
+        {0xFF0000, "\x1b[38;2;255;0;0m", "\x1b[38;5;196m", "\x1b[91m"},
+        {0x000000, "\x1b[38;2;0;0;0m", "\x1b[38;5;16m", "\x1b[30m"},
+        {0x808080, "\x1b[38;2;128;128;128m", "\x1b[38;5;244m", "\x1b[90m"},
+        {0xFFFFFF, "\x1b[38;2;255;255;255m", "\x1b[38;5;231m", "\x1b[97m"},
+        {0x00CD00, "\x1b[38;2;0;205;0m", "\x1b[38;5;40m", "\x1b[32m"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColourSequence(c.Colour, ColourDepth::Bits24), c.Bits24) << c.Colour;
+        EXPECT_EQ(ColourSequence(c.Colour, ColourDepth::Bits8), c.Bits8) << c.Colour;
+        EXPECT_EQ(ColourSequence(c.Colour, ColourDepth::Bits4), c.Bits4) << c.Colour;
+    }
+    // Colours that show alike set their sequence once.
+    EXPECT_EQ(EncodeColouredLines(Lines({"ab"}), {0xFF0000, 0xFE0101}, TextEncoding::Utf8,
+                                  ColourDepth::Bits4),
+              "\x1b[91mab\x1b[0m\n");
 }
 
 TEST(HtmlPage, ParsesBackToTheSameText) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,4 +102,115 @@ TEST(ConvertBatch, TheProgressLineShowsTheCurrentPicturesPart) {
         EXPECT_EQ(ProgressLine(c.Index, c.Total, c.Done, c.Rows, c.Seconds, "big.jpg", c.Columns),
                   c.Line)
             << c.Index << "/" << c.Total << " " << c.Done << "/" << c.Rows;
+}
+
+// Web pages of several pictures: one document with a section for each on standard output, and
+// NAME.html files in a folder.
+TEST(ConvertBatch, SeveralWebPagesMakeOneDocument) {
+    const std::string folder = Folder("out");
+    const std::string one = RunCli(folder, "convert --html black.bmp").Out;
+    const CliRun both = RunCli(folder, "convert --html black.bmp white.bmp");
+    EXPECT_EQ(both.Code, 0);
+    const auto count = [&](const std::string& what) {
+        size_t found = 0;
+        for (size_t at = both.Out.find(what); at != std::string::npos;
+             at = both.Out.find(what, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("<!DOCTYPE html>"), 1u);
+    EXPECT_EQ(count("<section>"), 2u);
+    EXPECT_EQ(count("</html>"), 1u);
+    EXPECT_NE(both.Out.find("<h2>black.bmp</h2>\n<pre>\n"), std::string::npos);
+    EXPECT_EQ(both.Out.substr(both.Out.size() - 16), "</body>\n</html>\n");
+    // The first picture's text is the same in its section as on its own page.
+    const std::string text = one.substr(one.find("<pre>"), one.find("</pre>") - one.find("<pre>"));
+    EXPECT_NE(both.Out.find(text), std::string::npos);
+
+    EXPECT_EQ(RunCli(folder, "convert --html -d out black.bmp white.bmp").Code, 0);
+    EXPECT_EQ(ReadText(folder + "/out/black.html"), one);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/out/white.html"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/out/black.txt"));
+}
+
+// A reader that has gone away stops the batch at once, with one message: the pictures left
+// would go nowhere.
+TEST(ConvertBatch, AClosedStandardOutputStopsTheBatch) {
+    const std::string folder = Folder("sub");
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    close(out[0]); // nobody will read what is written
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        if (chdir(folder.c_str()) == 0)
+            execl(TESSARO_CLI, TESSARO_CLI, "convert", "black.bmp", "white.bmp", "black.bmp",
+                  static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(got));
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(said, "tessaro-cli: standard output: Broken pipe\n");
+}
+
+// A PNG picture is bytes for a file or a pipe; a terminal would show garbage.
+TEST(ConvertBatch, APngPictureIsNotWrittenToATerminal) {
+    const std::string folder = Folder("sub");
+    const CliRun piped = RunCli(folder, "convert --png - black.bmp");
+    EXPECT_EQ(piped.Code, 0);
+    EXPECT_EQ(piped.Out.substr(1, 3), "PNG");
+    if (!CommandAvailable("script"))
+        GTEST_SKIP() << "no script(1) to give the program a terminal";
+    int code = -1;
+    const std::string shown = RunCommand(
+        "cd " + ShellQuote(folder) + " && script -qec " +
+            ShellQuote(ShellQuote(TESSARO_CLI) + " convert --png - black.bmp") + " /dev/null",
+        code);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(shown.find("tessaro-cli: standard output is a terminal: a PNG picture would show "
+                         "as garbage (redirect it, or give --png FILE)"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("PNG\r"), std::string::npos);
+}
+
+// Pictures converted several at once come out as one at a time gives them: texts, errors and
+// their order, exit code, and a folder's files.
+TEST(ConvertBatch, SeveralAtOnceGiveWhatOneAtATimeGives) {
+    const std::string folder = Folder("sub");
+    WriteBytes(folder + "/photo.jpg", ReadText(TestData("jpeg/colour-420.jpg")));
+    WriteBytes(folder + "/broken.jpg", "\xFF\xD8\xFF\xE0 not a JPEG");
+    const std::string batch = "black.bmp photo.jpg missing.bmp white.bmp broken.jpg photo.jpg "
+                              "'' black.bmp photo.jpg";
+    for (const std::string& options :
+         {std::string(), std::string("--colour --columns 20"), std::string("--html")}) {
+        const CliRun one = RunCli(folder, "convert -j 1 " + options + " " + batch);
+        EXPECT_EQ(one.Code, 1);
+        EXPECT_NE(one.Err, "");
+        for (const char* jobs : {"-j 2", "--jobs=8", ""}) {
+            const CliRun several =
+                RunCli(folder, "convert " + std::string(jobs) + " " + options + " " + batch);
+            EXPECT_EQ(several.Out, one.Out) << jobs << " " << options;
+            EXPECT_EQ(several.Err, one.Err) << jobs << " " << options;
+            EXPECT_EQ(several.Code, one.Code) << jobs << " " << options;
+        }
+    }
+    EXPECT_EQ(RunCli(folder, "convert -j 1 -d one black.bmp photo.jpg white.bmp").Code, 0);
+    EXPECT_EQ(RunCli(folder, "convert -j 3 -d three black.bmp photo.jpg white.bmp").Code, 0);
+    for (const char* name : {"black.txt", "photo.txt", "white.txt"})
+        EXPECT_EQ(ReadText(folder + "/three/" + name), ReadText(folder + "/one/" + name)) << name;
+    EXPECT_EQ(RunCli(folder, "convert -j 0 black.bmp").Err,
+              "tessaro-cli: --jobs must be a whole number from 1 to 256\n"
+              "Try 'tessaro-cli convert --help' for more information.\n");
 }

@@ -120,6 +120,17 @@ TEST(ConvertRequest, RulesOfTheOptions) {
         {{"--columns", "-5"}, "--columns must be a whole number from 1 to 10000"},
         {{"--columns", "80", "--fit"},
          "--columns, --fit and --exact each choose the size; give one of them"},
+        {{"--height", "5", "--exact"},
+         "--columns, --fit and --exact each choose the size; give one of them"},
+        {{"--size", "80", "x"},
+         "--size takes WIDTHxHEIGHT in characters and lines, each from 1 to 10000 (as 80x24)"},
+        {{"--size", "0x5", "x"},
+         "--size takes WIDTHxHEIGHT in characters and lines, each from 1 to 10000 (as 80x24)"},
+        {{"--size", "8x5", "--columns", "3"},
+         "--size gives both sides; it does not go with --columns or --height"},
+        {{"--stretch", "--width", "9"},
+         "--stretch needs both sides of the box: --size WxH, --columns and --height, or --fit"},
+        {{"--height", "0"}, "--height must be a whole number from 1 to 10000"},
         {{"--ramp", "fancy"}, "unknown ramp 'fancy' (use courier, ascii or measured)"},
         {{"--ramp", "courier", "--chars", "ab"},
          "--chars makes a measured ramp; the courier ramp is fixed"},
@@ -161,7 +172,9 @@ TEST(OptionParser, TheHelpListsEveryOptionOfTheTable) {
     for (const CommandSpec* command : {&ToolCommand(), &ConvertCommand(), &CalibrateCommand()}) {
         const std::string help = HelpText(*command);
         for (const OptionSpec& option : command->Options) {
-            const std::string name = std::string("--") + option.Long;
+            const std::string name =
+                std::string("--") + option.Long +
+                (option.Alias != nullptr ? std::string(", --") + option.Alias : std::string());
             const std::string label =
                 option.Value == ValueKind::Required   ? name + " <" + option.ValueName + ">"
                 : option.Value == ValueKind::Optional ? "[=" + std::string(option.ValueName) + "]"

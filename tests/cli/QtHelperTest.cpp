@@ -66,7 +66,7 @@ TEST_F(QtHelper, ItsRowsAreThoseOfTheOwnDecoders) {
         const ConversionOptions& option = options[next++ % options.size()];
         const Outcome own = Attempt([&] { return ConvertNamedPicture(picture, option); });
         const Outcome helper = Attempt([&] {
-            const std::unique_ptr<TRowSource> rows = DecodeWithQt(picture, Bytes(picture));
+            const std::unique_ptr<RowSource> rows = DecodeWithQt(picture, Bytes(picture));
             return RunConversion(*rows, option);
         });
         EXPECT_EQ(helper.Error, own.Error) << picture;
@@ -84,7 +84,7 @@ TEST_F(QtHelper, ItsRefusalsAndItsDeathAreMessages) {
     const std::string folder = TempFolder();
     const auto decode = [](const std::string& name, const std::string& content) {
         return Attempt([&] {
-            const std::unique_ptr<TRowSource> rows =
+            const std::unique_ptr<RowSource> rows =
                 DecodeWithQt(name, ByteArray(content.begin(), content.end()));
             return RunConversion(*rows);
         });

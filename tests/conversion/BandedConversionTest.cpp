@@ -1,5 +1,6 @@
 #include "BandedConversion.h"
 #include "Bitmap.h"
+#include "BusyDrawing.h"
 #include "ConversionRun.h"
 #include "Exception.h"
 #include "GifImage.h"
@@ -132,42 +133,17 @@ TEST(BandedConversion, RefusesWhatTheWholePictureRefuses) {
     EXPECT_FALSE(ConvertInBands(bitmap, {}, result));
 }
 
-namespace {
-
-// Ellipses, boxes and text on a frame of several strips, scaled from the file's own units.
-ByteArray BusyDrawing(int width, int height) {
-    EmfWriter e(width, height);
-    ByteArray font;
-    for (int v : {1, -120, 0, 0, 0, 700})
-        PutLe(font, static_cast<uint32_t>(v), 4);
-    font.resize(font.size() + 8 + 64, 0);
-    e.AddBytes(EmfRecord::ExtCreateFontIndirectW, font).Add(EmfRecord::SelectObject, {1});
-    for (int i = 0; i < 300; ++i) {
-        const int x = (i * 7919) % (width - 400), y = (i * 104729) % (height - 400);
-        e.Add(EmfRecord::CreateBrushIndirect, {0, (i * 2654435761u) & 0xFFFFFF, 0})
-            .Add(EmfRecord::SelectObject, {2})
-            .Add(EmfRecord::Ellipse, {x, y, x + 397, y + 251})
-            .Add(EmfRecord::Rectangle, {x + 53, y + 87, x + 331, y + 389})
-            .Add(EmfRecord::DeleteObject, {2});
-    }
-    for (int i = 0; i < 12; ++i) {
-        ByteArray text;
-        for (int v :
-             {0, 0, width, height, 1, 0, 0, 37 + 170 * i, 463 * i + 29, 4, 76, 0, 0, 0, 0, 0, 0})
-            PutLe(text, static_cast<uint32_t>(v), 4);
-        for (char c : std::string("Tess"))
-            PutLe(text, static_cast<uint32_t>(c), 2);
-        e.AddBytes(EmfRecord::ExtTextOutW, text);
-    }
-    return e.Bytes();
-}
-
-} // namespace
-
 // Playing at another offset can round an edge the other way, so the whole drawing is made of
 // the same strips as a banded conversion: the window and the command line agree to the pixel.
 TEST(BandedConversion, AFrameOfSeveralStripsDrawsTheSameWholeAndInBands) {
-    const ByteArray bytes = BusyDrawing(2900, 5800);
+    BusyDrawingPlan plan;
+    plan.Width = 2900;
+    plan.Height = 5800;
+    plan.Shapes = 300;
+    plan.ShapeSize = 397;
+    plan.Texts = 12;
+    plan.FontHeight = -120;
+    const ByteArray bytes = BusyDrawing(plan);
     const auto whole = Load<TMetafile>(bytes);
     QImage image(whole->Width(), whole->Height(), QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -19,7 +19,7 @@ namespace {
 // Pixels and palette of every value, so that every cell gets its own grey.
 TBitmap NoiseBitmap(int width, int height, TPixelFormat format) {
     std::mt19937 random(static_cast<unsigned>(width * 131 + height * 7 + format));
-    TPixelStore store(width, height, format);
+    PixelStore store(width, height, format);
     for (uint8_t& byte : store.Bits)
         byte = static_cast<uint8_t>(random());
     for (TRGBQuad& entry : store.Palette)

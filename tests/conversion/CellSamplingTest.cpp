@@ -12,7 +12,7 @@
 namespace {
 
 TStringList TextOf(const TBitmap& bitmap) {
-    TBitmapRowSource rows(bitmap);
+    BitmapRowSource rows(bitmap);
     return ConvertRows(rows, 0);
 }
 

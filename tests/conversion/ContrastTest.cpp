@@ -46,7 +46,7 @@ TEST(ReferenceAdjustContrast, ChangesEachChannelOnItsOwnAndKeepsTheFourthByte) {
 
 TEST(ReferenceAdjustContrast, ReachesEveryPixelOfEitherOrientation) {
     for (bool topDown : {false, true}) {
-        TPixelStore store(9, 15, pf32bit, topDown);
+        PixelStore store(9, 15, pf32bit, topDown);
         for (uint8_t& b : store.Bits)
             b = 128;
         TBitmap bitmap;

@@ -184,7 +184,7 @@ TEST(ConversionRun, TheBitmapPathConvertsEveryKindTheJpegPathRefusesOthers) {
 namespace {
 
 // Keeps what a listener is handed, as the text's web page or picture would use it.
-class LineRecorder : public TLineListener {
+class LineRecorder : public LineListener {
 public:
     void Begin(int columns, int lines) override {
         Columns = columns;

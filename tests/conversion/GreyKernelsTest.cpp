@@ -29,7 +29,7 @@ std::vector<uint8_t> MixedRow(int width, int bytesPerPixel) {
 // channel value and every strength they take, and refuse the strengths they do not.
 TEST(GreyKernel, MatchesTheReferenceOnEveryValueAndStrength) {
     constexpr int Width = 4099;
-    for (TRowFormat format : {TRowFormat::Bgr24, TRowFormat::Bgrx32}) {
+    for (RowFormat format : {RowFormat::Bgr24, RowFormat::Bgrx32}) {
         const std::vector<uint8_t> row = MixedRow(Width, BytesPerPixel(format));
         for (int strength = 0; strength <= MaxContrastStrength; ++strength) {
             std::vector<uint16_t> fast(Width, 1000), reference(Width, 1000);
@@ -56,8 +56,8 @@ TEST(GreyKernel, IndexedRowsTakeTheirPaletteColours) {
         GreyKernel kernel(strength);
         kernel.SetPalette(palette);
         std::vector<uint16_t> fast(300, 7), reference(300, 7);
-        kernel.AddGreys(indices.data(), TRowFormat::Indexed8, 300, fast.data());
-        ReferenceAddGreys(indices.data(), TRowFormat::Indexed8, palette, 300,
+        kernel.AddGreys(indices.data(), RowFormat::Indexed8, 300, fast.data());
+        ReferenceAddGreys(indices.data(), RowFormat::Indexed8, palette, 300,
                           ReferenceContrastTable(strength), reference.data());
         EXPECT_EQ(fast, reference) << strength;
     }
@@ -67,7 +67,7 @@ TEST(GreyKernel, StretchesAsTheContrastTableSays) {
     // One pixel per case: 40 % pushes 127 down to 76 and 128 up to 179; 255 stays 255.
     const uint8_t row[] = {127, 127, 127, 128, 128, 128, 255, 255, 255, 0, 128, 255};
     uint16_t sums[4] = {};
-    GreyKernel(40).AddGreys(row, TRowFormat::Bgr24, 4, sums);
+    GreyKernel(40).AddGreys(row, RowFormat::Bgr24, 4, sums);
     EXPECT_EQ(sums[0], 76);
     EXPECT_EQ(sums[1], 179);
     EXPECT_EQ(sums[2], 255);

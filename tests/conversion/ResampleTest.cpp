@@ -47,7 +47,7 @@ TEST(Resample, FittedColumnsIsTheWidestThatKeepsToTheLines) {
 
 TEST(Resample, EveryTargetPixelsWeightsAddUpToTheDivisor) {
     for (auto [source, target] : {std::pair{3, 2}, {7, 7}, {6000, 560}, {5, 11}, {1, 4}, {4, 1}}) {
-        const auto taps = TRowResampler::MakeTaps(source, target);
+        const auto taps = RowResampler::MakeTaps(source, target);
         ASSERT_EQ(taps.First.size(), static_cast<size_t>(target) + 1);
         for (int i = 0; i < target; ++i) {
             uint64_t sum = 0;
@@ -60,7 +60,7 @@ TEST(Resample, EveryTargetPixelsWeightsAddUpToTheDivisor) {
         }
     }
     // Shrinking 3 to 2: each target pixel takes one source pixel whole and half of the middle.
-    const auto taps = TRowResampler::MakeTaps(3, 2);
+    const auto taps = RowResampler::MakeTaps(3, 2);
     EXPECT_EQ(taps.Divisor, 3u);
     ASSERT_EQ(taps.Taps.size(), 4u);
     EXPECT_EQ(taps.Taps[0].Weight, 2u);
@@ -127,7 +127,7 @@ TEST(Resample, EnlargingIsBilinearBetweenPixelCentres) {
 TEST(Resample, RowsComeOutInOrderAsSoonAsTheyAreComplete) {
     TBitmap noise = Noise(30, 40, 3);
     for (int height : {10, 40, 97}) {
-        TRowResampler resampler(30, 40, 8, height);
+        RowResampler resampler(30, 40, 8, height);
         int emitted = 0;
         std::vector<int> afterSourceRow;
         for (int y = 0; y < 40; ++y) {

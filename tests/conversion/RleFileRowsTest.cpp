@@ -1,13 +1,13 @@
 // A run-length BMP converted from its rows as they are decoded gives the loaded bitmap's text
 // and colours, whatever the data does (jumps, early ends of line or of the bitmap), and data the
 // loader refuses is left to the loader, with nothing reported on the way.
-#include "BandQueue.h"
 #include "BmpCodec.h"
 #include "BmpRows.h"
 #include "ConversionRun.h"
 #include "Exception.h"
 #include "FileDescriptor.h"
 #include "LittleEndian.h"
+#include "OverlappedRows.h"
 #include "Picture.h"
 #include "ReferenceConversion.h"
 #include "StreamedConversion.h"
@@ -90,7 +90,7 @@ std::vector<uint8_t> RowIndexes(int width, int row, int bits, size_t count) {
 
 // A run-length BMP of the data; palette entry 0, which skipped pixels show, is no black.
 ByteArray RleFile(int width, int height, int bits, const ByteArray& data) {
-    TPixelStore store(1, 1, bits == 4 ? pf4bit : pf8bit);
+    PixelStore store(1, 1, bits == 4 ? pf4bit : pf8bit);
     std::mt19937 random(static_cast<unsigned>(bits));
     for (TRGBQuad& entry : store.Palette)
         entry = TRGBQuad{static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
@@ -147,7 +147,7 @@ std::string LoadedText(const std::string& path, int columns) {
 }
 
 // Records what a conversion hands on, in order: "begin LINES" and the lines.
-class TRecorder : public TLineListener {
+class TRecorder : public LineListener {
 public:
     void Begin(int, int lines) override { Calls += "begin " + std::to_string(lines) + "\n"; }
     void Line(const std::string& text, const uint32_t* colours) override {
@@ -192,12 +192,12 @@ std::string StreamedText(const std::string& path, int columns, const std::string
 std::string OverlappedText(const std::string& path, int columns) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     const ByteArray bytes = ReadFileBytes(path);
-    std::optional<TBmpRowLayout> layout = PlanBmpRows(bytes.data(), bytes.size(), bytes.size());
+    std::optional<BmpRowLayout> layout = PlanBmpRows(bytes.data(), bytes.size(), bytes.size());
     if (file.Get() < 0 || !layout)
         return "no layout";
     return Outcome([&] {
-        TBmpFileRowSource rows(file.Get(), std::move(*layout));
-        TOverlappedRowSource ahead(rows, 2);
+        BmpFileRowSource rows(file.Get(), std::move(*layout));
+        OverlappedRowSource ahead(rows, 2);
         return RunConversion(ahead, Options(columns));
     });
 }

@@ -1,10 +1,10 @@
 #include "RowPipeline.h"
-#include "BandQueue.h"
 #include "BitmapRows.h"
 #include "BuiltinPicture.h"
 #include "ConversionRun.h"
 #include "Exception.h"
 #include "JpegImage.h"
+#include "OverlappedRows.h"
 #include "Picture.h"
 #include "ReferenceConversion.h"
 #include "TestPictures.h"
@@ -183,16 +183,16 @@ TEST(RowPipeline, ReadsThePictureInPlaceAndLeavesItAsItWas) {
 namespace {
 
 // A source of grey rows that counts what it is asked for and can fail at a given row.
-class TCountingSource : public TRowSource {
+class TCountingSource : public RowSource {
 public:
     TCountingSource(int width, int height, int failAt = -1)
         : FWidth(width), FHeight(height), FFailAt(failAt) {}
     int Width() const override { return FWidth; }
     int Height() const override { return FHeight; }
-    TRowFormat Format() const override { return TRowFormat::Bgr24; }
-    void ReadRows(int count, TRowBand& band) override {
+    RowFormat Format() const override { return RowFormat::Bgr24; }
+    void ReadRows(int count, RowBand& band) override {
         EXPECT_GE(count, 1);
-        EXPECT_LE(count, TRowBand::MaxRows);
+        EXPECT_LE(count, RowBand::MaxRows);
         EXPECT_LE(Delivered + count, FHeight);
         if (Progress != nullptr) {
             EXPECT_EQ(Progress->Rows, FHeight);
@@ -258,14 +258,14 @@ TEST(RowPipeline, ReportsTheRowsDoneAfterEveryBand) {
 
 TEST(OverlappedRowSource, HandsOverTheSameBandsAndTheErrorWhereItHappened) {
     const TBitmap bitmap = Gradient(50, 75, pf24bit);
-    TBitmapRowSource direct(bitmap), inner(bitmap);
-    TOverlappedRowSource overlapped(inner, 2);
+    BitmapRowSource direct(bitmap), inner(bitmap);
+    OverlappedRowSource overlapped(inner, 2);
     EXPECT_EQ(ConvertRows(overlapped, ConversionContrast).Text(),
               ConvertRows(direct, ConversionContrast).Text());
 
     for (int failAt : {0, 13, 14, 60}) {
         TCountingSource failing(15, 70, failAt);
-        TOverlappedRowSource ahead(failing, 3);
+        OverlappedRowSource ahead(failing, 3);
         try {
             ConvertRows(ahead, ConversionContrast);
             ADD_FAILURE() << failAt;
@@ -278,9 +278,9 @@ TEST(OverlappedRowSource, HandsOverTheSameBandsAndTheErrorWhereItHappened) {
 TEST(OverlappedRowSource, StopsReadingWhenTheConsumerGivesUp) {
     TCountingSource source(15, 14 * 40);
     {
-        TOverlappedRowSource ahead(source, 2);
-        TRowBand band;
-        ahead.ReadRows(TRowBand::MaxRows, band);
+        OverlappedRowSource ahead(source, 2);
+        RowBand band;
+        ahead.ReadRows(RowBand::MaxRows, band);
     } // joins a thread that waits for room in the queue
     EXPECT_LE(source.Delivered, 14 * 4);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Completes command lines with tessaro-cli's completion as bash-completion loads it, in a
-# folder holding moon.jpg, SUN.JPG, icon.ico, notes.txt and sub/, and checks the offers.
+# folder holding moon.jpg, SUN.JPG, icon.ico, scan.png, PAGE.TIFF, still.webp, notes.txt and
+# sub/, and checks the offers.
 #   complete.sh COMPLETION
 source /usr/share/bash-completion/bash_completion
 source "$1"
@@ -41,9 +42,16 @@ tessaro-cli --|--help --version|
 tessaro-cli convert --enc|--encoding|--measure
 tessaro-cli convert --encoding |utf-8 windows-1252|moon.jpg
 tessaro-cli convert --encoding=w|windows-1252|utf-8
-tessaro-cli convert |moon.jpg SUN.JPG icon.ico sub|notes.txt
+tessaro-cli convert |moon.jpg SUN.JPG icon.ico scan.png PAGE.TIFF still.webp sub|notes.txt
+tessaro-cli convert --colour-depth |24 8 4 auto|moon.jpg
+tessaro-cli convert --match |tone shape|moon.jpg
 tessaro-cli convert -o |notes.txt moon.jpg sub|
 tessaro-cli calibrate |list ramp table|moon.jpg
 tessaro-cli calibrate --|--measure --font --pixel-size|--output
 CASES
+# A family of several words is offered quoted, as one argument.
+grep -qxF 'Liberation\ Mono' <<<"$(offers 'tessaro-cli convert --font Liberation')" || {
+    echo "'--font Liberation': no offer 'Liberation\ Mono'"
+    failures=$((failures + 1))
+}
 exit $((failures > 0))

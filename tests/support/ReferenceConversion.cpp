@@ -54,13 +54,13 @@ ContrastTable ReferenceContrastTable(int strength) {
     return table;
 }
 
-void ReferenceAddGreys(const uint8_t* row, TRowFormat format, const TRGBQuad* palette, int width,
+void ReferenceAddGreys(const uint8_t* row, RowFormat format, const TRGBQuad* palette, int width,
                        const ContrastTable& table, uint16_t* columnSums) {
     const int step = BytesPerPixel(format);
     for (int x = 0; x < width; ++x) {
         const uint8_t* p = row + step * static_cast<ptrdiff_t>(x);
         unsigned b, g, r;
-        if (format == TRowFormat::Indexed8) {
+        if (format == RowFormat::Indexed8) {
             const TRGBQuad& c = palette[*p];
             b = c.Blue, g = c.Green, r = c.Red;
         } else {
@@ -131,11 +131,11 @@ TBitmap ReferenceResampleBitmap(const TBitmap& source, int width, int height) {
     if (!PictureSizeAllowed(width, height))
         PictureTooLarge("The scaled picture", width, height);
     TBitmap target(width, height, pf32bit);
-    TBitmapRowSource rows(source);
-    TResampledRowSource scaled(rows, width, height);
-    TRowBand band;
+    BitmapRowSource rows(source);
+    ResampledRowSource scaled(rows, width, height);
+    RowBand band;
     for (int y = 0; y < height; y += band.Count) {
-        scaled.ReadRows(std::min(TRowBand::MaxRows, height - y), band);
+        scaled.ReadRows(std::min(RowBand::MaxRows, height - y), band);
         for (int r = 0; r < band.Count; ++r)
             std::copy(band.Rows[r], band.Rows[r] + 4 * static_cast<size_t>(width),
                       target.ScanLine(y + r));

@@ -23,7 +23,7 @@ using ContrastTable = std::array<uint8_t, 256>;
 ContrastTable ReferenceContrastTable(int strength);
 
 /// The stretched grey of each pixel of a row through the table, added to `columnSums[x]`.
-void ReferenceAddGreys(const uint8_t* row, TRowFormat format, const TRGBQuad* palette, int width,
+void ReferenceAddGreys(const uint8_t* row, RowFormat format, const TRGBQuad* palette, int width,
                        const ContrastTable& table, uint16_t* columnSums);
 
 /// Makes the bitmap 32 bits per pixel and stretches every pixel in place, fourth bytes left

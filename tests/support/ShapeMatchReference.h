@@ -6,7 +6,7 @@
 
 #include <vector>
 
-/// The candidate whose score (see TShapeMatcher::Best) is least for the cell's `darkness`
+/// The candidate whose score (see ShapeMatcher::Best) is least for the cell's `darkness`
 /// (CellWidth * CellHeight values, 0..1) and wanted `tone`; the first of equal scores. Also
 /// gives each candidate's score.
 uint8_t ReferenceShapeChoice(const std::vector<ShapeCandidate>& candidates,

@@ -123,12 +123,14 @@ void Shapes(DeviceContext& dc, RecordReader& r, EmfRecord type) {
         break;
     }
     default:
-        break;
+        MisroutedRecord("shape", static_cast<uint32_t>(type));
     }
 }
 
 // Regions filled with a brush of their own or the current one.
 void Regions(DeviceContext& dc, RecordReader& r, EmfRecord type) {
+    if (type != EmfRecord::FillRgn && type != EmfRecord::PaintRgn)
+        MisroutedRecord("region", static_cast<uint32_t>(type));
     ReadBox(r);
     const uint32_t size = r.U32();
     if (type == EmfRecord::FillRgn) {
@@ -163,7 +165,7 @@ void Paths(DeviceContext& dc, EmfRecord type) {
         dc.AbortPath();
         break;
     default:
-        break;
+        MisroutedRecord("path", static_cast<uint32_t>(type));
     }
 }
 
@@ -188,8 +190,8 @@ void Text(DeviceContext& dc, const Record& record, RecordReader& r, bool wide) {
     dc.TextOut(x, y, text, dx, (options & EtoOpaque) ? &rect : nullptr);
 }
 
-// Text without advances; the clip box is left out when ETO_NO_RECT is set, and the
-// characters are bytes when ETO_SMALL_CHARS is.
+// Text without advances; the clip box is left out when EtoNoRect is set, and the
+// characters are bytes when EtoSmallChars is.
 void SmallText(DeviceContext& dc, const Record& record, RecordReader& r) {
     const QPointF p = ReadPoint(r);
     const uint32_t count = r.U32();
@@ -283,7 +285,7 @@ void Bitmaps(DeviceContext& dc, const Record& record, RecordReader& r, EmfRecord
         break;
     }
     default:
-        break;
+        MisroutedRecord("bitmap", static_cast<uint32_t>(type));
     }
 }
 

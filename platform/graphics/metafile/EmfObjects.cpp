@@ -68,7 +68,7 @@ void Objects(DeviceContext& dc, const Record& record, RecordReader& r, EmfRecord
         dc.CreateObject(r.U32(), OtherObject{});
         break;
     default:
-        break;
+        MisroutedRecord("object", static_cast<uint32_t>(type));
     }
 }
 

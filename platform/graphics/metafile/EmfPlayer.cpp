@@ -43,7 +43,7 @@ void Mapping(DeviceContext& dc, RecordReader& r, EmfRecord type) {
         break;
     }
     default:
-        break;
+        MisroutedRecord("mapping", static_cast<uint32_t>(type));
     }
 }
 
@@ -90,7 +90,7 @@ void Attributes(DeviceContext& dc, RecordReader& r, EmfRecord type) {
         dc.SelectClipPath(static_cast<int>(r.U32()));
         break;
     default:
-        break;
+        MisroutedRecord("attribute", static_cast<uint32_t>(type));
     }
 }
 

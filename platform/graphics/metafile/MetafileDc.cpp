@@ -13,15 +13,15 @@ constexpr double Pi = 3.14159265358979323846;
 // Millimetres per logical unit of the fixed map modes.
 double MmPerUnit(int mode) {
     switch (mode) {
-    case MM_LOMETRIC:
+    case MmLoMetric:
         return 0.1;
-    case MM_HIMETRIC:
+    case MmHiMetric:
         return 0.01;
-    case MM_LOENGLISH:
+    case MmLoEnglish:
         return 0.254;
-    case MM_HIENGLISH:
+    case MmHiEnglish:
         return 0.0254;
-    case MM_TWIPS:
+    case MmTwips:
         return 25.4 / 1440;
     default:
         return 1;
@@ -59,20 +59,20 @@ QTransform DeviceContext::PageTransform() const {
     const State& s = FState;
     double sx = 1, sy = 1;
     switch (s.MapMode) {
-    case MM_ANISOTROPIC:
-    case MM_ISOTROPIC: {
+    case MmAnisotropic:
+    case MmIsotropic: {
         const double wx = s.WindowExt.width() != 0 ? s.WindowExt.width() : 1;
         const double wy = s.WindowExt.height() != 0 ? s.WindowExt.height() : 1;
         sx = s.ViewportExt.width() / wx;
         sy = s.ViewportExt.height() / wy;
-        if (s.MapMode == MM_ISOTROPIC) {
+        if (s.MapMode == MmIsotropic) {
             const double scale = std::min(std::abs(sx), std::abs(sy));
             sx = std::copysign(scale, sx);
             sy = std::copysign(scale, sy);
         }
         break;
     }
-    case MM_TEXT:
+    case MmText:
         break;
     default:
         sx = MmPerUnit(s.MapMode) * FPixelsPerMm.width();
@@ -88,7 +88,7 @@ void DeviceContext::ApplyTransform() {
 }
 
 void DeviceContext::SetMapMode(int mode) {
-    if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
+    if (mode < MmText || mode > MmAnisotropic)
         return;
     FState.MapMode = mode;
     ApplyTransform();
@@ -125,16 +125,16 @@ void DeviceContext::SetWorldTransform(const QTransform& transform) {
 }
 void DeviceContext::ModifyWorldTransform(const QTransform& transform, int mode) {
     switch (mode) {
-    case 1: // MWT_IDENTITY
+    case MwtIdentity:
         FState.World = QTransform();
         break;
-    case 2: // MWT_LEFTMULTIPLY
+    case MwtLeftMultiply:
         FState.World = transform * FState.World;
         break;
-    case 3: // MWT_RIGHTMULTIPLY
+    case MwtRightMultiply:
         FState.World = FState.World * transform;
         break;
-    case 4: // MWT_SET
+    case MwtSet:
         FState.World = transform;
         break;
     default:

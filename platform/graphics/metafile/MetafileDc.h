@@ -21,29 +21,22 @@
 
 namespace metafile {
 
-enum MapMode {
-    MM_TEXT = 1,
-    MM_LOMETRIC,
-    MM_HIMETRIC,
-    MM_LOENGLISH,
-    MM_HIENGLISH,
-    MM_TWIPS,
-    MM_ISOTROPIC,
-    MM_ANISOTROPIC
-};
+/// The map modes, as the files number them: how logical units become device pixels.
+constexpr int MmText = 1, MmLoMetric = 2, MmHiMetric = 3, MmLoEnglish = 4, MmHiEnglish = 5,
+              MmTwips = 6, MmIsotropic = 7, MmAnisotropic = 8;
 
 /// A colour as metafiles store it: 0x00BBGGRR.
 QColor ColorRef(uint32_t value);
 
 struct BrushObject {
-    int Style = 0; // BS_SOLID, BS_NULL, BS_HATCHED, or a pattern when Pattern is set
+    int Style = 0; // BsSolid, BsNull, BsHatched, or a pattern when Pattern is set
     QColor Color = Qt::white;
     int Hatch = 0;
     QImage Pattern;    // in target pixels
     bool Mono = false; // a monochrome pattern: 0 bits take the text colour, 1 bits the background
 };
 struct PenObject {
-    int Style = 0; // PS_SOLID, PS_DASH, ... PS_NULL, with the PS_ENDCAP_* and PS_JOIN_* bits
+    int Style = 0; // solid, dashed, ... PsNull in the low bits, with the end cap and join bits
     double Width = 0;
     QColor Color = Qt::black;
     std::optional<BrushObject> Brush; // a geometric pen that paints with a hatch or pattern
@@ -65,14 +58,14 @@ struct RegionObject {
 struct OtherObject {};
 using GdiObject = std::variant<PenObject, BrushObject, FontObject, RegionObject, OtherObject>;
 
-/// How a new clip combines with the current one (RGN_AND ... RGN_COPY).
-enum RegionMode { RGN_AND = 1, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY };
+/// How a new clip combines with the current one, as the files number the modes.
+constexpr int RgnAnd = 1, RgnOr = 2, RgnXor = 3, RgnDiff = 4, RgnCopy = 5;
 
-/// Brush and pen styles both players read: BS_SOLID, BS_NULL, BS_HATCHED and PS_NULL.
+/// Brush and pen styles both players read.
 constexpr int BsSolid = 0, BsNull = 1, BsHatched = 2;
 constexpr int PsNull = 5;
 
-/// Raster operations that copy: SRCCOPY for blits, R2_COPYPEN for drawing.
+/// Raster operations that copy: one for blits, one for drawing.
 constexpr uint32_t SrcCopy = 0x00CC0020;
 constexpr int CopyPen = 13;
 
@@ -83,14 +76,17 @@ constexpr uint32_t EtoOpaque = 0x0002, EtoClipped = 0x0004;
 /// the bottom-up DIB, and the image reads top-down. Empty for a null image.
 QRectF DibSourceRect(const QImage& image, double x, double y, double width, double height);
 
+/// How ModifyWorldTransform combines a transform with the world transform.
+constexpr int MwtIdentity = 1, MwtLeftMultiply = 2, MwtRightMultiply = 3, MwtSet = 4;
+
 /// Where text stands relative to its reference point.
-enum TextAlign { TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24 };
+constexpr int TaUpdateCp = 1, TaRight = 2, TaCenter = 6, TaBottom = 8, TaBaseline = 24;
 
 class DeviceContext {
 public:
     /// Draws on `painter`, whose device must be a QImage; `base` maps the reference device's
     /// pixels onto it. `pixelsPerMm` is the reference device's resolution, which the fixed map
-    /// modes (MM_LOMETRIC ... MM_TWIPS) measure by. `picture` is the whole picture in the
+    /// modes (MmLoMetric ... MmTwips) measure by. `picture` is the whole picture in the
     /// target's pixels when the target is one strip of it (the target's own box when null): an
     /// unclipped picture and pattern brushes are laid out by it.
     /// `paintLeft`, when given, is how many pixels the drawing may still paint on the target;
@@ -130,14 +126,15 @@ public:
     void SetBkMode(int mode) { FState.BkOpaque = mode == 2; }
     void SetPolyFillMode(int mode) { FState.Winding = mode == 2; }
     void SetTextAlign(int align) { FState.TextAlign = align; }
-    /// R2_BLACK (1) ... R2_WHITE (16): how lines and fills combine with what is there.
+    /// 1 (black) ... 16 (white), CopyPen among them: how lines and fills combine with what is
+    /// there.
     void SetRop2(int mode);
 
     // Clipping. The clip is a region of target pixels: a change of mapping does not move it.
     void IntersectClipRect(const QRectF& box);
     void ExcludeClipRect(const QRectF& box);
     void OffsetClipRgn(QPointF offset);
-    /// Combines a region, in reference-device pixels, with the clip; no region with RGN_COPY
+    /// Combines a region, in reference-device pixels, with the clip; no region with RgnCopy
     /// removes the clip.
     void ExtSelectClipRgn(const std::optional<std::vector<QRectF>>& region, int mode);
     /// The region object `handle` becomes the clip; a handle of no region removes it.
@@ -192,7 +189,7 @@ public:
 
 private:
     struct State {
-        int MapMode = MM_TEXT;
+        int MapMode = MmText;
         QPointF WindowOrg{0, 0};
         QSizeF WindowExt{1, 1};
         QPointF ViewportOrg{0, 0};

@@ -101,7 +101,7 @@ QImage ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, 
     file.insert(file.end(), info, info + infoSize);
     file.insert(file.end(), bits, bits + bitsSize);
     try {
-        TPixelStore store;
+        PixelStore store;
         ReadBmp(file.data(), file.size(), store);
         TBitmap bitmap;
         bitmap.SetStore(std::move(store));

@@ -271,19 +271,19 @@ QRegion DeviceContext::TargetRegion(const std::vector<QRectF>& rects,
 void DeviceContext::CombineClip(const QRegion& region, int mode) {
     const QRegion current = FState.Clip ? *FState.Clip : QRegion(FPicture);
     switch (mode) {
-    case RGN_AND:
+    case RgnAnd:
         FState.Clip = current & region;
         break;
-    case RGN_OR:
+    case RgnOr:
         FState.Clip = current | region;
         break;
-    case RGN_XOR:
+    case RgnXor:
         FState.Clip = current ^ region;
         break;
-    case RGN_DIFF:
+    case RgnDiff:
         FState.Clip = current - region;
         break;
-    case RGN_COPY:
+    case RgnCopy:
         FState.Clip = region;
         break;
     default:
@@ -293,11 +293,11 @@ void DeviceContext::CombineClip(const QRegion& region, int mode) {
 }
 
 void DeviceContext::IntersectClipRect(const QRectF& box) {
-    CombineClip(TargetRegion({box}, FPainter.transform()), RGN_AND);
+    CombineClip(TargetRegion({box}, FPainter.transform()), RgnAnd);
 }
 
 void DeviceContext::ExcludeClipRect(const QRectF& box) {
-    CombineClip(TargetRegion({box}, FPainter.transform()), RGN_DIFF);
+    CombineClip(TargetRegion({box}, FPainter.transform()), RgnDiff);
 }
 
 void DeviceContext::OffsetClipRgn(QPointF offset) {
@@ -315,7 +315,7 @@ void DeviceContext::OffsetClipRgn(QPointF offset) {
 void DeviceContext::ExtSelectClipRgn(const std::optional<std::vector<QRectF>>& region, int mode) {
     if (region) {
         CombineClip(TargetRegion(*region, FBase), mode);
-    } else if (mode == RGN_COPY) {
+    } else if (mode == RgnCopy) {
         FState.Clip.reset();
         ApplyClip();
     }

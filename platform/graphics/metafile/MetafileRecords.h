@@ -9,10 +9,18 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace metafile {
 
 struct RecordTooShort : std::exception {};
+
+/// A player handed a record to the handler of another family: a fault of the player, never of
+/// the file, so it fails loudly instead of leaving the record undrawn.
+[[noreturn]] inline void MisroutedRecord(const char* family, uint32_t number) {
+    throw std::logic_error(std::string("record ") + std::to_string(number) + " is no " + family +
+                           " record");
+}
 
 inline uint16_t U16(const ByteArray& data, size_t at) {
     return ReadU16(data.data() + at);

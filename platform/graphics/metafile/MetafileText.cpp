@@ -46,19 +46,19 @@ void DeviceContext::TextOut(double x, double y, const QString& text, const std::
     else
         width = metrics.horizontalAdvance(text);
 
-    const bool updateCp = FState.TextAlign & TA_UPDATECP;
+    const bool updateCp = FState.TextAlign & TaUpdateCp;
     const QPointF origin = updateCp ? FState.Position : QPointF(x, y);
-    const int horizontal = FState.TextAlign & TA_CENTER;
+    const int horizontal = FState.TextAlign & TaCenter;
     double left = 0;
-    if (horizontal == TA_CENTER)
+    if (horizontal == TaCenter)
         left -= width / 2;
-    else if (horizontal == TA_RIGHT)
+    else if (horizontal == TaRight)
         left -= width;
     double top = 0;
-    const int vertical = FState.TextAlign & TA_BASELINE;
-    if (vertical == TA_BASELINE)
+    const int vertical = FState.TextAlign & TaBaseline;
+    if (vertical == TaBaseline)
         top -= metrics.ascent();
-    else if (vertical == TA_BOTTOM)
+    else if (vertical == TaBottom)
         top -= metrics.height();
 
     if (opaqueRect != nullptr) {
@@ -87,7 +87,7 @@ void DeviceContext::TextOut(double x, double y, const QString& text, const std::
     FPainter.restore();
     if (updateCp) {
         const double logical = width / std::max(1e-9, scaleX) * (t.m11() < 0 ? -1 : 1);
-        FState.Position.rx() += horizontal == TA_RIGHT ? -logical : logical;
+        FState.Position.rx() += horizontal == TaRight ? -logical : logical;
     }
 }
 

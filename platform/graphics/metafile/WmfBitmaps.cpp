@@ -131,7 +131,7 @@ void Bitmaps(DeviceContext& dc, RecordReader& r, WmfRecord function) {
         break;
     }
     default:
-        break;
+        MisroutedRecord("bitmap", static_cast<uint32_t>(function));
     }
 }
 

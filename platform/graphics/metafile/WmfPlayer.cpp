@@ -68,7 +68,7 @@ void Mapping(DeviceContext& dc, RecordReader& r, WmfRecord function) {
         dc.OffsetWindowOrg(ReadPoint(r));
         break;
     default:
-        break;
+        MisroutedRecord("mapping", static_cast<uint32_t>(function));
     }
 }
 
@@ -114,7 +114,7 @@ void Attributes(DeviceContext& dc, RecordReader& r, WmfRecord function) {
         dc.FillRegionObject(r.U16());
         break;
     default:
-        break;
+        MisroutedRecord("attribute", static_cast<uint32_t>(function));
     }
 }
 
@@ -157,7 +157,7 @@ void Objects(DeviceContext& dc, RecordReader& r, WmfRecord function) {
         dc.CreateObject(dc.FreeHandle(), OtherObject{});
         break;
     default:
-        break;
+        MisroutedRecord("object", static_cast<uint32_t>(function));
     }
 }
 
@@ -212,7 +212,7 @@ void Shapes(DeviceContext& dc, RecordReader& r, WmfRecord function) {
         break;
     }
     default:
-        break;
+        MisroutedRecord("shape", static_cast<uint32_t>(function));
     }
 }
 
@@ -224,6 +224,8 @@ void Text(DeviceContext& dc, RecordReader& r, WmfRecord function) {
         dc.TextOut(p.x(), p.y(), text);
         return;
     }
+    if (function != WmfRecord::ExtTextOut)
+        MisroutedRecord("text", static_cast<uint32_t>(function));
     const QPointF p = ReadPoint(r);
     const size_t count = static_cast<uint16_t>(r.I16());
     const uint16_t options = r.U16();
@@ -320,7 +322,7 @@ void PlayWmf(const ByteArray& data, const MetafileInfo& info, QImage& band, int 
     DeviceContext dc(painter, QTransform::fromTranslate(0, -top), QSizeF(96 / 25.4, 96 / 25.4), {},
                      &paintLeft);
     // The records' window is mapped onto the whole picture.
-    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetMapMode(MmAnisotropic);
     dc.SetWindowOrg(info.ReferenceBox.topLeft());
     dc.SetWindowExt(info.ReferenceBox.size());
     dc.SetViewportOrg({0, 0});

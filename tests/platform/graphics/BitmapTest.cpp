@@ -24,7 +24,7 @@ TEST(Bitmap, RowsAreBottomUpUnlessLoadedTopDown) {
     EXPECT_LT(bitmap.ScanLine(1) - bitmap.ScanLine(0), 0);
     EXPECT_EQ(bitmap.ScanLine(0) - bitmap.ScanLine(1), 16);
 
-    TPixelStore topDown(4, 3, pf32bit, true);
+    PixelStore topDown(4, 3, pf32bit, true);
     TBitmap loaded;
     loaded.SetStore(std::move(topDown));
     EXPECT_EQ(loaded.ScanLine(1) - loaded.ScanLine(0), 16);

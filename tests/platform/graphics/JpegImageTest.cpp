@@ -50,7 +50,7 @@ TEST(JpegImage, GreyscaleBecomes236EvenlySpacedGreys) {
 // conversion decodes the same way.
 TEST(JpegImage, ColourFilesQuantiseTo236ColoursWhenAsked) {
     TPicture picture;
-    picture.LoadFromFile(TestData("jpeg/colour-444.jpg"), TDecodeOptions{true});
+    picture.LoadFromFile(TestData("jpeg/colour-444.jpg"), DecodeOptions{true});
     TJPEGImage copy;
     copy.Assign(*picture.Graphic());
     const TBitmap& bitmap = copy.Bitmap();
@@ -173,11 +173,11 @@ TEST(JpegImage, TheScreenImageShowsTheDecodedRowsInPlace) {
 namespace {
 
 // Every row of a source, or its error, as text to compare.
-std::string Decoded(TJpegRowSource& source) {
+std::string Decoded(JpegRowSource& source) {
     std::string rows = std::to_string(source.Width()) + "x" + std::to_string(source.Height());
-    TRowBand band;
+    RowBand band;
     for (int y = 0; y < source.Height(); y += band.Count) {
-        source.ReadRows(std::min(TRowBand::MaxRows, source.Height() - y), band);
+        source.ReadRows(std::min(RowBand::MaxRows, source.Height() - y), band);
         for (int r = 0; r < band.Count; ++r)
             rows.append(reinterpret_cast<const char*>(band.Rows[r]),
                         static_cast<size_t>(source.Width()) * BytesPerPixel(source.Format()));
@@ -187,7 +187,7 @@ std::string Decoded(TJpegRowSource& source) {
 
 template <class Open> std::string DecodedOrError(Open open) {
     try {
-        TJpegRowSource source = open();
+        JpegRowSource source = open();
         return Decoded(source);
     } catch (const Exception& error) {
         return "error: " + error.Explanation();
@@ -223,10 +223,10 @@ TEST(JpegDecoder, AFileReadInBlocksDecodesAsItsBytes) {
     for (const std::string& path : files) {
         const ByteArray bytes = ReadFileBytes(path);
         const std::string expected =
-            DecodedOrError([&] { return TJpegRowSource(bytes.data(), bytes.size(), false); });
+            DecodedOrError([&] { return JpegRowSource(bytes.data(), bytes.size(), false); });
         const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_GE(file.Get(), 0) << path;
-        EXPECT_EQ(DecodedOrError([&] { return TJpegRowSource(file.Get(), false); }), expected)
+        EXPECT_EQ(DecodedOrError([&] { return JpegRowSource(file.Get(), false); }), expected)
             << path;
     }
 }

@@ -68,14 +68,14 @@ ByteArray EncodeJpeg(const EncodeSettings& settings) {
     return bytes;
 }
 
-size_t RowBytes(const TRowSource& source) {
+size_t RowBytes(const RowSource& source) {
     return static_cast<size_t>(source.Width()) * BytesPerPixel(source.Format());
 }
 
 // Every row a source gives, as a reader asks for them, then its error if it fails.
-std::string Rows(TRowSource& source) {
+std::string Rows(RowSource& source) {
     std::string rows = std::to_string(source.Width()) + "x" + std::to_string(source.Height());
-    TRowBand band;
+    RowBand band;
     try {
         for (int y = 0; y < source.Height(); y += band.Count) {
             source.ReadRows(NextBandRows(source.Height(), y, false), band);
@@ -106,7 +106,7 @@ std::string Difference(const std::string& got, const std::string& expected) {
 // One decompressor's rows, or its error when it does not start.
 std::string OneDecoder(const ByteArray& bytes) {
     try {
-        TJpegRowSource source(bytes.data(), bytes.size(), false);
+        JpegRowSource source(bytes.data(), bytes.size(), false);
         return Rows(source);
     } catch (const Exception& error) {
         return " error: " + error.Explanation();
@@ -117,9 +117,9 @@ std::string OneDecoder(const ByteArray& bytes) {
 // that it also waits for the reader.
 std::string TwoDecoders(const ByteArray& bytes, int split) {
     try {
-        TJpegRowSource first(bytes.data(), bytes.size(), false);
-        const size_t twoBands = 2 * TRowBand::MaxRows * RowBytes(first);
-        TJpegSplitRowSource source(first, first.Twin(), split, twoBands);
+        JpegRowSource first(bytes.data(), bytes.size(), false);
+        const size_t twoBands = 2 * RowBand::MaxRows * RowBytes(first);
+        JpegSplitRowSource source(first, first.Twin(), split, twoBands);
         return Rows(source);
     } catch (const Exception& error) {
         return " error: " + error.Explanation();
@@ -130,7 +130,7 @@ std::string TwoDecoders(const ByteArray& bytes, int split) {
 // or the error.
 std::string DecodedStore(const ByteArray& bytes, int split) {
     try {
-        const TPixelStore store = DecodeJpeg(bytes.data(), bytes.size(), false, 1, split);
+        const PixelStore store = DecodeJpeg(bytes.data(), bytes.size(), false, 1, split);
         return std::string(store.Bits.begin(), store.Bits.end());
     } catch (const Exception& error) {
         return " error: " + error.Explanation();
@@ -196,7 +196,7 @@ TEST(JpegSplitRows, TwoDecompressorsGiveTheBytesOfOne) {
         int height = 0;
         bool shared = false;
         try {
-            const TJpegRowSource probe(bytes.data(), bytes.size(), false);
+            const JpegRowSource probe(bytes.data(), bytes.size(), false);
             height = probe.Height();
             shared = probe.RowsCanBeShared();
         } catch (const Exception&) {
@@ -242,10 +242,10 @@ TEST(JpegSplitRows, TwoDecompressorsShareAnOpenFile) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_GE(file.Get(), 0);
     ASSERT_EQ(::lseek(file.Get(), 4, SEEK_SET), 4);
-    TJpegRowSource first(file.Get(), false);
-    std::unique_ptr<TJpegRowSource> second = first.Twin();
+    JpegRowSource first(file.Get(), false);
+    std::unique_ptr<JpegRowSource> second = first.Twin();
     ASSERT_NE(second, nullptr);
-    TJpegSplitRowSource source(first, std::move(second), 238);
+    JpegSplitRowSource source(first, std::move(second), 238);
     EXPECT_EQ(Difference(Rows(source), OneDecoder(bytes)), "");
 
     // A pipe is read once: no second decompressor.
@@ -253,7 +253,7 @@ TEST(JpegSplitRows, TwoDecompressorsShareAnOpenFile) {
     ASSERT_EQ(::pipe(ends), 0);
     const FileDescriptor reader(ends[0]), writer(ends[1]);
     ASSERT_EQ(::write(writer.Get(), bytes.data(), 4096), 4096);
-    const TJpegRowSource piped(reader.Get(), false);
+    const JpegRowSource piped(reader.Get(), false);
     EXPECT_EQ(piped.Twin(), nullptr);
 }
 
@@ -262,7 +262,7 @@ TEST(JpegSplitRows, TwoDecompressorsShareAnOpenFile) {
 // group, and the first decompressor keeps the larger share.
 TEST(JpegSplitRows, OnlyLargeUnditheredPicturesOfOneScanAreSplit) {
     const ByteArray large = EncodeJpeg({2000, 1201, 3});
-    const TJpegRowSource rows(large.data(), large.size(), false);
+    const JpegRowSource rows(large.data(), large.size(), false);
     for (JpegSplitUse use : {JpegSplitUse::Decoding, JpegSplitUse::Converting}) {
         const int split = JpegSplitRow(rows, use, 2);
         EXPECT_EQ(split % 112, 0);
@@ -271,15 +271,15 @@ TEST(JpegSplitRows, OnlyLargeUnditheredPicturesOfOneScanAreSplit) {
         EXPECT_EQ(JpegSplitRow(rows, use, 1), 0);
     }
     const ByteArray small = EncodeJpeg({700, 467, 3});
-    EXPECT_EQ(JpegSplitRow(TJpegRowSource(small.data(), small.size(), false),
-                           JpegSplitUse::Converting, 2),
-              0);
+    EXPECT_EQ(
+        JpegSplitRow(JpegRowSource(small.data(), small.size(), false), JpegSplitUse::Converting, 2),
+        0);
     const ByteArray progressive = EncodeJpeg({2000, 1201, 3, 2, 2, 0, true});
     const ByteArray grey = EncodeJpeg({2000, 1201, 1, 1, 1});
     for (const ByteArray* bytes : {&progressive, &grey, &large}) {
         // Quantised colours are dithered across rows like greyscale.
         const bool quantise = bytes == &large;
-        const TJpegRowSource source(bytes->data(), bytes->size(), quantise);
+        const JpegRowSource source(bytes->data(), bytes->size(), quantise);
         EXPECT_FALSE(source.RowsCanBeShared());
         EXPECT_EQ(JpegSplitRow(source, JpegSplitUse::Converting, 2), 0);
     }
@@ -290,10 +290,10 @@ TEST(JpegSplitRows, OnlyLargeUnditheredPicturesOfOneScanAreSplit) {
 TEST(JpegSplitRows, AReaderMayStopAnywhere) {
     const ByteArray bytes = EncodeJpeg({400, 300, 3});
     for (int bands : {0, 1, 10, 15}) {
-        TJpegRowSource first(bytes.data(), bytes.size(), false);
-        TJpegSplitRowSource source(first, first.Twin(), 140, 1);
-        TRowBand band;
+        JpegRowSource first(bytes.data(), bytes.size(), false);
+        JpegSplitRowSource source(first, first.Twin(), 140, 1);
+        RowBand band;
         for (int i = 0; i < bands; ++i)
-            source.ReadRows(TRowBand::MaxRows, band);
+            source.ReadRows(RowBand::MaxRows, band);
     }
 }

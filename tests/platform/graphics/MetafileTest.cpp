@@ -1,13 +1,17 @@
 #include "Metafile.h"
 #include "Bitmap.h"
+#include "EmfRecords.h"
 #include "Exception.h"
 #include "Limits.h"
 #include "MetafileWriters.h"
 #include "TestPictures.h"
+#include "WmfRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <cstring>
+#include <functional>
 #include <random>
 
 using metafile::EmfRecord;
@@ -445,4 +449,52 @@ TEST(Emf, AnsiTextIsWindows1252LikeWmfText) {
     const QImage ansi = draw(EmfRecord::ExtTextOutA, {0x80, 0x99});
     EXPECT_EQ(ansi, draw(EmfRecord::ExtTextOutW, {0x20AC, 0x2122}));
     EXPECT_NE(ansi, draw(EmfRecord::ExtTextOutW, {0x80, 0x99}));
+}
+
+// The players route each record once, by its number, to the handler of its family; every
+// record they name reaches a handler that takes it (a record of any other number is skipped),
+// so a zeroed record of every number plays without a misrouting.
+TEST(Metafile, EveryRecordNumberPlaysOrIsSkipped) {
+    EmfWriter emf(20, 20);
+    for (uint32_t type = 2; type < 300; ++type)
+        if (type != static_cast<uint32_t>(EmfRecord::Eof))
+            emf.AddBytes(static_cast<EmfRecord>(type), ByteArray(96, 0));
+    EXPECT_NO_THROW(Play(emf.Bytes()));
+    WmfWriter wmf(20, 20);
+    for (uint32_t function = 1; function < 0x10000; ++function)
+        wmf.AddBytes(static_cast<WmfRecord>(function), ByteArray(32, 0));
+    EXPECT_NO_THROW(Play(wmf.Bytes()));
+}
+
+// A handler given a record of another family fails loudly rather than draw nothing.
+TEST(Metafile, ARecordRoutedToTheWrongFamilyFails) {
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    metafile::DeviceContext dc(painter, QTransform());
+    const ByteArray zeros(96, 0);
+    metafile::RecordReader r(zeros.data(), zeros.size());
+    const metafile::emf::Record record{static_cast<uint32_t>(EmfRecord::Ellipse), zeros.data(),
+                                       zeros.size()};
+    const std::pair<std::string, std::function<void()>> wrong[] = {
+        {"record 42 is no path record", [&] { metafile::emf::Paths(dc, EmfRecord::Ellipse); }},
+        {"record 42 is no object record",
+         [&] { metafile::emf::Objects(dc, record, r, EmfRecord::Ellipse); }},
+        {"record 42 is no bitmap record",
+         [&] { metafile::emf::Bitmaps(dc, record, r, EmfRecord::Ellipse); }},
+        {"record 42 is no region record",
+         [&] { metafile::emf::Regions(dc, r, EmfRecord::Ellipse); }},
+        {"record 37 is no shape record",
+         [&] { metafile::emf::Shapes(dc, r, EmfRecord::SelectObject); }},
+        {"record 1048 is no bitmap record",
+         [&] { metafile::wmf::Bitmaps(dc, r, WmfRecord::Ellipse); }},
+    };
+    for (const auto& [message, play] : wrong) {
+        r.Seek(0);
+        try {
+            play();
+            ADD_FAILURE() << "no failure for " << message;
+        } catch (const std::logic_error& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
 }

@@ -1,8 +1,8 @@
-#include "BandQueue.h"
+#include "OverlappedRows.h"
 
 #include <algorithm>
 
-TOverlappedRowSource::TOverlappedRowSource(TRowSource& inner, int depth)
+OverlappedRowSource::OverlappedRowSource(RowSource& inner, int depth)
     : FInner(inner), FWidth(inner.Width()), FHeight(inner.Height()), FFormat(inner.Format()),
       FBottomUp(inner.BottomUp()), FPalette(inner.Palette()),
       FBands(static_cast<size_t>(std::max(depth, 2))) {
@@ -11,7 +11,7 @@ TOverlappedRowSource::TOverlappedRowSource(TRowSource& inner, int depth)
     FThread = std::thread([this] { Produce(); });
 }
 
-TOverlappedRowSource::~TOverlappedRowSource() {
+OverlappedRowSource::~OverlappedRowSource() {
     {
         std::lock_guard<std::mutex> hold(FLock);
         FStop = true;
@@ -20,7 +20,7 @@ TOverlappedRowSource::~TOverlappedRowSource() {
     FThread.join();
 }
 
-void TOverlappedRowSource::Produce() {
+void OverlappedRowSource::Produce() {
     for (int y = 0; y < FHeight;) {
         const int count = NextBandRows(FHeight, y, FBottomUp);
         size_t index;
@@ -49,7 +49,7 @@ void TOverlappedRowSource::Produce() {
     }
 }
 
-void TOverlappedRowSource::ReadRows(int count, TRowBand& band) {
+void OverlappedRowSource::ReadRows(int count, RowBand& band) {
     std::unique_lock<std::mutex> hold(FLock);
     if (FHanding) {
         FFree.push_back(FHanded);
@@ -62,7 +62,7 @@ void TOverlappedRowSource::ReadRows(int count, TRowBand& band) {
     FHanded = FFull.front();
     FFull.pop_front();
     FHanding = true;
-    const TRowBand& ready = FBands[FHanded];
+    const RowBand& ready = FBands[FHanded];
     std::copy_n(ready.Rows, ready.Count, band.Rows);
     band.Count = std::min(ready.Count, count);
 }

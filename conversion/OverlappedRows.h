@@ -11,34 +11,34 @@
 #include <thread>
 #include <vector>
 
-class TOverlappedRowSource : public TRowSource {
+class OverlappedRowSource : public RowSource {
 public:
     /// Starts reading `inner` at once, at most `depth` bands ahead of the consumer. The consumer
     /// asks for the bands NextBandRows gives, as ConvertRows does.
-    explicit TOverlappedRowSource(TRowSource& inner, int depth = 4);
+    explicit OverlappedRowSource(RowSource& inner, int depth = 4);
     /// Stops the reading thread (after the band it is reading) and waits for it.
-    ~TOverlappedRowSource() override;
-    TOverlappedRowSource(const TOverlappedRowSource&) = delete;
-    TOverlappedRowSource& operator=(const TOverlappedRowSource&) = delete;
+    ~OverlappedRowSource() override;
+    OverlappedRowSource(const OverlappedRowSource&) = delete;
+    OverlappedRowSource& operator=(const OverlappedRowSource&) = delete;
 
     int Width() const override { return FWidth; }
     int Height() const override { return FHeight; }
-    TRowFormat Format() const override { return FFormat; }
+    RowFormat Format() const override { return FFormat; }
     const TRGBQuad* Palette() const override { return FPalette; }
     bool BottomUp() const override { return FBottomUp; }
     /// The next band as the reading thread left it; the source's error once the bands read
     /// before it have been handed out.
-    void ReadRows(int count, TRowBand& band) override;
+    void ReadRows(int count, RowBand& band) override;
 
 private:
     void Produce();
 
-    TRowSource& FInner;
+    RowSource& FInner;
     const int FWidth, FHeight;
-    const TRowFormat FFormat;
+    const RowFormat FFormat;
     const bool FBottomUp;
     const TRGBQuad* const FPalette;
-    std::vector<TRowBand> FBands;
+    std::vector<RowBand> FBands;
     std::deque<size_t> FFree, FFull; // indices into FBands
     size_t FHanded = 0;
     bool FHanding = false; // FHanded is with the consumer
