@@ -216,6 +216,24 @@ TEST(JpegSplitRows, TwoDecompressorsGiveTheBytesOfOne) {
     EXPECT_GT(failing, 0); // files that fail after some rows are among them
 }
 
+// A picture large enough to be split, at the rows the program chooses, with the second
+// decompressor holding its whole share or waiting for the reader after a few bands.
+TEST(JpegSplitRows, ALargePictureSplitWhereTheProgramSplitsIt) {
+    const ByteArray bytes = EncodeJpeg({2000, 1201, 3, 2, 1});
+    const std::string expected = OneDecoder(bytes);
+    for (JpegSplitUse use : {JpegSplitUse::Decoding, JpegSplitUse::Converting}) {
+        JpegRowSource first(bytes.data(), bytes.size(), false);
+        const int split = JpegSplitRow(first, use, 2);
+        ASSERT_GT(split, 0);
+        for (size_t ahead : {JpegSplitAheadBytes, size_t{5} << 20}) {
+            JpegRowSource reader(bytes.data(), bytes.size(), false);
+            JpegSplitRowSource source(reader, reader.Twin(), split, ahead);
+            EXPECT_EQ(Difference(Rows(source), expected), "") << split << " " << ahead;
+        }
+    }
+    EXPECT_EQ(Difference(DecodedStore(bytes, -1), DecodedStore(bytes, 0)), "");
+}
+
 // The window's picture is decoded by two decompressors into one store, with the bytes and the
 // error one decompressor gives.
 TEST(JpegSplitRows, APictureDecodedInTwoHalvesIsTheWholeDecode) {
