@@ -1,5 +1,7 @@
 #include "ArtText.h"
 
+#include <stdexcept>
+
 std::string PageTitle(const std::string& picture) {
     if (picture.empty())
         return "Tessaro";
@@ -56,8 +58,12 @@ void ArtTextEncoder::Line(const std::string& text, const uint32_t* colours) {
 }
 
 std::string ArtTextEncoder::Finish(const ConversionResult& result) {
-    if (!Complete() || (!FPage && !FColours))
-        return EncodeArtText(result, FColours, FPage ? &*FPage : nullptr, FEncoding, FDepth);
+    // Plain text is made at once; the other kinds came line by line, as every conversion hands
+    // on its lines.
+    if (!FPage && !FColours)
+        return EncodeArtText(result, FColours, nullptr, FEncoding, FDepth);
+    if (!Complete())
+        throw std::logic_error("the conversion did not hand on every line of the text");
     if (FPage)
         FText += PageTail(*FPage);
     return std::move(FText);

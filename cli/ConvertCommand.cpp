@@ -15,6 +15,8 @@
 #include "Terminal.h"
 #include "TextWriters.h"
 
+#include <stdexcept>
+
 #include <cerrno>
 #include <optional>
 #include <sys/stat.h>
@@ -57,12 +59,13 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
         if (listens)
             conversion.Listener = textMaker.get();
     }
-    const ConversionResult result = picture.empty() ? ConvertBuiltinPicture(conversion)
-                                                    : ConvertNamedPicture(picture, conversion);
+    const ConversionResult result = picture.empty()
+                                        ? ConvertBuiltinPicture(conversion)
+                                        : ConvertNamedPicture(picture, conversion, options.Upright);
     if (!pictureMaker)
         return textMaker->Finish(result);
     if (!pictureMaker->Complete())
-        pictureMaker->Add(result.Lines, result.Colours);
+        throw std::logic_error("the conversion did not hand on every line of the picture");
     return pictureMaker->Finish();
 }
 

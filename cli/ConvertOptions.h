@@ -14,6 +14,9 @@ struct ConvertOptions {
     std::string OutputPath;   // -o: one file for the one picture
     std::string OutputFolder; // -d: FOLDER/NAME.txt for each picture
     TextEncoding Encoding = TextEncoding::Utf8;
-    int Jobs = 1;   // --jobs: pictures converted at once
+    int Jobs = 1; // --jobs: pictures converted at once
+    /// --orientation auto: pictures turned upright as their camera recorded (EXIF); stored:
+    /// as the file stores them, as the window shows them.
+    bool Upright = true;
     ArtOptions Art; // columns, ramp, colour, web page or picture output
 };

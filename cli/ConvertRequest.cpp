@@ -210,6 +210,11 @@ std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) 
     if (const std::string* encoding = line.Value(OptionId::Encoding))
         if (!ParseEncoding(*encoding, options.Encoding))
             return "unknown encoding '" + *encoding + "' (use utf-8 or windows-1252)";
+    if (const std::string* orientation = line.Value(OptionId::Orientation)) {
+        if (*orientation != "auto" && *orientation != "stored")
+            return "unknown orientation '" + *orientation + "' (use auto or stored)";
+        options.Upright = *orientation == "auto";
+    }
     options.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (const std::string* jobs = line.Value(OptionId::Jobs)) {
         const OptionSpec& spec = OptionOf(ConvertCommand(), OptionId::Jobs);

@@ -71,6 +71,9 @@ const CommandSpec& ConvertCommand() {
              "Convert up to N pictures at once (default: one for each processor); their texts "
              "and errors still come in the order given.",
              1, MaxJobs},
+            {OptionId::Orientation, 0, "orientation", nullptr, ValueKind::Required, "HOW",
+             "auto (default: a photo turned upright as its camera recorded it, in its EXIF "
+             "data) or stored (as the file stores it, as the window program shows it)."},
             {OptionId::Columns, 0, "columns", "width", ValueKind::Required, "N",
              "Scale the picture to N characters a line, aspect kept.", 1, MaxColumns},
             {OptionId::Height, 0, "height", nullptr, ValueKind::Required, "N",

@@ -13,6 +13,7 @@ enum class OptionId {
     Directory,
     Encoding,
     Jobs,
+    Orientation,
     Columns,
     Height,
     Size,

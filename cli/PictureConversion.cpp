@@ -2,6 +2,7 @@
 
 #include "BuiltinPicture.h"
 #include "Exception.h"
+#include "ExifOrientation.h"
 #include "FileDescriptor.h"
 #include "PictureInput.h"
 #include "PictureKind.h"
@@ -17,6 +18,9 @@ namespace {
 
 // Enough of the start to tell every kind by its signature.
 constexpr size_t SignatureBytes = 64;
+// A camera's EXIF data, which holds the orientation, is at most one 64 KB segment, near the
+// start.
+constexpr size_t OrientationBytes = 128 * 1024;
 
 SniffedKind KindOfFile(int fd) {
     ByteArray head(SignatureBytes);
@@ -37,34 +41,56 @@ std::optional<ConversionResult> ConvertBmpBytes(const ByteArray& bytes,
     return ConvertBmpRows(file.Get(), options);
 }
 
+ConversionOptions Upright(const ConversionOptions& options, const uint8_t* head, size_t size) {
+    ConversionOptions upright = options;
+    upright.Orientation = JpegOrientation(head, size);
+    return upright;
+}
+
 } // namespace
 
 ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& bytes,
-                                     const ConversionOptions& options) {
+                                     const ConversionOptions& options, bool upright) {
     const PictureKind kind = SniffPictureKind(bytes).Kind;
     if (kind == PictureKind::Jpeg)
-        return StreamJpegBytes(bytes, options);
+        return StreamJpegBytes(bytes, upright ? Upright(options, bytes.data(),
+                                                        std::min(bytes.size(), OrientationBytes))
+                                              : options);
     if (kind == PictureKind::Bitmap)
         if (std::optional<ConversionResult> result = ConvertBmpBytes(bytes, options))
             return *std::move(result);
-    const std::unique_ptr<RowSource> rows = DecodeWithQt(name, bytes);
+    const std::unique_ptr<RowSource> rows = DecodeWithQt(name, bytes, upright);
     return RunConversion(*rows, options);
 }
 
-ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options) {
-    if (name == StandardInputName)
-        return ConvertPictureBytes({}, ReadPictureBytes(name), options);
+ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options,
+                                     bool upright) {
+    if (name == StandardInputName) {
+        StandardInputPicture input = ReadStandardInputPicture();
+        if (input.Spooled < 0)
+            return ConvertPictureBytes({}, input.Bytes, options, upright);
+        const FileDescriptor spooled(input.Spooled);
+        if (std::optional<ConversionResult> result = ConvertBmpRows(spooled.Get(), options))
+            return *std::move(result);
+        return ConvertPictureBytes({}, ReadOpenedPicture(spooled.Get()), options);
+    }
     const FileDescriptor file(OpenPicture(name));
     struct stat info {};
     if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
         const PictureKind kind = KindOfFile(file.Get()).Kind;
+        if (kind == PictureKind::Jpeg && upright) {
+            ByteArray head(OrientationBytes);
+            size_t got = 0;
+            ReadAt(file.Get(), 0, head.data(), head.size(), got);
+            return StreamJpegFile(file.Get(), Upright(options, head.data(), got));
+        }
         if (kind == PictureKind::Jpeg)
             return StreamJpegFile(file.Get(), options);
         if (kind == PictureKind::Bitmap)
             if (std::optional<ConversionResult> result = ConvertBmpRows(file.Get(), options))
                 return *std::move(result);
     }
-    return ConvertPictureBytes(name, ReadOpenedPicture(file.Get()), options);
+    return ConvertPictureBytes(name, ReadOpenedPicture(file.Get()), options, upright);
 }
 
 ConversionResult ConvertBuiltinPicture(const ConversionOptions& options) {

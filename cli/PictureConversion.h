@@ -9,13 +9,16 @@
 
 #include <string>
 
-/// A picture named on the command line ("-" standard input). Throws on any failure.
-ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options);
+/// A picture named on the command line ("-" standard input). `upright`: turned as the
+/// orientation its camera recorded says (EXIF), rather than as it is stored. Throws on any
+/// failure.
+ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options,
+                                     bool upright = false);
 
 /// The bytes of a picture; `name` is used only for its extension when the content names no
 /// kind.
 ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& bytes,
-                                     const ConversionOptions& options);
+                                     const ConversionOptions& options, bool upright = false);
 
 /// The window program's built-in picture, converted.
 ConversionResult ConvertBuiltinPicture(const ConversionOptions& options);

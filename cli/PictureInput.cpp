@@ -8,10 +8,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,20 +87,58 @@ std::string KindName(const SniffedKind& kind) {
                                  mebibytes, KindName(kind).c_str()));
 }
 
+// Copies the rest of `fd`, after the `head` already read, to a temporary file, at most `most`
+// bytes in all; the file's descriptor, read from its start.
+int Spool(int fd, const ByteArray& head, size_t most, const SniffedKind& kind) {
+    FILE* file = std::tmpfile();
+    if (file == nullptr)
+        SystemError(errno);
+    const int spooled = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+    std::fclose(file);
+    if (spooled < 0)
+        SystemError(errno);
+    FileDescriptor owned(spooled);
+    if (const int error = WriteAllTo(spooled, head.data(), head.size()))
+        SystemError(error);
+    size_t total = head.size();
+    std::vector<uint8_t> buffer(HeadBytes);
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            SystemError(errno);
+        if (got == 0)
+            break;
+        total += static_cast<size_t>(got);
+        if (total > most)
+            TooLarge(kind, most);
+        if (const int error = WriteAllTo(spooled, buffer.data(), static_cast<size_t>(got)))
+            SystemError(error);
+    }
+    ::lseek(spooled, 0, SEEK_SET);
+    return owned.Release();
+}
+
 // Reads the start, tells the kind, and then reads on only as far as the kind allows: a regular
-// file that is larger is refused before its data is read.
-ByteArray ReadBounded(int fd) {
+// file that is larger is refused before its data is read. With `spooled`, a bitmap that is no
+// regular file is copied to a temporary file instead, whose descriptor `spooled` gets.
+ByteArray ReadBounded(int fd, int* spooled = nullptr) {
     ByteArray bytes;
     if (const int error = ReadAllFrom(fd, bytes, HeadBytes - 1))
         SystemError(error);
     const SniffedKind kind = SniffPictureKind(bytes);
     const size_t most = MostBytes(kind.Kind);
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<uint64_t>(info.st_size) > most)
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && static_cast<uint64_t>(info.st_size) > most)
         TooLarge(kind, most);
     if (bytes.size() < HeadBytes)
         return bytes;
+    if (spooled != nullptr && !regular && kind.Kind == PictureKind::Bitmap) {
+        *spooled = Spool(fd, bytes, most, kind);
+        return {};
+    }
     if (const int error = ReadAllFrom(fd, bytes, most))
         SystemError(error);
     if (bytes.size() > most)
@@ -106,9 +146,9 @@ ByteArray ReadBounded(int fd) {
     return bytes;
 }
 
-ByteArray ReadStandardInput() {
-    ByteArray bytes = ReadBounded(STDIN_FILENO);
-    if (bytes.empty())
+ByteArray ReadStandardInput(int* spooled = nullptr) {
+    ByteArray bytes = ReadBounded(STDIN_FILENO, spooled);
+    if (bytes.empty() && (spooled == nullptr || *spooled < 0))
         throw EReadError("no picture on standard input");
     return bytes;
 }
@@ -155,6 +195,14 @@ ByteArray ReadOpenedPicture(int fd) {
     if (bytes.empty())
         throw EReadError("the file is empty");
     return bytes;
+}
+
+StandardInputPicture ReadStandardInputPicture() {
+    StandardInputPicture picture;
+    int spooled = -1;
+    picture.Bytes = ReadStandardInput(&spooled);
+    picture.Spooled = spooled;
+    return picture;
 }
 
 ByteArray ReadPictureBytes(const std::string& name) {

@@ -19,6 +19,16 @@ int OpenPicture(const std::string& name);
 /// All bytes of a file opened so, from its current offset; fails as ReadPictureBytes does.
 ByteArray ReadOpenedPicture(int fd);
 
+/// Standard input's picture: all its bytes, as ReadPictureBytes gives them; or, for a bitmap
+/// on a pipe, whose rows come bottom row first, the descriptor of a temporary file it has been
+/// copied to as it arrived (Bytes then empty), so that its rows can be read in their order
+/// without holding the picture.
+struct StandardInputPicture {
+    ByteArray Bytes;
+    int Spooled = -1; // the caller's to close
+};
+StandardInputPicture ReadStandardInputPicture();
+
 /// All bytes of the file, or of standard input for "-". Fails with the system's text ("No
 /// such file or directory", "Is a directory"), "the file is empty" or "no picture on
 /// standard input"; and, when the input holds more than any picture of its kind needs (1 MiB

@@ -32,11 +32,15 @@ public:
     /// Where the conversion of the current picture reports its rows.
     ConversionProgress* Picture() { return &FPicture; }
 
-    /// Runs `print` with the bar wiped, so that messages and text never share its line.
+    /// Runs `print` with the bar wiped, so that messages and text never share its line; a bar
+    /// that was shown comes back at once below what was printed, so it stays while a batch runs.
     template <class Print> void Aside(Print print) {
         std::lock_guard<std::mutex> lock(FMutex);
+        const bool shown = FShown;
         Wipe();
         print();
+        if (shown)
+            Draw();
     }
 
 private:

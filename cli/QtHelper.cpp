@@ -246,9 +246,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowSource> DecodeWithQt(const std::string& name, const ByteArray& bytes) {
+std::unique_ptr<RowSource> DecodeWithQt(const std::string& name, const ByteArray& bytes,
+                                        bool upright) {
     return std::make_unique<HelperRows>(std::make_unique<HelperProcess>(
-        std::vector<std::string>{DecodeJob, name}, true, true, bytes));
+        std::vector<std::string>{DecodeJob, name, upright ? "1" : "0"}, true, true, bytes));
 }
 
 FontRecord MeasureWithQt(const FontRequest& request, const std::string& cacheFolder) {

@@ -25,8 +25,10 @@ struct CalibrateRequest {
 
 /// The rows of the picture in `bytes`, as the window program reads such a file by its bitmap
 /// path (a JPEG by its JPEG path); `name` tells the kind by its extension when the content
-/// does not. Fails with the decoder's message.
-std::unique_ptr<RowSource> DecodeWithQt(const std::string& name, const ByteArray& bytes);
+/// does not; `upright`: turned as the orientation the file records says, where Qt's reader
+/// knows it. Fails with the decoder's message.
+std::unique_ptr<RowSource> DecodeWithQt(const std::string& name, const ByteArray& bytes,
+                                        bool upright = false);
 
 /// The record of the request, measured (and kept in `cacheFolder`) by the helper.
 FontRecord MeasureWithQt(const FontRequest& request, const std::string& cacheFolder);

@@ -31,6 +31,9 @@ struct ConversionOptions {
     int MaxLines = 0;
     /// With Columns and MaxLines: exactly that many columns and lines, the aspect not kept.
     bool Stretch = false;
+    /// How the rows are turned or mirrored first, as an EXIF orientation (1 as they come; see
+    /// OrientedRows.h). The window converts every picture as it is stored.
+    int Orientation = 1;
     /// Unscaled, fail for a picture smaller than one cell (see RequireACell) instead of giving
     /// no text; the window program gives none.
     bool NeedsACell = false;

@@ -19,14 +19,16 @@ constexpr int Pixels = CellWidth * CellHeight;
 constexpr int BlockSize = 32;
 // The share of cells left out at each end when the levels are stretched, so that a few stray
 // pixels do not decide them; and the least spread of darkness a stretch may widen, so that a
-// nearly flat picture does not have its noise blown up into strokes.
+// nearly flat picture does not have its noise blown up into strokes, and a drawing's thin
+// lines, its darkest cells though mostly paper, are not taken for solid ink.
 constexpr double TailShare = 0.01;
-constexpr float LeastSpread = 0.25f;
+constexpr float LeastSpread = 0.7f;
 // A cell whose greys stray less than this from their mean, summed over its pixels as squares,
 // is flat: its pattern is noise, and it takes the glyph its tone asks as if it were uniform.
 constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
-// A cell's list that is the flat cell's, kept once.
-constexpr uint32_t FlatList = 0xFFFFFFFF;
+// Lists of cells are kept in chunks of this many choices, so that a picture's many lists cost
+// a few allocations rather than one per line.
+constexpr size_t ChunkChoices = size_t{1} << 18;
 
 // Compiled for AVX-512, for AVX2 and for the baseline processor; the loader picks one at
 // start-up. Every build rounds each product and sum alike (no fused multiply-add: see
@@ -57,6 +59,120 @@ TESSARO_KERNEL void BlockProducts(const float* __restrict first, const float* __
         secondSums[c] = two[c];
     }
 }
+
+// How a reader sees a cell's pattern: at three scales of detail, the finest (what a blur of
+// one pixel takes away), strokes (what a further blur of two pixels takes away) and the rest,
+// each weighed on its own (ShapeWeights::Scales). A glyph is compared with a cell in that
+// measure, so that a stroke a pixel off its place costs less than one in another part of the
+// cell. The measure is a quadratic form M over the cell's pixels, the pattern drawn alone on
+// paper; M is worked out here, in double precision, on a canvas wide enough for both blurs.
+class SeenPattern {
+public:
+    static constexpr int Margin = 12; // four deviations of the wider blur
+    static constexpr int Width = CellWidth + 2 * Margin, Height = CellHeight + 2 * Margin;
+    using Canvas = std::array<double, static_cast<size_t>(Width* Height)>;
+
+    explicit SeenPattern(const std::array<float, 3>& scales)
+        : FScales(scales), FFine(Taps(1.0)), FWide(Taps(2.0)) {
+        // Every measure is divided by that of a single pixel's ink, the same anywhere in the
+        // cell, so that the scales change how a pattern is weighed and not how much.
+        Canvas dot{};
+        dot[Index(CellWidth / 2, CellHeight / 2)] = 1.0;
+        Canvas unused;
+        FUnit = Apply(dot, unused);
+    }
+
+    /// `pattern` (the cell's pixels) seen: M pattern, less its mean over the cell, into
+    /// `seen`; returns pattern . M pattern.
+    double See(const double* pattern, double* seen) const {
+        Canvas in{};
+        for (int y = 0; y < CellHeight; ++y)
+            for (int x = 0; x < CellWidth; ++x)
+                in[Index(x, y)] = pattern[y * CellWidth + x];
+        Canvas out;
+        const double energy = Apply(in, out) / FUnit;
+        double mean = 0;
+        for (int y = 0; y < CellHeight; ++y)
+            for (int x = 0; x < CellWidth; ++x)
+                mean += out[Index(x, y)];
+        mean /= CellWidth * CellHeight;
+        for (int y = 0; y < CellHeight; ++y)
+            for (int x = 0; x < CellWidth; ++x)
+                seen[y * CellWidth + x] = (out[Index(x, y)] - mean) / FUnit;
+        return energy;
+    }
+
+private:
+    static size_t Index(int x, int y) {
+        return static_cast<size_t>(y + Margin) * Width + static_cast<size_t>(x + Margin);
+    }
+
+    // A sampled Gaussian to four deviations, summing to one.
+    static std::vector<double> Taps(double sigma) {
+        const int radius = static_cast<int>(4 * sigma + 0.5);
+        std::vector<double> taps(static_cast<size_t>(2 * radius + 1));
+        double sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += taps[static_cast<size_t>(i + radius)] = std::exp(-0.5 * i * i / (sigma * sigma));
+        for (double& tap : taps)
+            tap /= sum;
+        return taps;
+    }
+
+    // The blur, across then down, paper beyond the canvas.
+    static Canvas Blur(const Canvas& in, const std::vector<double>& taps) {
+        const int radius = static_cast<int>(taps.size() / 2);
+        Canvas across{}, out{};
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                double sum = 0;
+                for (int i = std::max(-radius, -x); i <= std::min(radius, Width - 1 - x); ++i)
+                    sum += taps[static_cast<size_t>(i + radius)] *
+                           in[static_cast<size_t>(y) * Width + static_cast<size_t>(x + i)];
+                across[static_cast<size_t>(y) * Width + static_cast<size_t>(x)] = sum;
+            }
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                double sum = 0;
+                for (int i = std::max(-radius, -y); i <= std::min(radius, Height - 1 - y); ++i)
+                    sum += taps[static_cast<size_t>(i + radius)] *
+                           across[static_cast<size_t>(y + i) * Width + static_cast<size_t>(x)];
+                out[static_cast<size_t>(y) * Width + static_cast<size_t>(x)] = sum;
+            }
+        return out;
+    }
+
+    // The three scales of `in`: fine = in - G1 in, strokes = G1 in - G2 G1 in, rest = G2 G1 in,
+    // whose weighted squares sum to in . M in, returned; `out` is M in, each scale's operator
+    // applied again transposed (the blurs are symmetric, so only their order turns round).
+    double Apply(const Canvas& in, Canvas& out) const {
+        const Canvas soft = Blur(in, FFine);
+        const Canvas rest = Blur(soft, FWide);
+        Canvas fine, strokes;
+        double energy = 0;
+        for (size_t k = 0; k < in.size(); ++k) {
+            fine[k] = in[k] - soft[k];
+            strokes[k] = soft[k] - rest[k];
+            energy += FScales[0] * fine[k] * fine[k] + FScales[1] * strokes[k] * strokes[k] +
+                      FScales[2] * rest[k] * rest[k];
+        }
+        const Canvas fineBlurred = Blur(fine, FFine);
+        const Canvas strokesBlurred = Blur(strokes, FWide);
+        Canvas strokesBack, restBack;
+        for (size_t k = 0; k < in.size(); ++k)
+            strokesBack[k] = strokes[k] - strokesBlurred[k];
+        strokesBack = Blur(strokesBack, FFine);
+        restBack = Blur(Blur(rest, FWide), FFine);
+        for (size_t k = 0; k < in.size(); ++k)
+            out[k] = FScales[0] * (fine[k] - fineBlurred[k]) + FScales[1] * strokesBack[k] +
+                     FScales[2] * restBack[k];
+        return energy;
+    }
+
+    std::array<float, 3> FScales;
+    std::vector<double> FFine, FWide;
+    double FUnit = 1.0;
+};
 
 // The darkest and lightest cell darkness, 0..1, the tails left out, from a histogram of the
 // cells' mean greys.
@@ -137,33 +253,41 @@ ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lig
     FStrokes.assign(slots * Pixels, 0.0f);
     FEnergy.assign(slots, std::numeric_limits<float>::max());
     FMeans.assign(slots, 0.0f);
+    const SeenPattern eye(FWeights.Scales);
     for (int c = 0; c < FCount; ++c) {
         const ShapeCandidate& candidate = candidates[static_cast<size_t>(c)];
         double sum = 0;
         for (const uint8_t ink : candidate.Ink)
             sum += ink / 255.0;
         const float mean = static_cast<float>(sum / Pixels);
-        float energy = 0;
+        double strokes[Pixels], seen[Pixels];
+        for (int k = 0; k < Pixels; ++k)
+            strokes[k] = candidate.Ink[static_cast<size_t>(k)] / 255.0 - sum / Pixels;
+        const double energy = eye.See(strokes, seen);
         float* block = FStrokes.data() + static_cast<size_t>(c / BlockSize) * BlockSize * Pixels;
-        for (int k = 0; k < Pixels; ++k) {
-            const float stroke = candidate.Ink[static_cast<size_t>(k)] / 255.0f - mean;
-            block[static_cast<size_t>(k) * BlockSize + c % BlockSize] = stroke;
-            energy += stroke * stroke;
-        }
+        for (int k = 0; k < Pixels; ++k)
+            block[static_cast<size_t>(k) * BlockSize + c % BlockSize] = static_cast<float>(seen[k]);
         FCodes[static_cast<size_t>(c)] = candidate.Code;
-        FEnergy[static_cast<size_t>(c)] = energy;
+        FEnergy[static_cast<size_t>(c)] = static_cast<float>(energy);
         FMeans[static_cast<size_t>(c)] = mean;
         FDarkest = std::max(FDarkest, mean);
     }
     const float toneWeight = FWeights.Tone * Pixels;
-    FOffsets.resize(static_cast<size_t>(FCount));
-    FSlopes.resize(static_cast<size_t>(FCount));
+    // Padding is a line above every other, never chosen.
+    FOffsets.assign(slots, std::numeric_limits<float>::max());
+    FSlopes.assign(slots, 0.0f);
     for (size_t c = 0; c < static_cast<size_t>(FCount); ++c) {
         FOffsets[c] = FEnergy[c] + toneWeight * FMeans[c] * FMeans[c];
         FSlopes[c] = 2 * toneWeight * FMeans[c];
     }
+    // The tones a cell can want: its own, from none to the darkest glyph's, and what its
+    // neighbours' missed tone adds or takes (see Finish).
+    FLow = -FDarkest / 2;
+    FHigh = FDarkest * 1.5f;
+    FSteps = 65535.0f / (FHigh - FLow);
     const std::vector<float> none(slots, 0.0f);
-    AddChoices(none.data(), FFlat);
+    ShapeChoice flat[256];
+    FFlat.assign(flat, flat + AddChoices(none.data(), flat));
 }
 
 void ShapeMatcher::Products(const float* first, const float* second, float* products) const {
@@ -175,60 +299,67 @@ void ShapeMatcher::Products(const float* first, const float* second, float* prod
     }
 }
 
-void ShapeMatcher::AddChoices(const float* products, std::vector<ShapeChoice>& list) const {
+int ShapeMatcher::AddChoices(const float* products, ShapeChoice* list) const {
     // score(t) = |strokes|^2 - 2 a (cell . strokes) + W (t - mean)^2, W the tone weight over
     // the cell's pixels: the distance of the cell's pattern, scaled by a, from the glyph's,
     // plus the tone missed on every pixel (the cell's own mean drops out of the product, as the
     // strokes sum to zero). Less W t^2, which every glyph shares, each glyph's score is a line
     // in t, K - S t with S = 2 W mean; the best glyph for each t is the lower envelope of those
     // lines, taken here in order of slope, which is the candidates' order.
-    float offsets[256], hullK[256], hullS[256], hullFrom[256];
-    uint8_t hullC[256];
+    const int slots = FBlocks * BlockSize;
+    alignas(64) float offsets[256];
     const float twice = 2 * FWeights.Structure;
-    for (int c = 0; c < FCount; ++c)
+    for (int c = 0; c < slots; ++c)
         offsets[c] = FOffsets[static_cast<size_t>(c)] - twice * products[c];
+    // The envelope is the lower convex hull of the points (slope, offset), found by cross
+    // products with no division until it is known; a glyph of equal ink and higher offset is
+    // never better than the one kept.
+    float hullK[256], hullS[256], hullFrom[256];
+    uint8_t hullC[256];
     int size = 0;
+    const float* slopes = FSlopes.data();
     for (int c = 0; c < FCount; ++c) {
-        const float k = offsets[c], slope = FSlopes[static_cast<size_t>(c)];
-        float from = -std::numeric_limits<float>::infinity();
-        bool kept = true;
-        while (size > 0) {
-            const int top = size - 1;
-            if (slope == hullS[top]) {
-                kept = k < hullK[top]; // else never better than the glyph of equal ink kept
-                if (!kept)
-                    break;
-                --size;
+        const float k = offsets[c], s = slopes[c];
+        if (size > 0 && s == hullS[size - 1]) {
+            if (k >= hullK[size - 1])
                 continue;
-            }
-            from = (k - hullK[top]) / (slope - hullS[top]);
-            if (from > hullFrom[top])
+            --size;
+        }
+        while (size >= 2) {
+            const float s0 = hullS[size - 2], k0 = hullK[size - 2];
+            const float s1 = hullS[size - 1], k1 = hullK[size - 1];
+            // The middle line is best somewhere only if it passes below where the other two
+            // cross.
+            if ((k1 - k0) * (s - s0) < (k - k0) * (s1 - s0))
                 break;
             --size;
-            from = -std::numeric_limits<float>::infinity();
         }
-        if (!kept)
-            continue;
         hullK[size] = k;
-        hullS[size] = slope;
-        hullFrom[size] = from;
+        hullS[size] = s;
         hullC[size] = static_cast<uint8_t>(c);
         ++size;
     }
-    // Only the tones a cell can want are kept (see WantedTone).
-    const float low = -FDarkest / 2, high = FDarkest * 1.5f;
+    hullFrom[0] = -std::numeric_limits<float>::infinity();
+    for (int i = 1; i < size; ++i)
+        hullFrom[i] = (hullK[i] - hullK[i - 1]) / (hullS[i] - hullS[i - 1]);
+    // Only the tones a cell can want are kept.
     int first = 0;
-    while (first + 1 < size && hullFrom[first + 1] <= low)
+    while (first + 1 < size && hullFrom[first + 1] <= FLow)
         ++first;
-    while (size > first + 1 && hullFrom[size - 1] >= high)
+    while (size > first + 1 && hullFrom[size - 1] >= FHigh)
         --size;
-    for (int i = first; i < size; ++i)
-        list.push_back({hullFrom[i], hullC[i]});
+    for (int i = first; i < size; ++i) {
+        const float step = std::round((hullFrom[i] - FLow) * FSteps);
+        list[i - first] = {static_cast<uint16_t>(std::min(std::max(step, 0.0f), 65535.0f)),
+                           hullC[i]};
+    }
+    return size - first;
 }
 
-uint8_t ShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) {
+uint8_t ShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) const {
+    const float step = (tone - FLow) * FSteps;
     const ShapeChoice* best = first;
-    for (const ShapeChoice* c = first + 1; c < last && c->From <= tone; ++c)
+    for (const ShapeChoice* c = first + 1; c < last && c->From <= step; ++c)
         best = c;
     return best->Candidate;
 }
@@ -236,9 +367,9 @@ uint8_t ShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, fl
 uint8_t ShapeMatcher::Choose(const float* darkness, float tone) const {
     std::vector<float> products(2 * static_cast<size_t>(FBlocks) * BlockSize);
     Products(darkness, darkness, products.data());
-    std::vector<ShapeChoice> list;
-    AddChoices(products.data(), list);
-    return FCodes[Pick(list.data(), list.data() + list.size(), tone)];
+    ShapeChoice list[256];
+    const int count = AddChoices(products.data(), list);
+    return FCodes[Pick(list, list + count, std::min(std::max(tone, FLow), FHigh))];
 }
 
 namespace {
@@ -253,7 +384,7 @@ class ShapeLines::Scorer {
 public:
     explicit Scorer(ShapeLines& owner)
         : FOwner(owner), FRowBytes(static_cast<size_t>(owner.FColumns) * CellWidth),
-          FProducts(owner.FProducts.size()) {
+          FWork(owner.FMatcher) {
         FThread = std::thread([this] { Run(); });
     }
 
@@ -293,13 +424,13 @@ public:
 
     // Scores on the calling thread what still waits, then returns once the thread is done
     // too; passes on what the thread failed with.
-    void Drain(float* products) {
+    void Drain(Workspace& work) {
         std::unique_lock<std::mutex> lock(FMutex);
         while (!FWaiting.empty()) {
             TJob job = std::move(FWaiting.front());
             FWaiting.pop_front();
             lock.unlock();
-            FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, products);
+            FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, work);
             lock.lock();
         }
         FDone.wait(lock, [this] { return !FBusy; });
@@ -325,7 +456,7 @@ private:
             lock.unlock();
             std::exception_ptr failure;
             try {
-                FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, FProducts.data());
+                FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, FWork);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -347,16 +478,14 @@ private:
     bool FBusy = false;
     bool FStop = false;
     std::exception_ptr FFailure;
-    std::vector<float> FProducts; // the thread's scratch
-    std::thread FThread;          // started once the rest is ready
+    Workspace FWork;     // the thread's scratch and lists
+    std::thread FThread; // started once the rest is ready
 };
 
 ShapeLines::ShapeLines(const ShapeMatcher& matcher, int columns, int lines)
     : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
       FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
-      FChoices(static_cast<size_t>(FLines)), FStarts(static_cast<size_t>(FLines)),
-      FCounts(static_cast<size_t>(FLines)),
-      FProducts(2 * static_cast<size_t>(matcher.FBlocks) * BlockSize) {
+      FLists(FMeans.size(), nullptr), FCounts(FMeans.size(), 0), FWork(matcher) {
     // A picture of a line or two gains nothing from a thread; without one, or where none can
     // start, the caller scores every line.
     if (FLines < 2 || std::thread::hardware_concurrency() == 1)
@@ -374,20 +503,31 @@ void ShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
     if (index < 0 || index >= FLines)
         return;
     if (FScorer == nullptr || !FScorer->Offer(index, greys, stride))
-        ScoreLine(index, greys, stride, FProducts.data());
+        ScoreLine(index, greys, stride, FWork);
 }
 
-void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, float* products) {
+ShapeLines::Workspace::Workspace(const ShapeMatcher& matcher)
+    : Products(2 * static_cast<size_t>(matcher.FBlocks) * BlockSize) {}
+
+ShapeChoice* ShapeLines::Workspace::Room() {
+    // A cell's list holds at most 256 choices.
+    if (Chunks.empty() || Used + 256 > ChunkChoices) {
+        // Left unset: each choice is written before it is read.
+        std::unique_ptr<ShapeChoice[]> chunk(new ShapeChoice[ChunkChoices]);
+        Chunks.push_back(std::move(chunk));
+        Used = 0;
+    }
+    return Chunks.back().get() + Used;
+}
+
+void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, Workspace& work) {
     // Structure is scored on the plain darkness; only tone waits for the picture's levels.
     float ink[256];
     for (int g = 0; g < 256; ++g)
         ink[g] = FMatcher.FLightInk ? g / 255.0f : (255 - g) / 255.0f;
-    std::vector<ShapeChoice>& choices = FChoices[static_cast<size_t>(index)];
-    std::vector<uint32_t>& starts = FStarts[static_cast<size_t>(index)];
-    std::vector<uint8_t>& counts = FCounts[static_cast<size_t>(index)];
-    choices.clear();
-    starts.assign(static_cast<size_t>(FColumns), 0);
-    counts.assign(static_cast<size_t>(FColumns), 0);
+    const ShapeChoice** lists = FLists.data() + static_cast<size_t>(index) * FColumns;
+    uint8_t* counts = FCounts.data() + static_cast<size_t>(index) * FColumns;
+    float* products = work.Products.data();
     // Cells with a pattern are scored two at a time (see BlockProducts).
     const size_t slots = static_cast<size_t>(FMatcher.FBlocks) * BlockSize;
     float cells[2][Pixels];
@@ -397,9 +537,11 @@ void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, float
         FMatcher.Products(cells[0], cells[count - 1], products);
         for (int i = 0; i < count; ++i) {
             const size_t j = static_cast<size_t>(pending[i]);
-            starts[j] = static_cast<uint32_t>(choices.size());
-            FMatcher.AddChoices(products + static_cast<size_t>(i) * slots, choices);
-            counts[j] = static_cast<uint8_t>(choices.size() - starts[j] - 1);
+            ShapeChoice* list = work.Room();
+            const int count = FMatcher.AddChoices(products + static_cast<size_t>(i) * slots, list);
+            work.Used += static_cast<size_t>(count);
+            lists[j] = list;
+            counts[j] = static_cast<uint8_t>(count - 1);
         }
     };
     for (int j = 0; j < FColumns; ++j) {
@@ -420,7 +562,8 @@ void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, float
         // Pixels times the sum of squared deviations from the mean.
         const uint64_t spread = squares * Pixels - uint64_t{sum} * sum;
         if (spread < uint64_t{FlatLimit} * Pixels) {
-            starts[static_cast<size_t>(j)] = FlatList;
+            lists[j] = FMatcher.FFlat.data();
+            counts[j] = static_cast<uint8_t>(FMatcher.FFlat.size() - 1);
             continue;
         }
         pending[waiting++] = j;
@@ -435,7 +578,7 @@ void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, float
 
 std::vector<std::string> ShapeLines::Finish() {
     if (FScorer != nullptr)
-        FScorer->Drain(FProducts.data());
+        FScorer->Drain(FWork);
     const int columns = FColumns, lines = FLines;
     const ShapeWeights& weights = FMatcher.FWeights;
     std::vector<std::string> text(static_cast<size_t>(lines));
@@ -467,29 +610,23 @@ std::vector<std::string> ShapeLines::Finish() {
     // Missed tone carried right and down, Floyd-Steinberg's shares; one spare cell each side.
     std::vector<float> carried(static_cast<size_t>(columns) + 2, 0.0f);
     std::vector<float> next(carried.size(), 0.0f);
-    const ShapeChoice blank[1] = {{-std::numeric_limits<float>::infinity(), 0}};
+    const ShapeChoice blank[1] = {{0, 0}};
     for (int i = 0; i < lines; ++i) {
         std::string& line = text[static_cast<size_t>(i)];
         line.resize(static_cast<size_t>(columns));
         std::fill(next.begin(), next.end(), 0.0f);
-        const std::vector<ShapeChoice>& choices = FChoices[static_cast<size_t>(i)];
-        const std::vector<uint32_t>& starts = FStarts[static_cast<size_t>(i)];
-        const std::vector<uint8_t>& counts = FCounts[static_cast<size_t>(i)];
         for (int j = 0; j < columns; ++j) {
-            float want = tones[static_cast<size_t>(i) * columns + j] * FMatcher.FDarkest +
-                         carried[static_cast<size_t>(j) + 1];
+            const size_t k = static_cast<size_t>(i) * columns + j;
+            float want = tones[k] * FMatcher.FDarkest + carried[static_cast<size_t>(j) + 1];
             // Within the range of tones the lists keep.
-            want = std::min(std::max(want, -FMatcher.FDarkest / 2), FMatcher.FDarkest * 1.5f);
+            want = std::min(std::max(want, FMatcher.FLow), FMatcher.FHigh);
             const ShapeChoice* first = blank;
             const ShapeChoice* last = blank + 1;
-            if (!starts.empty() && starts[static_cast<size_t>(j)] == FlatList) {
-                first = FMatcher.FFlat.data();
-                last = first + FMatcher.FFlat.size();
-            } else if (!starts.empty()) {
-                first = choices.data() + starts[static_cast<size_t>(j)];
-                last = first + counts[static_cast<size_t>(j)] + 1;
+            if (FLists[k] != nullptr) {
+                first = FLists[k];
+                last = first + FCounts[k] + 1;
             }
-            const uint8_t best = ShapeMatcher::Pick(first, last, want);
+            const uint8_t best = FMatcher.Pick(first, last, want);
             line[static_cast<size_t>(j)] = static_cast<char>(FMatcher.FCodes[best]);
             const float missed = (want - FMatcher.FMeans[best]) * weights.Diffusion;
             carried[static_cast<size_t>(j) + 2] += missed * (7.0f / 16);

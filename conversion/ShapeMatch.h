@@ -4,7 +4,8 @@
 // the one whose strokes and tone come nearest is taken.
 //
 // A cell's score for a glyph weighs two things: structure, the agreement of the cell's light
-// and dark pattern with the glyph's strokes (both less their means), and tone, the glyph's mean
+// and dark pattern with the glyph's strokes (both less their means, measured as a reader sees
+// them, at three scales of detail, see ShapeWeights::Scales), and tone, the glyph's mean
 // ink against the cell's darkness mapped into what the glyphs can show. For tone the picture's
 // levels are stretched (its darkest and lightest cells span the full scale), cell tones are
 // sharpened a little against their neighbours, and what a glyph's tone misses is carried on to
@@ -37,16 +38,22 @@ struct ShapeCandidate {
 /// The weights of the method, apart so that tests can pin a single cell's choice and a bench
 /// can try others.
 struct ShapeWeights {
-    float Structure = 3.0f; // the cell's pattern against a glyph's strokes
-    float Tone = 10.0f;     // the cell's mapped darkness against a glyph's mean ink, per pixel
-    float Diffusion = 0.5f; // the share of a cell's missed tone carried to its neighbours
-    float Sharpen = 1.0f;   // how far a cell's tone is pushed from its neighbours' blur
-    bool Stretch = true;    // map the picture's darkest and lightest cells to the full scale
+    float Structure = 3.0f;  // the cell's pattern against a glyph's strokes
+    float Tone = 6.0f;       // the cell's mapped darkness against a glyph's mean ink, per pixel
+    float Diffusion = 0.25f; // the share of a cell's missed tone carried to its neighbours
+    float Sharpen = 2.0f;    // how far a cell's tone is pushed from its neighbours' blur
+    bool Stretch = true;     // map the picture's darkest and lightest cells to the full scale
+    // How much a pattern counts at each scale of detail: what a blur of 1 pixel takes away,
+    // what a further blur of 2 pixels takes away, and the rest. The finest detail counts least:
+    // a stroke one pixel off its place still reads as the same stroke.
+    std::array<float, 3> Scales{{0.2f, 0.5f, 1.0f}};
 };
 
 /// One glyph of a cell's list: it is the cell's best from tone From on, up to the next one's.
+/// Four bytes, for a large picture keeps millions: the tone is a step of 65536 across the tones
+/// a cell can want, far finer than any glyph's difference in ink.
 struct ShapeChoice {
-    float From;
+    uint16_t From;
     uint8_t Candidate; // index among the matcher's candidates
 };
 
@@ -67,13 +74,15 @@ public:
 
 private:
     friend class ShapeLines;
-    // Appends to `list` the glyphs that are best for some tone given the cell's products with
-    // the candidates' strokes, `products` (0 paper .. 1 ink units), in increasing tone.
-    void AddChoices(const float* products, std::vector<ShapeChoice>& list) const;
+    // Writes to `list` the glyphs that are best for some tone in the range a cell can want,
+    // given the cell's products with the candidates' strokes, `products` (0 paper .. 1 ink
+    // units), in increasing tone; returns how many.
+    int AddChoices(const float* products, ShapeChoice* list) const;
     // The products of two cells, `first` and `second`, with the candidates' strokes: the
     // first cell's in `products`, the second's after them (2 * FBlocks * 32 values in all).
     void Products(const float* first, const float* second, float* products) const;
-    static uint8_t Pick(const ShapeChoice* first, const ShapeChoice* last, float tone);
+    // The glyph of a cell's list for `tone`, which is within the range of tones lists keep.
+    uint8_t Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) const;
 
     ShapeWeights FWeights;
     bool FLightInk;
@@ -87,6 +96,8 @@ private:
     std::vector<float> FSlopes;     // and its slope in the tone wanted, 2 W mean
     std::vector<ShapeChoice> FFlat; // the list of a cell without a pattern
     float FDarkest = 0.0f;
+    float FLow = 0.0f, FHigh = 0.0f; // the tones a cell can want
+    float FSteps = 0.0f;             // and the steps of ShapeChoice::From per unit of tone
 };
 
 /// The lines of a picture matched as they come: each line's structure is scored as it is
@@ -110,15 +121,23 @@ public:
 
 private:
     class Scorer;
-    // Scores one line into its lists with `products` as scratch; safe beside other lines.
-    void ScoreLine(int index, const uint8_t* greys, size_t stride, float* products);
+    // What one thread scores with: its scratch, and the chunks its cells' lists are kept in.
+    struct Workspace {
+        explicit Workspace(const ShapeMatcher& matcher);
+        // Room for one more cell's list at Chunks.back() + Used.
+        ShapeChoice* Room();
+        std::vector<float> Products;
+        std::vector<std::unique_ptr<ShapeChoice[]>> Chunks;
+        size_t Used = 0;
+    };
+    // Scores one line into its lists with `work`; safe beside other lines on other workspaces.
+    void ScoreLine(int index, const uint8_t* greys, size_t stride, Workspace& work);
 
     const ShapeMatcher& FMatcher;
     const int FColumns, FLines;
-    std::vector<uint8_t> FMeans;                    // each cell's mean grey
-    std::vector<std::vector<ShapeChoice>> FChoices; // by line, every cell's list in turn
-    std::vector<std::vector<uint32_t>> FStarts;     // by line, where each cell's list starts
-    std::vector<std::vector<uint8_t>> FCounts;      // and how long it is, less one
-    std::vector<float> FProducts;                   // the caller's scratch
-    std::unique_ptr<Scorer> FScorer;                // the second thread, if it could start
+    std::vector<uint8_t> FMeans;            // each cell's mean grey
+    std::vector<const ShapeChoice*> FLists; // each cell's list, none for a line not added
+    std::vector<uint8_t> FCounts;           // and how long it is, less one
+    Workspace FWork;                        // the caller's
+    std::unique_ptr<Scorer> FScorer;        // the second thread, if it could start
 };

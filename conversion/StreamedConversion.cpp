@@ -6,6 +6,7 @@
 #include "JpegDecoder.h"
 #include "JpegSplitRows.h"
 #include "Limits.h"
+#include "OrientedRows.h"
 #include "OverlappedRows.h"
 #include "ResampledRows.h"
 #include "RowPipeline.h"
@@ -16,6 +17,12 @@
 #include <thread>
 
 ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options) {
+    if (options.Orientation > 1)
+        if (const std::unique_ptr<RowSource> upright = OrientedRows(rows, options.Orientation)) {
+            ConversionOptions asUpright = options;
+            asUpright.Orientation = 1;
+            return RunConversion(*upright, asUpright);
+        }
     // A picture without pixels is not scaled; the pipeline refuses it as it would unscaled.
     if (options.Columns > 0 && rows.Width() > 0 && rows.Height() > 0) {
         const bool box = options.Stretch && options.MaxLines > 0;

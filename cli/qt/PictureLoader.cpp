@@ -41,7 +41,8 @@ std::unique_ptr<TBitmap> OverWhite(const QImage& decoded) {
     return bitmap;
 }
 
-std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& qtFormat) {
+std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& qtFormat,
+                                     bool upright) {
     const QByteArray format = QByteArray::fromStdString(qtFormat);
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<qsizetype>(bytes.size()));
@@ -57,6 +58,7 @@ std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& 
     if (size.isValid() && !HeldPictureAllowed(size.width(), size.height(), bytesRead))
         PictureTooLargeForItsData(kind.c_str(), size.width(), size.height(), bytesRead);
     reader.setAllocationLimit(QtAllocationLimitMiB);
+    reader.setAutoTransform(upright);
     QImage image;
     if (!reader.read(&image))
         throw EInvalidGraphic(
@@ -137,14 +139,15 @@ SniffedKind KindOf(const ByteArray& bytes) {
 
 } // namespace
 
-std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes) {
+std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes,
+                                      bool upright) {
     SniffedKind kind = KindOf(bytes);
     // A kind Qt reads only with a plugin that is missing is refused by naming the package.
     if (kind.Kind == PictureKind::QtImage &&
         !QImageReader::supportedImageFormats().contains(QByteArray::fromStdString(kind.QtFormat)))
         kind = {};
     if (kind.Kind == PictureKind::QtImage)
-        return ReadWithQt(bytes, kind.QtFormat);
+        return ReadWithQt(bytes, kind.QtFormat, upright);
     if (kind.Kind == PictureKind::Unknown)
         RefuseWithoutPlugin(bytes);
     std::unique_ptr<TGraphic> graphic = CreateGraphic(name, kind);

@@ -12,4 +12,6 @@
 /// Decodes `bytes`; `name` (bytes, as typed; empty for standard input) is used only for its
 /// extension. Fails with the decoder's error, or "not a picture of any kind tessaro-cli
 /// reads". A metafile gets the GUI application its text needs (see GuiApplication.h).
-std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes);
+/// `upright`: a kind Qt reads is turned as the orientation the file records says.
+std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes,
+                                      bool upright = false);

@@ -47,11 +47,11 @@ void SendRows(RowSource& rows) {
     WriteFrame(STDOUT_FILENO, FrameTag::Done, {});
 }
 
-void Decode(const std::string& name) {
+void Decode(const std::string& name, bool upright) {
     ByteArray bytes;
     ReadAllFrom(STDIN_FILENO, bytes);
     TPicture picture;
-    picture.SetGraphic(LoadPicture(name, bytes));
+    picture.SetGraphic(LoadPicture(name, bytes, upright));
     ByteArray().swap(bytes);
     // JPEG data that only Qt tells from its start takes the JPEG path, as the open dialog's
     // JPEG filter would.
@@ -99,7 +99,7 @@ int main() {
         return Calibrate(request);
     try {
         if (request[0] == DecodeJob)
-            Decode(request.at(1));
+            Decode(request.at(1), request.size() > 2 && request[2] == "1");
         else if (request[0] == FontJob)
             Measure(request);
         else

@@ -255,12 +255,14 @@ TEST(ArtOptions, TheTerminalChoosesTheColoursAndNoColorIsHonoured) {
     for (const Case& c : cases) {
         const std::string shown = OnTerminal(c.Arguments, c.Environment);
         const std::string what = c.Arguments.back() + " " + c.Environment.front();
-        if (c.Sequence == nullptr)
+        if (c.Sequence == nullptr) {
             EXPECT_EQ(shown, plain) << what;
-        else
+        } else {
             EXPECT_EQ(shown.find('\x1b'), shown.find(c.Sequence)) << what;
-        if (c.Sequence != nullptr && std::string(c.Sequence) == "\x1b[")
+        }
+        if (c.Sequence != nullptr && std::string(c.Sequence) == "\x1b[") {
             EXPECT_EQ(shown.find("\x1b[38;"), std::string::npos) << what;
+        }
         EXPECT_NE(shown.find('\x1b') == std::string::npos, c.Sequence != nullptr) << what;
     }
     // Text for a pipe or a file is read on some other terminal later.
@@ -400,10 +402,11 @@ TEST(ArtOptions, SizesAreBoxesOfCharactersAndLines) {
         const int count = static_cast<int>(lines.size());
         EXPECT_LE(columns, c.MostColumns) << c.Options;
         EXPECT_LE(count, c.MostLines) << c.Options;
-        if (c.Exactly)
+        if (c.Exactly) {
             EXPECT_TRUE(columns == c.MostColumns && count == c.MostLines) << c.Options;
-        else
+        } else {
             EXPECT_TRUE(columns == c.MostColumns || count >= c.MostLines - 1) << c.Options;
+        }
     }
     EXPECT_EQ(Cli("convert --width 30"), Cli("convert --columns 30"));
     EXPECT_EQ(Cli("convert --size 30x100"), Cli("convert --columns 30"));

@@ -162,7 +162,9 @@ std::array<GlyphInk, RampSize> InkOf(const QFont& font) {
 
 // Encoded as the conversion makes its lines, the text has to be the very text encoded from
 // the finished result, in each kind that listens.
-TEST(ArtTextMaker, EncodesAsTheLinesComeOrFromTheResult) {
+// Pages and coloured text are made line by line as the conversion hands them on, to the bytes
+// the whole result gives; one that missed its lines says so rather than write half a text.
+TEST(ArtTextEncoder, EncodesAsTheLinesComeWhatTheResultGives) {
     HtmlStyle style;
     style.Title = "a <b>";
     for (const bool page : {false, true})
@@ -179,7 +181,11 @@ TEST(ArtTextMaker, EncodesAsTheLinesComeOrFromTheResult) {
                     EncodeArtText(result, colours, page ? &style : nullptr, encoding);
                 EXPECT_EQ(listening.Finish(result), expected) << page << colours;
                 ArtTextEncoder afterwards(colours, pageStyle, encoding);
-                EXPECT_EQ(afterwards.Finish(result), expected) << page << colours;
+                if (page || colours) {
+                    EXPECT_THROW(afterwards.Finish(result), std::logic_error) << page << colours;
+                } else {
+                    EXPECT_EQ(afterwards.Finish(result), expected) << page << colours;
+                }
             }
 }
 

@@ -214,3 +214,47 @@ TEST(ConvertBatch, SeveralAtOnceGiveWhatOneAtATimeGives) {
               "tessaro-cli: --jobs must be a whole number from 1 to 256\n"
               "Try 'tessaro-cli convert --help' for more information.\n");
 }
+
+// GNU parallel spreads a collection over cores or machines, one tessaro-cli per picture: what
+// it relies on holds. Each job's output is the picture's text, each failure one line naming its
+// file, and parallel's exit code counts the jobs that failed.
+TEST(ConvertBatch, GnuParallelJobsEachWriteTheirText) {
+    if (!CommandAvailable("parallel"))
+        GTEST_SKIP() << "no GNU parallel";
+    const std::string folder = Folder("sub");
+    WriteBytes(folder + "/photo.jpg", ReadText(TestData("jpeg/colour-420.jpg")));
+    int code = -1;
+    const std::string said = RunCommand(
+        "cd " + ShellQuote(folder) +
+            " && printf '%s\\n' black.bmp photo.jpg missing.jpg white.bmp | parallel --will-cite "
+            "-j 3 " +
+            ShellQuote(TESSARO_CLI) + " convert -o {.}.txt {} 2>&1",
+        code);
+    EXPECT_EQ(code, 1) << said;
+    EXPECT_EQ(said, "tessaro-cli: missing.jpg: No such file or directory\n");
+    for (const char* name : {"black", "photo", "white"}) {
+        const std::string picture = std::string(name) + (name[0] == 'p' ? ".jpg" : ".bmp");
+        EXPECT_EQ(ReadText(folder + "/" + name + ".txt"), RunCli(folder, "convert " + picture).Out)
+            << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/missing.txt"));
+}
+
+// A job killed while it writes (parallel --timeout, a lost machine) leaves the old text whole:
+// the new one is renamed over it only once it is all on disk.
+TEST(ConvertBatch, AKilledConversionLeavesTheOldOutputWhole) {
+    const std::string folder = Folder("sub");
+    WriteBytes(folder + "/large.bmp", UniformBitmap(2800, 2800, 90, 90, 90).SaveToBytes());
+    WriteBytes(folder + "/large.txt", "the old text\n");
+    for (const char* after : {"0.01", "0.05", "0.2"}) {
+        int code = -1;
+        RunCommand("cd " + ShellQuote(folder) + " && timeout -s KILL " + after + " " +
+                       ShellQuote(TESSARO_CLI) + " convert --colour -o large.txt large.bmp",
+                   code);
+        const std::string text = ReadText(folder + "/large.txt");
+        EXPECT_TRUE(text == "the old text\n" ||
+                    text == RunCli(folder, "convert --colour large.bmp").Out)
+            << after << ": " << text.size() << " bytes";
+        WriteBytes(folder + "/large.txt", "the old text\n");
+    }
+}

@@ -2,6 +2,7 @@
 // bytes, and one line for every failure.
 
 #include "CliRun.h"
+#include "Cp1252.h"
 #include "MetafileWriters.h"
 #include "SpecialFiles.h"
 #include "TestPictures.h"
@@ -66,6 +67,66 @@ TEST(ConvertInput, StandardInputIsReadWhenItIsAPipeOrAFile) {
         EXPECT_EQ(empty.Out, "");
         EXPECT_EQ(empty.Code, 1);
     }
+}
+
+// A bitmap on a pipe, whose rows come bottom row first, converts as the file does, without
+// being held: plain and run-length, large enough to be more than the start read to tell it.
+TEST(ConvertInput, ALargeBitmapOnAPipeConvertsAsTheFile) {
+    const std::string folder = TempFolder();
+    QImage large = Colourful().scaled(420, 560);
+    WriteBytes(folder + "/large.bmp", Bmp(large));
+    std::vector<std::string> pictures = {"large.bmp"};
+    for (const std::string& path : FilesUnder({TestData("bmp")}))
+        if (std::filesystem::file_size(path) > 64 * 1024)
+            pictures.push_back(path);
+    for (const std::string& picture : pictures)
+        for (const char* options : {"", " --columns 30 --colour"}) {
+            const CliRun file =
+                RunCli(folder, std::string("convert") + options + " " + ShellQuote(picture));
+            const CliRun piped = RunCli(folder, std::string("convert") + options + " -",
+                                        "cat " + ShellQuote(picture) + " |");
+            EXPECT_EQ(piped.Out, file.Out) << picture << options;
+            EXPECT_EQ(piped.Code, file.Code) << picture << options;
+            EXPECT_FALSE(file.Out.empty()) << picture << options;
+        }
+}
+
+// A photo whose camera recorded how it was held comes out upright (a quarter turn swaps its
+// lines and columns); --orientation stored gives the bytes the window saves, as stored.
+TEST(ConvertInput, APhotoIsTurnedUprightAsItsCameraRecorded) {
+    const std::string folder = TempFolder();
+    const std::string stored = ReadText(TestData("jpeg/colour-420.jpg")); // 123 x 97
+    WriteBytes(folder + "/plain.jpg", stored);
+    const std::string plain = RunCli(folder, "convert plain.jpg").Out;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::string tiff = std::string("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18) +
+                                 static_cast<char>(orientation) + std::string(7, '\0');
+        const std::string exif = "Exif" + std::string(2, '\0') + tiff;
+        const std::string segment = std::string("\xFF\xE1", 2) +
+                                    static_cast<char>((exif.size() + 2) >> 8) +
+                                    static_cast<char>((exif.size() + 2) & 0xFF) + exif;
+        const std::string name = "turned-" + std::to_string(orientation) + ".jpg";
+        WriteBytes(folder + "/" + name, stored.substr(0, 2) + segment + stored.substr(2));
+        EXPECT_EQ(RunCli(folder, "convert --orientation stored " + name).Out, plain) << name;
+        const CliRun upright = RunCli(folder, "convert " + name);
+        EXPECT_EQ(upright.Code, 0) << name;
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = upright.Out.find('\n', at)) != std::string::npos;
+             at = end + 1)
+            lines.push_back(upright.Out.substr(at, end - at));
+        ASSERT_FALSE(lines.empty()) << name;
+        const bool quarter = orientation >= 5;
+        EXPECT_EQ(lines.size(), quarter ? 123u / 14 : 97u / 14) << name;
+        EXPECT_EQ(Utf8ToCp1252(lines[0]).size(), quarter ? 97u / 7 : 123u / 7) << name;
+        if (orientation == 1) {
+            EXPECT_EQ(upright.Out, plain);
+        } else {
+            EXPECT_NE(upright.Out, plain) << name;
+        }
+    }
+    EXPECT_EQ(RunCli(folder, "convert --orientation sideways plain.jpg").Err,
+              "tessaro-cli: unknown orientation 'sideways' (use auto or stored)\n"
+              "Try 'tessaro-cli convert --help' for more information.\n");
 }
 
 TEST(ConvertInput, TheKindComesFromTheContent) {

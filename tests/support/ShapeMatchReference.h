@@ -1,6 +1,7 @@
 #pragma once
 // The shape matching's choice for one cell written out plainly, in double precision, pixel by
-// pixel: what the blocked, vectorised kernel must agree with.
+// pixel, its measure of patterns an explicit matrix built with direct two-dimensional blurs:
+// what the blocked, vectorised kernel and its separable blurs must agree with.
 
 #include "ShapeMatch.h"
 
