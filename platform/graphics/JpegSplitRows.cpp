@@ -166,27 +166,54 @@ void JpegSplitRowSource::Produce() {
 }
 
 void JpegSplitRowSource::ReadRows(int count, RowBand& band) {
+    int done = 0;
     if (FNext < FSplit) {
-        FFirst.ReadRows(count, band);
-        FNext += band.Count;
-        return;
+        const int first = std::min(count, FSplit - FNext);
+        if (first == count) {
+            FFirst.ReadRows(count, band);
+            FNext += band.Count;
+            return;
+        }
+        // A band across the split (a reader whose bands start elsewhere, as one reading the
+        // rows bottom row first does): the first decompressor's rows go into the band's own
+        // storage, the second's stay where it left them.
+        uint8_t* rows[RowBand::MaxRows];
+        for (int r = 0; r < first; ++r) {
+            rows[r] = band.StorageRow(r, FRowBytes);
+            band.Rows[r] = rows[r];
+        }
+        FFirst.ReadInto(rows, first);
+        FNext += first;
+        done = first;
     }
     std::unique_lock<std::mutex> hold(FLock);
-    if (FHanding) {
+    // The rows handed out last time are no longer the reader's.
+    for (size_t index : FRead)
+        FFree.push_back(index);
+    FRead.clear();
+    if (FHanding && FHandedRows == FBandRows[FHanded]) {
         FFree.push_back(FHanded);
         FHanding = false;
-        FChanged.notify_all();
     }
-    FChanged.wait(hold, [this] { return !FFull.empty() || FError; });
-    if (FFull.empty())
-        std::rethrow_exception(FError);
-    FHanded = FFull.front();
-    FFull.pop_front();
-    FHanding = true;
-    band.Count = std::min(FBandRows[FHanded], count);
-    for (int r = 0; r < band.Count; ++r)
-        band.Rows[r] = BandRow(FHanded, r);
-    FNext += band.Count;
+    FChanged.notify_all();
+    for (; done < count; ++done) {
+        if (FHanding && FHandedRows == FBandRows[FHanded]) {
+            FRead.push_back(FHanded);
+            FHanding = false;
+        }
+        if (!FHanding) {
+            FChanged.wait(hold, [this] { return !FFull.empty() || FError; });
+            if (FFull.empty())
+                std::rethrow_exception(FError);
+            FHanded = FFull.front();
+            FFull.pop_front();
+            FHanding = true;
+            FHandedRows = 0;
+        }
+        band.Rows[done] = BandRow(FHanded, FHandedRows++);
+        ++FNext;
+    }
+    band.Count = count;
 }
 
 std::unique_ptr<RowSource> SplitJpegRows(JpegRowSource& rows, JpegSplitUse use) {

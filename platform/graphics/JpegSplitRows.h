@@ -56,8 +56,9 @@ private:
 /// most `aheadBytes` of rows (then it waits for the reader). Rows come in order, the bytes one
 /// decompressor gives, and an error comes after the rows before it, as from one decompressor:
 /// the second one's error only once the reader gets to it. Both sources are at their first
-/// row; `splitRow` is a multiple of RowBand::MaxRows inside the picture; the reader asks for
-/// the bands NextBandRows gives. `first` must outlive the source.
+/// row; `splitRow` is a multiple of RowBand::MaxRows inside the picture. The reader may ask
+/// for bands of any size; the second decompressor's bands are those NextBandRows gives from the
+/// split down. `first` must outlive the source.
 class JpegSplitRowSource : public RowSource {
 public:
     JpegSplitRowSource(JpegRowSource& first, std::unique_ptr<JpegRowSource> second, int splitRow,
@@ -89,8 +90,10 @@ private:
     RowSlab FSlab;                   // FBandCount bands of RowBand::MaxRows rows
     std::vector<int> FBandRows;      // the rows each band holds
     std::deque<size_t> FFree, FFull; // indices of bands
-    size_t FHanded = 0;
-    bool FHanding = false; // FHanded is with the reader
+    size_t FHanded = 0;              // the band the reader takes rows from
+    int FHandedRows = 0;             // of which it has taken this many
+    bool FHanding = false;           // FHanded is with the reader
+    std::vector<size_t> FRead;       // bands whose rows the reader has until its next call
     bool FStop = false;
     std::exception_ptr FError;
     std::mutex FLock;

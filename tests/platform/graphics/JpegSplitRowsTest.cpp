@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -72,13 +73,15 @@ size_t RowBytes(const RowSource& source) {
     return static_cast<size_t>(source.Width()) * BytesPerPixel(source.Format());
 }
 
-// Every row a source gives, as a reader asks for them, then its error if it fails.
-std::string Rows(RowSource& source) {
+// Every row a source gives, as a reader asks for them (bands of NextBandRows unless `bandRows`
+// says how many rows the band at a row has), then its error if it fails.
+std::string Rows(RowSource& source, const std::function<int(int)>& bandRows = {}) {
     std::string rows = std::to_string(source.Width()) + "x" + std::to_string(source.Height());
     RowBand band;
     try {
         for (int y = 0; y < source.Height(); y += band.Count) {
-            source.ReadRows(NextBandRows(source.Height(), y, false), band);
+            const int wanted = bandRows ? bandRows(y) : NextBandRows(source.Height(), y, false);
+            source.ReadRows(std::min(wanted, source.Height() - y), band);
             for (int r = 0; r < band.Count; ++r)
                 rows.append(reinterpret_cast<const char*>(band.Rows[r]), RowBytes(source));
         }
@@ -301,6 +304,24 @@ TEST(JpegSplitRows, OnlyLargeUnditheredPicturesOfOneScanAreSplit) {
         EXPECT_FALSE(source.RowsCanBeShared());
         EXPECT_EQ(JpegSplitRow(source, JpegSplitUse::Converting, 2), 0);
     }
+}
+
+// A reader may ask for bands of other sizes than the second decompressor makes, as one does
+// that reads the rows as bottom row first (a short band first): the rows are the same.
+TEST(JpegSplitRows, AReaderMayAskForBandsOfAnySize) {
+    const ByteArray bytes = EncodeJpeg({301, 243, 3});
+    const std::string expected = OneDecoder(bytes);
+    const std::function<int(int)> readers[] = {
+        [](int y) { return NextBandRows(243, y, true); },
+        [](int y) { return 1 + y % RowBand::MaxRows; },
+        [](int) { return 1; },
+    };
+    for (const auto& reader : readers)
+        for (int split : {14, 126, 238}) {
+            JpegRowSource first(bytes.data(), bytes.size(), false);
+            JpegSplitRowSource source(first, first.Twin(), split, 1);
+            EXPECT_EQ(Difference(Rows(source, reader), expected), "") << split;
+        }
 }
 
 // A reader that stops early, before the split or while the second decompressor waits for
