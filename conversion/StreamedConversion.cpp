@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FileDescriptor.h"
 #include "JpegDecoder.h"
+#include "JpegSplitRows.h"
 #include "Limits.h"
 #include "OrientedRows.h"
 #include "OverlappedRows.h"
@@ -57,6 +58,10 @@ namespace {
 ConversionResult StreamJpeg(JpegRowSource& rows, const ConversionOptions& options) {
     if (std::thread::hardware_concurrency() < 2)
         return RunConversion(rows, options);
+    // A large picture: a second decompressor decodes the lower rows while this thread decodes
+    // the upper ones between the bands it converts.
+    if (const std::unique_ptr<RowSource> split = SplitJpegRows(rows, JpegSplitUse::Converting))
+        return RunConversion(*split, options);
     // libjpeg decodes the next bands while this thread converts the last ones.
     OverlappedRowSource overlapped(rows);
     return RunConversion(overlapped, options);

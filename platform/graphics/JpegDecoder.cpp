@@ -2,13 +2,20 @@
 
 #include "Exception.h"
 #include "JpegFileSource.h"
+#include "JpegSplitRows.h"
 #include "Limits.h"
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <exception>
 #include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <jerror.h>
@@ -202,22 +209,46 @@ int ReadJpegRows(jpeg_decompress_struct& info, ErrorManager& errors, uint8_t* co
     return 0;
 }
 
+int SkipJpegRows(jpeg_decompress_struct& info, ErrorManager& errors, int count) {
+    if (setjmp(errors.Jump))
+        return errors.Code;
+    jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(count));
+    return 0;
+}
+
+// Where a regular file starts, so that a second decoder can read it again; -1 for a pipe.
+long long RereadableStart(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return static_cast<long long>(::lseek(fd, 0, SEEK_CUR));
+}
+
 } // namespace
 
 JpegRowSource::JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
                              int scaleDenominator)
-    : FState(std::make_unique<State>()) {
+    : FState(std::make_unique<State>()), FData(data), FSize(size) {
     Start(data, size, nullptr, quantizeColour, scaleDenominator);
 }
 
-JpegRowSource::JpegRowSource(int fd, bool quantizeColour) : FState(std::make_unique<State>()) {
+JpegRowSource::JpegRowSource(int fd, bool quantizeColour)
+    : FState(std::make_unique<State>()), FFd(fd), FFileStart(RereadableStart(fd)) {
     InitJpegFileSource(FState->File, fd);
+    Start(nullptr, 0, &FState->File, quantizeColour, 1);
+}
+
+JpegRowSource::JpegRowSource(int fd, long long offset, bool quantizeColour)
+    : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset) {
+    InitJpegFileSource(FState->File, fd, offset);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
 }
 
 void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file,
                           bool quantizeColour, int scaleDenominator) {
     State& s = *FState;
+    FQuantizeColour = quantizeColour;
+    FScaleDenominator = scaleDenominator;
     if (const int code =
             OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, file, FHeader))
         Throw(code, FHeader, s.Errors);
@@ -251,6 +282,30 @@ void JpegRowSource::ReadInto(uint8_t* const* rows, int count) {
         Throw(code, FHeader, s.Errors);
 }
 
+bool JpegRowSource::RowsCanBeShared() const {
+    return FFormat == RowFormat::Bgr24 && FScaleDenominator == 1 &&
+           !jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&FState->Info));
+}
+
+int JpegRowSource::RowGroupHeight() const {
+    return FState->Info.max_v_samp_factor * FState->Info.min_DCT_scaled_size;
+}
+
+std::unique_ptr<JpegRowSource> JpegRowSource::Twin() const {
+    if (FData != nullptr)
+        return std::make_unique<JpegRowSource>(FData, FSize, FQuantizeColour, FScaleDenominator);
+    if (FFd < 0 || FFileStart < 0)
+        return nullptr;
+    // The constructor is private: make_unique cannot reach it.
+    return std::unique_ptr<JpegRowSource>(new JpegRowSource(FFd, FFileStart, FQuantizeColour));
+}
+
+void JpegRowSource::SkipRows(int count) {
+    State& s = *FState;
+    if (const int code = SkipJpegRows(s.Info, s.Errors, count))
+        Throw(code, FHeader, s.Errors);
+}
+
 void JpegRowSource::ReadRows(int count, RowBand& band) {
     const size_t rowBytes = static_cast<size_t>(FWidth) * BytesPerPixel(FFormat);
     uint8_t* rows[RowBand::MaxRows];
@@ -271,7 +326,37 @@ JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
     return header;
 }
 
-PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator) {
+namespace {
+
+// The decoder is the first to touch the store's pages. A large picture's memory is tens of
+// thousands of small pages, each a fault on the first write; large pages, where the system
+// gives them, make that a few dozen. Only advice: the store is the same either way.
+void AdviseLargePages(uint8_t* data, size_t size) {
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+    const auto end = reinterpret_cast<uintptr_t>(data) + size;
+    if (end > start + page)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+// Decodes rows [from, to) of `store` from `rows`, a few rows per call, until `stop` is set.
+void DecodeStoreRows(JpegRowSource& rows, PixelStore& store, int from, int to,
+                     const std::atomic<bool>& stop) {
+    constexpr int Batch = 16;
+    uint8_t* batch[Batch];
+    for (int y = from; y < to && !stop.load(std::memory_order_relaxed);) {
+        const int count = std::min(Batch, to - y);
+        for (int r = 0; r < count; ++r)
+            batch[r] = store.Row(y + r);
+        rows.ReadInto(batch, count);
+        y += count;
+    }
+}
+
+} // namespace
+
+PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator,
+                      int splitRow) {
     JpegRowSource rows(data, size, quantizeColour, scaleDenominator);
     const bool indexed = rows.Format() == RowFormat::Indexed8;
     PixelStore store;
@@ -285,15 +370,37 @@ PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour, int
     }
     if (indexed)
         std::copy(rows.Palette(), rows.Palette() + 256, store.Palette.begin());
-    // A few rows per call.
-    constexpr int Batch = 16;
-    uint8_t* batch[Batch];
-    for (int y = 0; y < store.Height;) {
-        const int count = std::min(Batch, store.Height - y);
-        for (int r = 0; r < count; ++r)
-            batch[r] = store.Row(y + r);
-        rows.ReadInto(batch, count);
-        y += count;
+    AdviseLargePages(store.Bits.data(), store.Bits.size());
+    std::atomic<bool> stop{false};
+    const int split = splitRow >= 0 ? splitRow : JpegSplitRow(rows, JpegSplitUse::Decoding);
+    std::unique_ptr<JpegRowSource> second;
+    if (split > 0 && split < store.Height)
+        second = rows.Twin();
+    if (!second) {
+        DecodeStoreRows(rows, store, 0, store.Height, stop);
+        return store;
     }
+    // The second decompressor skips to the split and decodes the rows below it into the same
+    // store while this one decodes the rows above; the first error in row order is the one a
+    // single decompressor would have met.
+    std::exception_ptr secondError;
+    std::thread below([&] {
+        try {
+            second->SkipRows(split);
+            DecodeStoreRows(*second, store, split, store.Height, stop);
+        } catch (...) {
+            secondError = std::current_exception();
+        }
+    });
+    try {
+        DecodeStoreRows(rows, store, 0, split, stop);
+    } catch (...) {
+        stop = true;
+        below.join();
+        throw;
+    }
+    below.join();
+    if (secondError)
+        std::rethrow_exception(secondError);
     return store;
 }

@@ -19,9 +19,12 @@ struct JpegHeader {
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size);
 
 /// Decodes the whole picture with the fixed settings (see TJPEGImage), shrunk by
-/// `scaleDenominator` as JpegRowSource does, into a top-down store.
+/// `scaleDenominator` as JpegRowSource does, into a top-down store. A large picture whose rows
+/// can be shared is decoded by two decompressors on two threads (see JpegSplitRows.h), from
+/// `splitRow` on by the second when it is given, else where JpegSplitRow puts it; the bytes and
+/// the error are those of one decompressor.
 PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
-                      int scaleDenominator = 1);
+                      int scaleDenominator = 1, int splitRow = -1);
 
 /// A JPEG decoded top row first with the fixed settings of TJPEGImage: rows of blue, green,
 /// red, or, for greyscale and quantised files, indices into a palette of up to 236 colours.
@@ -50,10 +53,24 @@ public:
     /// last row the decompression is finished, which may still report an error.
     void ReadInto(uint8_t* const* rows, int count);
 
+    /// Whether a second decompressor that skips to a row gives the same bytes from there on as
+    /// this one: a file of one scan, full size, rows as they are. Quantised rows are dithered
+    /// across rows, and a progressive file would be read whole by each decompressor.
+    bool RowsCanBeShared() const;
+    /// The iMCU row's height: skips that start and end on a multiple of it decode no row.
+    int RowGroupHeight() const;
+    /// A second decompressor of the same data with the same settings, at its first row; null
+    /// when the data can be read only once (a pipe). Throws as the constructor does.
+    std::unique_ptr<JpegRowSource> Twin() const;
+    /// Passes over the next `count` rows without producing them: libjpeg still reads their
+    /// data but does none of the rest of the work. Throws as ReadInto does.
+    void SkipRows(int count);
+
     /// libjpeg's state, kept at one address for its callbacks; defined with the decoder.
     struct State;
 
 private:
+    JpegRowSource(int fd, long long offset, bool quantizeColour);
     void Start(const uint8_t* data, size_t size, JpegFileSource* file, bool quantizeColour,
                int scaleDenominator);
 
@@ -63,4 +80,11 @@ private:
     int FHeight = 0;
     RowFormat FFormat = RowFormat::Bgr24;
     std::array<TRGBQuad, 256> FPalette{};
+    // Where the data came from, for a twin.
+    const uint8_t* FData = nullptr;
+    size_t FSize = 0;
+    int FFd = -1;
+    long long FFileStart = -1; // the file's offset at the start, or -1 when it cannot be read again
+    bool FQuantizeColour = false;
+    int FScaleDenominator = 1;
 };

@@ -14,8 +14,12 @@ boolean FillInputBuffer(j_decompress_ptr info) {
     auto* source = reinterpret_cast<JpegFileSource*>(info->src);
     ssize_t got;
     do
-        got = ::read(source->Fd, source->Buffer, sizeof source->Buffer);
+        got = source->Offset < 0 ? ::read(source->Fd, source->Buffer, sizeof source->Buffer)
+                                 : ::pread(source->Fd, source->Buffer, sizeof source->Buffer,
+                                           static_cast<off_t>(source->Offset));
     while (got < 0 && errno == EINTR);
+    if (got > 0 && source->Offset >= 0)
+        source->Offset += got;
     if (got < 0)
         ERREXIT(info, JERR_FILE_READ);
     if (got == 0) {
@@ -47,8 +51,9 @@ void SkipInputData(j_decompress_ptr info, long count) {
 
 } // namespace
 
-void InitJpegFileSource(JpegFileSource& source, int fd) {
+void InitJpegFileSource(JpegFileSource& source, int fd, long long offset) {
     source.Fd = fd;
+    source.Offset = offset;
     source.StartOfFile = true;
     source.Base.init_source = InitSource;
     source.Base.fill_input_buffer = FillInputBuffer;

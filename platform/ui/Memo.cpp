@@ -143,20 +143,34 @@ void TMemo::SetText(const std::string& text) {
     ReplaceAll(unified);
 }
 
-// The text comes from Windows-1252 strings, so it needs no filtering on the way in.
+// The text comes from Windows-1252 strings, so it needs no filtering on the way in. It goes in
+// as one insertion into the emptied document, whose one block already has the line pitch: every
+// block the insertion makes takes that format, so the text is laid out once. Setting the pitch
+// on the blocks afterwards would lay out all of a converted picture's text a second time, which
+// costs as much as the first (a large picture's text page appears that much later).
 void TMemo::ReplaceAll(QString text) {
     const bool finalBreak = text.endsWith('\n');
     if (finalBreak)
         text.chop(1);
     setUpdatesEnabled(false);
     FFiltering = true;
-    setPlainText(text);
+    QTextDocument* doc = document();
+    // A new text starts a new undo history.
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(LinePitchFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+    cursor.insertText(text, QTextCharFormat());
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
     FFinalBreak = finalBreak;
     FFiltering = false;
-    // A new text starts a new undo history, which the line pitch is no part of.
-    document()->setUndoRedoEnabled(false);
-    ApplyLinePitch(0, document()->characterCount());
-    document()->setUndoRedoEnabled(true);
+    // The caret at the start, as for any new text.
+    setTextCursor(QTextCursor(doc));
     setUpdatesEnabled(true);
 }
 
@@ -187,15 +201,23 @@ void TMemo::ApplyLinePitch(int from, int to) {
         return;
     const bool filtering = FFiltering;
     FFiltering = true;
+    const QTextBlockFormat format = LinePitchFormat();
+    QTextCursor cursor(document());
+    cursor.setPosition(from);
+    cursor.setPosition(std::min(to, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    // One step: block by block, each change would lay the text out anew.
+    cursor.beginEditBlock();
+    cursor.mergeBlockFormat(format);
+    cursor.endEditBlock();
+    FFiltering = filtering;
+}
+
+QTextBlockFormat TMemo::LinePitchFormat() const {
     QTextBlockFormat format;
     format.setLineHeight(FLinePitch, QTextBlockFormat::FixedHeight);
     format.setTopMargin(0);
     format.setBottomMargin(0);
-    QTextCursor cursor(document());
-    cursor.setPosition(from);
-    cursor.setPosition(std::min(to, document()->characterCount() - 1), QTextCursor::KeepAnchor);
-    cursor.mergeBlockFormat(format);
-    FFiltering = filtering;
+    return format;
 }
 
 // Whatever is typed, pasted or dropped becomes Windows-1252 as it enters, so that the text on

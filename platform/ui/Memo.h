@@ -6,6 +6,7 @@
 #include "Strings.h"
 
 #include <QBasicTimer>
+#include <QTextBlockFormat>
 #include <QTextEdit>
 #include <functional>
 #include <memory>
@@ -74,6 +75,7 @@ private:
     friend class TMemoLines;
     void ReplaceAll(QString text);
     void ApplyLinePitch(int from, int to);
+    QTextBlockFormat LinePitchFormat() const;
     void FilterInput(int position, int removed, int added);
 
     QRect VisibleRect() const;

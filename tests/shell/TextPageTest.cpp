@@ -7,11 +7,13 @@
 #include "UiTestSupport.h"
 #include "converte.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -115,6 +117,31 @@ TEST_F(TextPage, TheMemoHoldsExactlyTheConvertedLines) {
     EXPECT_EQ(Form->Memo1->Text().size(), 2752u); // every line, the last one too, ends in CR LF
     EXPECT_EQ(Form->Memo1->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(Form->Memo1->horizontalScrollBar()->maximum(), 0);
+}
+
+// A new text, after the user has typed into the old one, is a fresh start: every line on the
+// 14-pixel pitch, the caret before its first character, nothing to undo and nothing modified.
+TEST_F(TextPage, ANewTextStartsFresh) {
+    ShowText();
+    Form->Memo1->setFocus();
+    QTest::keyClick(Form->Memo1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(Form->Memo1, "typed");
+    QTest::keyClick(Form->Memo1, Qt::Key_Return);
+    QTest::keyClicks(Form->Memo1, "more");
+    for (const std::string& text : {std::string("one\r\ntwo\r\n\r\nfour\r\n"), std::string("x")}) {
+        Form->Memo1->SetText(text);
+        EXPECT_EQ(Form->Memo1->Text(), text);
+        const QTextDocument* document = Form->Memo1->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            EXPECT_EQ(block.blockFormat().lineHeightType(), QTextBlockFormat::FixedHeight);
+            EXPECT_EQ(block.blockFormat().lineHeight(), 14);
+            EXPECT_EQ(document->documentLayout()->blockBoundingRect(block).top(),
+                      14 * block.blockNumber());
+        }
+        EXPECT_EQ(Form->Memo1->textCursor().position(), 0);
+        EXPECT_FALSE(document->isUndoAvailable());
+        EXPECT_FALSE(document->isModified());
+    }
 }
 
 // The built-in picture leaves 611 mod 14 pixels below the last line; a picture of whole
