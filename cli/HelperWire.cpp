@@ -13,10 +13,6 @@ namespace {
 constexpr size_t FrameHead = 5;
 constexpr size_t PaletteBytes = 256 * sizeof(TRGBQuad);
 
-[[noreturn]] void BadStream() {
-    throw EReadError("the Qt helper's answer is cut short or damaged");
-}
-
 void WriteAll(int fd, const void* data, size_t size) {
     if (const int error = WriteAllTo(fd, data, size))
         throw EWriteError(SystemErrorText(error));
@@ -34,7 +30,7 @@ bool ReadAll(int fd, char* data, size_t size) {
         if (read == 0) {
             if (got == 0)
                 return false;
-            BadStream();
+            DamagedAnswer();
         }
         got += static_cast<size_t>(read);
     }
@@ -58,11 +54,15 @@ int Number(const std::string& field) {
     errno = 0;
     const long value = std::strtol(field.c_str(), &end, 10);
     if (field.empty() || *end != '\0' || errno != 0 || value < 0 || value > INT32_MAX)
-        BadStream();
+        DamagedAnswer();
     return static_cast<int>(value);
 }
 
 } // namespace
+
+void DamagedAnswer() {
+    throw EReadError(DamagedAnswerMessage);
+}
 
 std::string FrameBytes(FrameTag tag, const std::string& data) {
     std::string frame(1, static_cast<char>(tag));
@@ -88,10 +88,10 @@ std::optional<Frame> ReadFrame(int fd, size_t most) {
         return std::nullopt;
     const size_t size = GetU32(head + 1);
     if (size > most)
-        BadStream();
+        DamagedAnswer();
     Frame frame{static_cast<FrameTag>(head[0]), std::string(size, '\0')};
     if (size > 0 && !ReadAll(fd, &frame.Data[0], size))
-        BadStream();
+        DamagedAnswer();
     return frame;
 }
 
@@ -109,11 +109,11 @@ std::vector<std::string> SplitFields(const std::string& data) {
     size_t at = 0;
     while (at < data.size()) {
         if (data.size() - at < 4)
-            BadStream();
+            DamagedAnswer();
         const size_t size = GetU32(data.data() + at);
         at += 4;
         if (data.size() - at < size)
-            BadStream();
+            DamagedAnswer();
         fields.push_back(data.substr(at, size));
         at += size;
     }
@@ -132,18 +132,18 @@ std::string HeaderData(const RowHeader& header) {
 RowHeader ReadHeaderData(const std::string& data) {
     const std::vector<std::string> fields = SplitFields(data);
     if (fields.size() != 5)
-        BadStream();
+        DamagedAnswer();
     RowHeader header;
     header.Width = Number(fields[0]);
     header.Height = Number(fields[1]);
     const int format = Number(fields[2]);
     if (format > static_cast<int>(RowFormat::Indexed8))
-        BadStream();
+        DamagedAnswer();
     header.Format = static_cast<RowFormat>(format);
     header.BottomUp = fields[3] == "1";
     if (header.Format == RowFormat::Indexed8) {
         if (fields[4].size() != PaletteBytes)
-            BadStream();
+            DamagedAnswer();
         header.Palette.resize(256);
         std::memcpy(header.Palette.data(), fields[4].data(), PaletteBytes);
     }

@@ -25,6 +25,13 @@ struct Frame {
     std::string Data;
 };
 
+/// What a failure to follow this exchange says, on either side.
+inline constexpr const char* DamagedAnswerMessage =
+    "the Qt helper's answer is cut short or damaged";
+
+/// Fails with DamagedAnswerMessage.
+[[noreturn]] void DamagedAnswer();
+
 /// The frame's bytes.
 std::string FrameBytes(FrameTag tag, const std::string& data);
 /// Fails with the system's text when the frame cannot be written whole.

@@ -208,7 +208,7 @@ public:
     explicit HelperRows(std::unique_ptr<HelperProcess> helper) : FHelper(std::move(helper)) {
         const Frame header = NextAnswer(*FHelper, AnswerBytes);
         if (header.Tag != FrameTag::Header)
-            throw EReadError("the Qt helper's answer is cut short or damaged");
+            DamagedAnswer();
         FHeader = ReadHeaderData(header.Data);
         FRowBytes =
             static_cast<size_t>(FHeader.Width) * static_cast<size_t>(BytesPerPixel(FHeader.Format));
@@ -226,7 +226,7 @@ public:
         for (int r = 0; r < count; ++r) {
             const Frame row = NextAnswer(*FHelper, std::max(FRowBytes, AnswerBytes));
             if (row.Tag != FrameTag::Row || row.Data.size() != FRowBytes)
-                throw EReadError("the Qt helper's answer is cut short or damaged");
+                DamagedAnswer();
             uint8_t* target = band.StorageRow(r, FRowBytes);
             std::memcpy(target, row.Data.data(), FRowBytes);
             band.Rows[r] = target;
@@ -234,7 +234,7 @@ public:
         band.Count = count;
         FDone += count;
         if (FDone == FHeader.Height && NextAnswer(*FHelper, AnswerBytes).Tag != FrameTag::Done)
-            throw EReadError("the Qt helper's answer is cut short or damaged");
+            DamagedAnswer();
     }
 
 private:
@@ -261,7 +261,7 @@ FontRecord MeasureWithQt(const FontRequest& request, const std::string& cacheFol
     if (answer.Tag == FrameTag::Font)
         record = ParseFontRecord(answer.Data);
     if (!record)
-        throw EReadError("the Qt helper's answer is cut short or damaged");
+        DamagedAnswer();
     return *std::move(record);
 }
 

@@ -5,6 +5,7 @@
 #include "ConversionRun.h"
 #include "Exception.h"
 #include "Failures.h"
+#include "HelperWire.h"
 #include "PictureConversion.h"
 #include "ShapeMatch.h"
 #include "TestPictures.h"
@@ -102,6 +103,15 @@ TEST_F(QtHelper, ItsRefusalsAndItsDeathAreMessages) {
     UseQtHelper(dying);
     EXPECT_EQ(decode("x.gif", "GIF89a").Error,
               "the decoder was stopped by signal 11 (Segmentation fault): going down");
+    // One that answers with anything but frames.
+    const std::string babbling = folder + "/babbling";
+    {
+        std::ofstream script(babbling);
+        script << "#!/bin/sh\ncat >/dev/null\necho 'garbage, not frames'\n";
+    }
+    std::filesystem::permissions(babbling, std::filesystem::perms::owner_all);
+    UseQtHelper(babbling);
+    EXPECT_EQ(decode("x.gif", "GIF89a").Error, DamagedAnswerMessage);
     UseQtHelper(folder + "/missing");
     EXPECT_EQ(decode("x.gif", "GIF89a").Error,
               "cannot run " + folder + "/missing: No such file or directory");
