@@ -13,6 +13,7 @@
 #include "TextGrid.h"
 
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 
@@ -62,9 +63,16 @@ ConversionResult StreamJpeg(JpegRowSource& rows, const ConversionOptions& option
     // the upper ones between the bands it converts.
     if (const std::unique_ptr<RowSource> split = SplitJpegRows(rows, JpegSplitUse::Converting))
         return RunConversion(*split, options);
-    // libjpeg decodes the next bands while this thread converts the last ones.
-    OverlappedRowSource overlapped(rows);
-    return RunConversion(overlapped, options);
+    // libjpeg decodes the next bands while this thread converts the last ones. The rows are
+    // turned upright first, so that the bands read ahead are those the pipeline asks for (a
+    // flipped picture's rows come bottom row first, the short band first).
+    const std::unique_ptr<RowSource> upright =
+        options.Orientation > 1 ? OrientedRows(rows, options.Orientation) : nullptr;
+    ConversionOptions asUpright = options;
+    if (upright)
+        asUpright.Orientation = 1;
+    OverlappedRowSource overlapped(upright ? *upright : rows);
+    return RunConversion(overlapped, asUpright);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "CliRun.h"
 #include "Cp1252.h"
+#include "JpegImage.h"
 #include "MetafileWriters.h"
 #include "SpecialFiles.h"
 #include "TestPictures.h"
@@ -91,6 +92,31 @@ TEST(ConvertInput, ALargeBitmapOnAPipeConvertsAsTheFile) {
         }
 }
 
+// The JPEG decoded as the window decodes it, turned as orientation `orientation` shows it.
+TBitmap TurnedBitmap(const std::string& jpeg, int orientation) {
+    TJPEGImage image;
+    image.LoadFromStream(ByteArray(jpeg.begin(), jpeg.end()));
+    TBitmap stored;
+    stored.Assign(image);
+    const int w = stored.Width(), h = stored.Height();
+    const bool quarter = orientation >= 5;
+    TBitmap shown = UniformBitmap(quarter ? h : w, quarter ? w : h, 0, 0, 0);
+    for (int v = 0; v < shown.Height(); ++v)
+        for (int u = 0; u < shown.Width(); ++u) {
+            const bool mirrored =
+                orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+            const bool flipped =
+                orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7;
+            const int across = quarter ? v : u, down = quarter ? u : v;
+            const int x = mirrored ? w - 1 - across : across;
+            const int y = flipped ? h - 1 - down : down;
+            const uint32_t rgb = PixelRgb(stored, x, y);
+            SetPixel(shown, u, v, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                     static_cast<uint8_t>(rgb));
+        }
+    return shown;
+}
+
 // A photo whose camera recorded how it was held comes out upright (a quarter turn swaps its
 // lines and columns); --orientation stored gives the bytes the window saves, as stored.
 TEST(ConvertInput, APhotoIsTurnedUprightAsItsCameraRecorded) {
@@ -123,6 +149,11 @@ TEST(ConvertInput, APhotoIsTurnedUprightAsItsCameraRecorded) {
         } else {
             EXPECT_NE(upright.Out, plain) << name;
         }
+        // Exactly the text of the decoded picture turned beforehand, whichever way the rows
+        // are read ahead.
+        const std::string turnedName = "turned-" + std::to_string(orientation) + ".bmp";
+        WriteBytes(folder + "/" + turnedName, TurnedBitmap(stored, orientation).SaveToBytes());
+        EXPECT_EQ(upright.Out, RunCli(folder, "convert " + turnedName).Out) << name;
     }
     EXPECT_EQ(RunCli(folder, "convert --orientation sideways plain.jpg").Err,
               "tessaro-cli: unknown orientation 'sideways' (use auto or stored)\n"
