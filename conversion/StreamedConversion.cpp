@@ -51,6 +51,7 @@ ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options
     extras.OneRowPictures = options.OneRowPictures;
     extras.Shapes = options.Shapes;
     result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data(), extras);
+    result.Warning = rows.Warning();
     return result;
 }
 

@@ -37,7 +37,8 @@ struct ErrorManager {
     jpeg_error_mgr Base;
     jmp_buf Jump;
     int Code;
-    char Text[JMSG_LENGTH_MAX]; // libjpeg's own words for the error, parameters filled in
+    char Text[JMSG_LENGTH_MAX];         // libjpeg's own words for the error, parameters filled in
+    char Warning[JMSG_LENGTH_MAX + 64]; // the first damage decoded around, in the user's words
 };
 
 struct ProgressMonitor {
@@ -52,8 +53,35 @@ void ErrorExit(j_common_ptr cinfo) {
     longjmp(errors->Jump, 1);
 }
 
-// Warnings describe damage that libjpeg decodes around; the picture shows what it could get.
-void IgnoreMessage(j_common_ptr, int) {}
+// Warnings describe damage that libjpeg decodes around: the picture shows what it could get,
+// grey where the data ran out or broke. The first one is kept for the user, who should know
+// that part of the text shows nothing of the picture. Notes that leave every row whole (an
+// unknown JFIF revision, an odd ICC profile) are no damage; trace messages are not kept.
+void KeepWarning(j_common_ptr cinfo, int level) {
+    auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level >= 0 || errors->Warning[0] != '\0')
+        return;
+    const char* damage = nullptr;
+    switch (errors->Base.msg_code) {
+    case JWRN_JPEG_EOF:
+        damage = "the picture ends early";
+        break;
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        damage = "the picture's data is damaged";
+        break;
+    default:
+        return;
+    }
+    char text[JMSG_LENGTH_MAX];
+    errors->Base.format_message(cinfo, text);
+    std::snprintf(errors->Warning, sizeof errors->Warning, "%s (%s)", damage, text);
+}
 void IgnoreOutput(j_common_ptr) {}
 
 void CheckProgress(j_common_ptr cinfo) {
@@ -108,10 +136,11 @@ struct JpegRowSource::State {
     State() {
         Info.err = jpeg_std_error(&Errors.Base);
         Errors.Base.error_exit = ErrorExit;
-        Errors.Base.emit_message = IgnoreMessage;
+        Errors.Base.emit_message = KeepWarning;
         Errors.Base.output_message = IgnoreOutput;
         Errors.Code = 0;
         Errors.Text[0] = '\0';
+        Errors.Warning[0] = '\0';
         Progress.Base.progress_monitor = CheckProgress;
         Progress.Errors = &Errors;
     }
@@ -304,6 +333,10 @@ void JpegRowSource::SkipRows(int count) {
     State& s = *FState;
     if (const int code = SkipJpegRows(s.Info, s.Errors, count))
         Throw(code, FHeader, s.Errors);
+}
+
+std::string JpegRowSource::Warning() const {
+    return FState->Errors.Warning;
 }
 
 void JpegRowSource::ReadRows(int count, RowBand& band) {

@@ -48,6 +48,7 @@ public:
     RowFormat Format() const override { return FFormat; }
     const TRGBQuad* Palette() const override { return FPalette.data(); }
     void ReadRows(int count, RowBand& band) override;
+    std::string Warning() const override;
 
     /// Decodes the next `count` rows straight into `rows`, each of Width() pixels. After the
     /// last row the decompression is finished, which may still report an error.
