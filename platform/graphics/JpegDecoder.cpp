@@ -171,8 +171,6 @@ int OpenJpeg(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_m
         jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     header = {static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
-    if (!PictureSizeAllowed(info.image_width, info.image_height))
-        return TooLargeCode;
     return 0;
 }
 
@@ -256,19 +254,21 @@ long long RereadableStart(int fd) {
 } // namespace
 
 JpegRowSource::JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
-                             int scaleDenominator)
-    : FState(std::make_unique<State>()), FData(data), FSize(size) {
+                             int scaleDenominator, JpegHolding holding)
+    : FState(std::make_unique<State>()), FData(data), FSize(size), FHolding(holding) {
     Start(data, size, nullptr, quantizeColour, scaleDenominator);
 }
 
 JpegRowSource::JpegRowSource(int fd, bool quantizeColour)
-    : FState(std::make_unique<State>()), FFd(fd), FFileStart(RereadableStart(fd)) {
+    : FState(std::make_unique<State>()), FFd(fd), FFileStart(RereadableStart(fd)),
+      FHolding(JpegHolding::Streamed) {
     InitJpegFileSource(FState->File, fd);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
 }
 
 JpegRowSource::JpegRowSource(int fd, long long offset, bool quantizeColour)
-    : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset) {
+    : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset),
+      FHolding(JpegHolding::Streamed) {
     InitJpegFileSource(FState->File, fd, offset);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
 }
@@ -281,6 +281,14 @@ void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file
     if (const int code =
             OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, file, FHeader))
         Throw(code, FHeader, s.Errors);
+    // Before libjpeg allocates for the picture (a progressive one's coefficients are held).
+    if (FHolding == JpegHolding::Whole) {
+        if (!PictureSizeAllowed(FHeader.Width, FHeader.Height))
+            Throw(TooLargeCode, FHeader, s.Errors);
+    } else if (const long long bytes = DataBytes();
+               !StreamedPictureAllowed(FHeader.Width, FHeader.Height, bytes)) {
+        StreamedPictureTooLarge("JPEG image", FHeader.Width, FHeader.Height, bytes);
+    }
     bool quantize = false;
     if (const int code =
             StartJpeg(s.Info, s.Errors, quantizeColour, scaleDenominator, s.Cmyk, quantize))
@@ -304,6 +312,15 @@ void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file
 
 JpegRowSource::~JpegRowSource() = default;
 
+long long JpegRowSource::DataBytes() const {
+    if (FData != nullptr || FFd < 0)
+        return static_cast<long long>(FSize);
+    struct stat info {};
+    if (FFileStart < 0 || ::fstat(FFd, &info) != 0)
+        return -1;
+    return static_cast<long long>(info.st_size) - FFileStart;
+}
+
 void JpegRowSource::ReadInto(uint8_t* const* rows, int count) {
     State& s = *FState;
     if (const int code =
@@ -322,7 +339,8 @@ int JpegRowSource::RowGroupHeight() const {
 
 std::unique_ptr<JpegRowSource> JpegRowSource::Twin() const {
     if (FData != nullptr)
-        return std::make_unique<JpegRowSource>(FData, FSize, FQuantizeColour, FScaleDenominator);
+        return std::make_unique<JpegRowSource>(FData, FSize, FQuantizeColour, FScaleDenominator,
+                                               FHolding);
     if (FFd < 0 || FFileStart < 0)
         return nullptr;
     // The constructor is private: make_unique cannot reach it.
@@ -356,6 +374,8 @@ JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
     if (const int code =
             OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, nullptr, header))
         Throw(code, header, s.Errors);
+    if (!PictureSizeAllowed(header.Width, header.Height))
+        Throw(TooLargeCode, header, s.Errors);
     return header;
 }
 

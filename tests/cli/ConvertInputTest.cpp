@@ -338,6 +338,46 @@ TEST(ConvertInput, SmallFilesOfHugePicturesHeldWholeAreRefused) {
     }
 }
 
+// A picture converted as its rows come is never held, so the limit of pictures held whole does
+// not apply to it: its text is held, and its data has to be of the size such a picture takes
+// (a few hundred bytes that claim a huge photo would keep the decoder busy for minutes).
+TEST(ConvertInput, StreamedPicturesAreLimitedByTheirTextAndTheirData) {
+    const std::string folder = TempFolder();
+    {
+        TBitmap tall = UniformBitmap(7, 40000, 90, 90, 90);
+        WriteBytes(folder + "/tall.bmp", tall.SaveToBytes());
+    }
+    std::string jpeg = Saved(Colourful(), folder, "JPG");
+    const size_t frame = jpeg.find("\xff\xc0");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg.replace(frame + 5, 4, std::string("\x36\xb0\x4e\x20", 4)); // 20000 x 14000
+    WriteBytes(folder + "/huge.jpg", jpeg);
+    const std::string hugeJpeg = "JPEG image is too large for its data: 20000 x 14000 pixels "
+                                 "from " +
+                                 std::to_string(jpeg.size()) +
+                                 " bytes, more than the 268435456 pixels converted from data of "
+                                 "that size";
+    const struct {
+        std::string Line;
+        std::string Name;
+        std::string Message;
+    } cases[] = {
+        {"convert tall.bmp", "tall.bmp", ""},
+        {"convert --columns 500 tall.bmp", "tall.bmp",
+         "the text would be too large: 500 columns \u00D7 1428571 lines, more than the limit of "
+         "67108864 characters"},
+        {"convert huge.jpg", "huge.jpg", hugeJpeg},
+        {"convert - <huge.jpg", "-", hugeJpeg},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(folder, c.Line);
+        EXPECT_EQ(run.Err,
+                  c.Message.empty() ? "" : "tessaro-cli: " + c.Name + ": " + c.Message + "\n")
+            << c.Line;
+        EXPECT_EQ(run.Code, c.Message.empty() ? 0 : 1) << c.Line;
+    }
+}
+
 // Icons and metafiles were refused as just "not valid"; the window keeps those words, the
 // command line also says what is wrong. A PNG inside a metafile's bitmap printed libpng's own
 // complaint beside a conversion that worked.
