@@ -51,7 +51,7 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
     std::unique_ptr<TextPicturePng> pictureMaker;
     std::unique_ptr<ArtTextEncoder> textMaker;
     if (!options.Art.PngPath.empty()) {
-        pictureMaker = MakeArtPicture(options.Art, plan);
+        pictureMaker = MakeArtPicture(plan);
         conversion.Listener = pictureMaker.get();
     } else {
         bool listens = false;
@@ -192,8 +192,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
             return Guarded([&] { WriteOutput({}, part); });
         return ExitStatus(ExitCode::Ok);
     };
-    if (const int code =
-            writeDocument(DocumentHead(PageStyle(options.Art, batch.Plan, "Tessaro", true))))
+    if (const int code = writeDocument(DocumentHead(PageStyle(batch.Plan, "Tessaro", true))))
         return code;
     const int count = static_cast<int>(pictures.size());
     const bool named = !options.Pictures.empty();
