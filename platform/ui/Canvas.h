@@ -27,8 +27,8 @@ public:
 
     /// Fills left..right-1 x top..bottom-1 with the brush.
     void FillRect(int left, int top, int right, int bottom);
-    /// Draws Windows-1252 text (or text of Characters) in the font's own glyphs (never another font's), with its cell's
-    /// top-left corner at (x, y).
+    /// Draws Windows-1252 text (or text of Characters) in the font's own glyphs (never another
+    /// font's), with its cell's top-left corner at (x, y).
     void TextOut(int x, int y, const std::string& text);
     int TextWidth(const std::string& text) const;
     int TextHeight(const std::string& text) const;
