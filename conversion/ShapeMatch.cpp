@@ -287,18 +287,6 @@ std::vector<float> BlurCells(const std::vector<float>& tones, int columns, int l
 
 namespace {
 
-// A glyph's ink in its cell `lower` rows (0..1) below where the font record draws it: each row a
-// blend of the row and the one above, paper above the first.
-std::array<uint8_t, Pixels> SetLower(const std::array<uint8_t, Pixels>& ink, float lower) {
-    std::array<uint8_t, Pixels> set{};
-    for (int k = 0; k < Pixels; ++k) {
-        const float above = k >= CellWidth ? ink[static_cast<size_t>(k - CellWidth)] : 0.0f;
-        set[static_cast<size_t>(k)] = static_cast<uint8_t>(
-            std::lround((1 - lower) * ink[static_cast<size_t>(k)] + lower * above));
-    }
-    return set;
-}
-
 // Candidates by increasing mean ink, so that of glyphs scoring alike the lightest is taken.
 std::vector<ShapeCandidate> ByInk(std::vector<ShapeCandidate> candidates) {
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -320,9 +308,7 @@ ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lig
     : FWeights(weights), FLightInk(lightInk), FCount(static_cast<int>(unsorted.size())) {
     if (unsorted.empty() || unsorted.size() > 256)
         throw std::invalid_argument("shape matching takes 1 to 256 candidates");
-    std::vector<ShapeCandidate> candidates = ByInk(unsorted);
-    for (ShapeCandidate& candidate : candidates)
-        candidate.Ink = SetLower(candidate.Ink, FWeights.Lower);
+    const std::vector<ShapeCandidate> candidates = ByInk(unsorted);
     FBlocks = (FCount + BlockSize - 1) / BlockSize;
     const size_t slots = Slots();
     FCodes.assign(slots, ' ');

@@ -47,12 +47,6 @@ struct ShapeWeights {
     // a stroke one pixel off its place still reads as the same stroke; the rest, much of it
     // the cell's tone, is weighed by Tone as well.
     std::array<float, 3> Scales{{0.2f, 0.5f, 0.5f}};
-    // How far below the font record's drawing, in rows (0 .. 1), a glyph is compared. Where a
-    // line of text sits in its 14-pixel cell differs by a row between the record's drawing (and
-    // --png, drawn from it), which puts the baseline at the font's ascent, and a terminal or
-    // page that puts it 11 pixels down; half a row between them matches strokes to where
-    // either shows them.
-    float Lower = 0.5f;
 };
 
 class ShapeMatcher {

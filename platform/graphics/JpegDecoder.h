@@ -32,6 +32,11 @@ PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
 /// by libjpeg's DCT scaling, for previews; every other setting stays.
 struct JpegFileSource;
 
+/// What becomes of the rows: held in a picture, so that the picture's size is limited by the
+/// memory it takes; or converted as they come and never held, so that only the data's size
+/// limits it (see StreamedPictureAllowed).
+enum class JpegHolding { Whole, Streamed };
+
 class JpegRowSource : public RowSource {
 public:
     /// Reads the headers and starts the decompression; throws as DecodeJpeg does. `lumaOnly`:
@@ -39,9 +44,10 @@ public:
     /// through a palette of every grey, which skips its colour work (a CMYK file still comes
     /// in colour).
     JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator = 1,
-                  bool lumaOnly = false);
-    /// The same, reading the open file `fd` from its current offset a block at a time; the
-    /// descriptor stays open and the caller's. The decode is the same as of the file's bytes.
+                  JpegHolding holding = JpegHolding::Whole, bool lumaOnly = false);
+    /// The same, reading the open file `fd` from its current offset a block at a time, for rows
+    /// that are streamed; the descriptor stays open and the caller's. The decode is the same as
+    /// of the file's bytes.
     JpegRowSource(int fd, bool quantizeColour, bool lumaOnly = false);
     ~JpegRowSource() override;
     JpegRowSource(const JpegRowSource&) = delete;
@@ -52,6 +58,7 @@ public:
     RowFormat Format() const override { return FFormat; }
     const TRGBQuad* Palette() const override { return FPalette.data(); }
     void ReadRows(int count, RowBand& band) override;
+    std::string Warning() const override;
 
     /// Decodes the next `count` rows straight into `rows`, each of Width() pixels. After the
     /// last row the decompression is finished, which may still report an error.
@@ -77,6 +84,7 @@ private:
     JpegRowSource(int fd, long long offset, bool quantizeColour, bool lumaOnly);
     void Start(const uint8_t* data, size_t size, JpegFileSource* file, bool quantizeColour,
                int scaleDenominator);
+    long long DataBytes() const; // -1 when the data is a pipe
 
     std::unique_ptr<State> FState;
     JpegHeader FHeader; // the file's size, for messages
@@ -92,4 +100,5 @@ private:
     bool FQuantizeColour = false;
     bool FLumaOnly = false;
     int FScaleDenominator = 1;
+    JpegHolding FHolding = JpegHolding::Whole;
 };
