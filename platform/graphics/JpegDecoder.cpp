@@ -336,7 +336,8 @@ void JpegRowSource::ReadInto(uint8_t* const* rows, int count) {
 }
 
 bool JpegRowSource::RowsCanBeShared() const {
-    return FFormat == RowFormat::Bgr24 && FScaleDenominator == 1 &&
+    // Lumas are never quantised, so never dithered across rows either.
+    return (FFormat == RowFormat::Bgr24 || FLumaOnly) && FScaleDenominator == 1 &&
            !jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&FState->Info));
 }
 

@@ -1,10 +1,12 @@
 // The greys shape matching sees: lumas of every row format, and a JPEG decoded to luma alone.
 #include "ShapeGreys.h"
 #include "JpegDecoder.h"
+#include "JpegSplitRows.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -90,5 +92,29 @@ TEST(ShapeGreys, AJpegDecodedToLumaAloneKeepsItsGreys) {
                 far += std::abs(fromColours[x] - fromLumas[x]) > 2 ? 1 : 0;
         }
         EXPECT_LE(far * 20, width * static_cast<size_t>(colours.Height())) << name;
+    }
+}
+
+// Lumas are never dithered, so two decompressors, the second from part way down, read a JPEG's
+// lumas as one does, as they read its colours.
+TEST(ShapeGreys, LumasReadByTwoDecompressorsAreTheRowsOfOne) {
+    const std::vector<uint8_t> bytes = ReadAll(TestData("jpeg/colour-420.jpg"));
+    JpegRowSource one(bytes.data(), bytes.size(), false, 1, JpegHolding::Streamed, true);
+    JpegRowSource first(bytes.data(), bytes.size(), false, 1, JpegHolding::Streamed, true);
+    ASSERT_TRUE(first.RowsCanBeShared());
+    const int split = 2 * RowBand::MaxRows;
+    ASSERT_LT(split, first.Height());
+    JpegSplitRowSource two(first, first.Twin(), split);
+    const size_t width = static_cast<size_t>(one.Width());
+    RowBand fromOne, fromTwo;
+    for (int y = 0; y < one.Height();) {
+        const int count = std::min(RowBand::MaxRows, one.Height() - y);
+        one.ReadRows(count, fromOne);
+        two.ReadRows(count, fromTwo);
+        ASSERT_EQ(fromTwo.Count, fromOne.Count);
+        for (int r = 0; r < count; ++r)
+            ASSERT_TRUE(std::equal(fromOne.Rows[r], fromOne.Rows[r] + width, fromTwo.Rows[r]))
+                << "row " << y + r;
+        y += count;
     }
 }
