@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <sched.h>
 #include <sys/mman.h>
 
 namespace {
@@ -38,9 +39,17 @@ constexpr int SkipStepGroups = 64;
 
 } // namespace
 
+unsigned UsableCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 int JpegSplitRow(const JpegRowSource& rows, JpegSplitUse use, unsigned cores) {
     if (cores == 0)
-        cores = std::thread::hardware_concurrency();
+        cores = UsableCores();
     const int height = rows.Height();
     if (cores < 2 || static_cast<long long>(rows.Width()) * height < MinSplitPixels ||
         !rows.RowsCanBeShared())
