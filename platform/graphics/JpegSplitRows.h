@@ -57,16 +57,21 @@ private:
 
 /// The rows of `first` read on the caller's thread down to `splitRow`, and from there the rows
 /// of `second`, which skips to `splitRow` and decodes ahead on a thread of its own, holding at
-/// most `aheadBytes` of rows (then it waits for the reader). Rows come in order, the bytes one
-/// decompressor gives, and an error comes after the rows before it, as from one decompressor:
-/// the second one's error only once the reader gets to it. Both sources are at their first
-/// row; `splitRow` is a multiple of RowBand::MaxRows inside the picture. The reader may ask
-/// for bands of any size; the second decompressor's bands are those NextBandRows gives from the
-/// split down. `first` must outlive the source.
+/// most `aheadBytes` of rows (then it waits for the reader). When the reader gets to rows that
+/// the second has not decoded yet (its thread found no free core, or the split came too soon),
+/// and the first is still at them, the first decodes them instead of the reader waiting, and
+/// the second skips them; once the reader takes rows of the second, the first is left behind.
+/// So a busy machine costs at most what one decompressor costs, and rows come in order, the
+/// bytes one decompressor gives, and an error comes after the rows before it, as from one
+/// decompressor: the second one's error only once the reader gets to it. Both sources are at
+/// their first row; `splitRow` is a multiple of RowBand::MaxRows inside the picture. The reader
+/// may ask for bands of any size; the second decompressor's bands are those NextBandRows gives
+/// from where it starts decoding. `first` must outlive the source. `startSecond` false leaves
+/// the second's thread unstarted until StartSecond, as for a test of a second that is late.
 class JpegSplitRowSource : public RowSource {
 public:
     JpegSplitRowSource(JpegRowSource& first, std::unique_ptr<JpegRowSource> second, int splitRow,
-                       size_t aheadBytes = JpegSplitAheadBytes);
+                       size_t aheadBytes = JpegSplitAheadBytes, bool startSecond = true);
     /// Stops the second decompressor (after the band it is decoding) and waits for it.
     ~JpegSplitRowSource() override;
     JpegSplitRowSource(const JpegSplitRowSource&) = delete;
@@ -79,20 +84,31 @@ public:
     void ReadRows(int count, RowBand& band) override;
 
     int SplitRow() const { return FSplit; }
+    /// The rows the first decompressor has given the reader, the split's included.
+    int FirstRows() const { return FFirstRows; }
+    void StartSecond();
+    /// Waits until the second decompressor has rows past the reader's, or has stopped, as a
+    /// test of the reader taking its rows does.
+    void WaitForSecond();
 
 private:
     void Produce();
     bool Stopped();
     uint8_t* BandRow(size_t band, int row) const;
+    void DropPassedBands();
 
     JpegRowSource& FFirst;
     std::unique_ptr<JpegRowSource> FSecond;
     const int FSplit;
-    int FNext = 0; // the next row the reader gets
+    int FNext = 0;            // the next row the reader gets
+    int FFirstRows = 0;       // of which the first decompressor gave this many
+    bool FFirstInStep = true; // the first decompressor is at FNext
     const size_t FRowBytes;
     const size_t FBandCount;
     RowSlab FSlab;                   // FBandCount bands of RowBand::MaxRows rows
     std::vector<int> FBandRows;      // the rows each band holds
+    std::vector<int> FBandStart;     // and the row it starts at
+    int FTaken;                      // rows above it need not be decoded by the second
     std::deque<size_t> FFree, FFull; // indices of bands
     size_t FHanded = 0;              // the band the reader takes rows from
     int FHandedRows = 0;             // of which it has taken this many

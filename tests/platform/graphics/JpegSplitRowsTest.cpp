@@ -336,3 +336,45 @@ TEST(JpegSplitRows, AReaderMayStopAnywhere) {
             source.ReadRows(RowBand::MaxRows, band);
     }
 }
+
+// A second decompressor that is late (its thread found no free core) leaves the reader no
+// worse off than one decompressor: the first decodes on past the split instead of the reader
+// waiting, the second skips what the first has given, and from the rows the second has ready
+// on they are the second's; the bytes, and the error of a damaged file, stay those of one.
+TEST(JpegSplitRows, ALateSecondDecompressorIsOvertakenByTheFirst) {
+    std::vector<std::pair<std::string, ByteArray>> files = GeneratedJpegs();
+    const ByteArray whole = EncodeJpeg({301, 243, 3});
+    files.emplace_back("a second start marker", WithSecondStartMarker(whole));
+    files.emplace_back("cut short", ByteArray(whole.begin(), whole.begin() + 9000));
+    for (const auto& [name, bytes] : files) {
+        const std::string expected = OneDecoder(bytes);
+        // The second starts once the reader has had this many bands past the split; never.
+        for (int late : {0, 1, 3, 100}) {
+            JpegRowSource first(bytes.data(), bytes.size(), false);
+            const int height = first.Height();
+            JpegSplitRowSource source(first, first.Twin(), 126,
+                                      2 * RowBand::MaxRows * RowBytes(first), false);
+            std::string rows = std::to_string(source.Width()) + "x" + std::to_string(height);
+            RowBand band;
+            try {
+                for (int y = 0; y < height; y += band.Count) {
+                    if (y == 126 + late * RowBand::MaxRows) {
+                        source.StartSecond();
+                        source.WaitForSecond();
+                    }
+                    source.ReadRows(NextBandRows(height, y, false), band);
+                    for (int r = 0; r < band.Count; ++r)
+                        rows.append(reinterpret_cast<const char*>(band.Rows[r]), RowBytes(source));
+                }
+            } catch (const Exception& error) {
+                rows += " error: " + error.Explanation();
+            }
+            EXPECT_EQ(Difference(rows, expected), "") << name << ", late by " << late;
+            // The first gave the rows up to where the second was waited for.
+            if (rows.find(" error: ") == std::string::npos) {
+                EXPECT_EQ(source.FirstRows(), late == 100 ? height : 126 + late * RowBand::MaxRows)
+                    << name << ", late by " << late;
+            }
+        }
+    }
+}
