@@ -11,6 +11,20 @@
 
 namespace {
 
+// The WHEN of --colour and --invert: always (also the option alone), never or auto; false for
+// any other word.
+template <class Mode> bool ReadWhen(const std::string& when, Mode& mode) {
+    if (when.empty() || when == "always")
+        mode = Mode::Always;
+    else if (when == "never")
+        mode = Mode::Never;
+    else if (when == "auto")
+        mode = Mode::Auto;
+    else
+        return false;
+    return true;
+}
+
 // The code points of UTF-8 text; nothing when it is not well formed.
 std::optional<std::u32string> CodePoints(const std::string& text) {
     std::u32string points;
@@ -102,7 +116,9 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
     if (layout.Stretch && !layout.Fit && (layout.Columns == 0 || layout.Lines == 0))
         return "--stretch needs both sides of the box: --size WxH, --columns and --height, or "
                "--fit";
-    options.Invert = line.Has(OptionId::Invert);
+    if (const std::string* when = line.Value(OptionId::Invert);
+        when && !ReadWhen(*when, options.Invert))
+        return "unknown invert choice '" + *when + "' (use auto, always or never)";
 
     if (const std::string* match = line.Value(OptionId::Match)) {
         if (*match == "tone")
@@ -152,16 +168,9 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
                               : ramp == "measured" && given != nullptr ? WindowsCharacters()
                                                                        : AsciiCharacters();
 
-    if (const std::string* when = line.Value(OptionId::Colour)) {
-        if (when->empty() || *when == "always")
-            layout.Colour = ColourMode::Always;
-        else if (*when == "never")
-            layout.Colour = ColourMode::Never;
-        else if (*when == "auto")
-            layout.Colour = ColourMode::Auto;
-        else
-            return "unknown colour choice '" + *when + "' (use auto, always or never)";
-    }
+    if (const std::string* when = line.Value(OptionId::Colour);
+        when && !ReadWhen(*when, layout.Colour))
+        return "unknown colour choice '" + *when + "' (use auto, always or never)";
     if (const std::string* depth = line.Value(OptionId::ColourDepth)) {
         if (*depth == "24")
             layout.Depth = ColourDepth::Bits24;

@@ -226,6 +226,15 @@ void JpegSplitRowSource::DropPassedBands() {
     }
 }
 
+std::string JpegSplitRowSource::Warning() const {
+    // A first decompressor that gave every row read all their data, as one alone does; the
+    // second may still be skipping then, and is not asked. Else, once the rows have been read,
+    // the second has decoded its last band, and its words were written before that band was
+    // handed over under the lock.
+    const std::string first = FFirst.Warning();
+    return first.empty() && !FFirstInStep ? FSecond->Warning() : first;
+}
+
 void JpegSplitRowSource::ReadRows(int count, RowBand& band) {
     int done = 0;
     if (FNext < FSplit) {

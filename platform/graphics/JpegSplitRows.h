@@ -82,6 +82,9 @@ public:
     RowFormat Format() const override { return FFirst.Format(); }
     const TRGBQuad* Palette() const override { return FFirst.Palette(); }
     void ReadRows(int count, RowBand& band) override;
+    /// The first decompressor's warning, else the second's when the reader took its rows:
+    /// the second reads every row's data, the first only the rows it gave.
+    std::string Warning() const override;
 
     int SplitRow() const { return FSplit; }
     /// The rows the first decompressor has given the reader, the split's included.

@@ -48,12 +48,19 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// How the pseudo-terminal answers the queries a program sends it.
+struct TerminalAnswers {
+    const char* Background = "rgb:ffff/ffff/ffff"; // its colour; null: it does not say
+    bool Attributes = true; // it answers the device attributes query, as real terminals do
+};
+
 // Runs tessaro-cli with its standard output and error on a pseudo-terminal of 80 x 24 and
 // standard input on a null device made in a temporary folder (closed where no device can be
-// made; either is no picture to read); returns what the terminal showed, line ends as LF.
+// made; either is no picture to read); returns what the terminal showed, line ends as LF. The
+// terminal answers as `answers` says; the queries are not part of what it showed.
 std::string OnTerminal(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment = {},
-                       const char* program = TESSARO_CLI) {
+                       const char* program = TESSARO_CLI, TerminalAnswers answers = {}) {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 24;
@@ -71,6 +78,7 @@ std::string OnTerminal(const std::vector<std::string>& arguments,
             close(STDIN_FILENO);
         setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         unsetenv("COLORTERM");
+        unsetenv("COLORFGBG");
         for (const std::string& variable : environment)
             putenv(const_cast<char*>(variable.c_str()));
         std::vector<char*> argv = {const_cast<char*>(program)};
@@ -82,8 +90,20 @@ std::string OnTerminal(const std::vector<std::string>& arguments,
     }
     std::string shown;
     char buffer[4096];
-    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+    const std::string queries = "\033]11;?\033\\\033[c";
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) {
         shown.append(buffer, static_cast<size_t>(got));
+        if (const size_t at = shown.find(queries); at != std::string::npos) {
+            shown.erase(at, queries.size());
+            std::string answer;
+            if (answers.Background != nullptr)
+                answer += std::string("\033]11;") + answers.Background + "\033\\";
+            if (answers.Attributes)
+                answer += "\033[?62;22c";
+            EXPECT_EQ(write(master, answer.data(), answer.size()),
+                      static_cast<ssize_t>(answer.size()));
+        }
+    }
     close(master);
     int status = 0;
     waitpid(child, &status, 0);
@@ -229,6 +249,60 @@ TEST(ArtOptions, ColourSequencesOnlyWhenAskedOrTheTerminalTakesThem) {
 
     EXPECT_EQ(OnTerminal({"convert"}, {"COLORTERM=truecolor", "TERM=xterm"}),
               OnTerminal({"convert"}, {"TERM=xterm"}));
+}
+
+// On a terminal the characters suit its background unless the command line says: a dark one
+// (as it answers, else as COLORFGBG says, else assumed) gets the densest character for white.
+// Text that goes anywhere else is never inverted unasked.
+TEST(ArtOptions, TheTerminalsBackgroundChoosesTheInversion) {
+    const std::string plain = Cli("convert --columns 20");
+    const std::string inverted = Cli("convert --columns 20 --invert");
+    ASSERT_NE(plain, inverted);
+    const char* black = "rgb:0000/0000/0000";
+    const struct {
+        const char* Background;
+        bool Attributes;
+        const char* Environment;
+        std::vector<std::string> Options;
+        const std::string& Expected;
+    } cases[] = {
+        {black, true, "", {}, inverted},
+        {"rgb:ffff/ffff/ffff", true, "", {}, plain},
+        {"rgb:1e1e/1e1e/2e2e", true, "", {}, inverted},
+        {"rgb:ee/ee/e0", true, "COLORFGBG=15;0", {}, plain},
+        {"rgb:f/f/f", true, "", {}, plain},
+        {nullptr, true, "COLORFGBG=0;15", {}, plain},
+        {nullptr, true, "COLORFGBG=0;default;7", {}, plain},
+        {nullptr, true, "COLORFGBG=15;0", {}, inverted},
+        {nullptr, true, "COLORFGBG=default;default", {}, inverted},
+        {nullptr, true, "", {}, inverted},
+        {nullptr, false, "", {}, inverted}, // a terminal that answers nothing: after a moment
+        {black, true, "", {"--invert=never"}, plain},
+        {"rgb:ffff/ffff/ffff", true, "", {"--invert"}, inverted},
+        {"rgb:ffff/ffff/ffff", true, "", {"--invert=always"}, inverted},
+        {black, true, "", {"--invert=auto"}, inverted},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"convert", "--columns", "20"};
+        arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+        std::vector<std::string> environment;
+        if (*c.Environment != '\0')
+            environment.push_back(c.Environment);
+        const std::string shown =
+            OnTerminal(arguments, environment, TESSARO_CLI, {c.Background, c.Attributes});
+        EXPECT_EQ(shown, c.Expected) << (c.Background ? c.Background : "no answer") << " "
+                                     << c.Environment << " " << c.Options.size();
+    }
+    // Into a file, a dark terminal's run gives what a pipe gets.
+    const std::string folder = TempFolder();
+    const std::string file = folder + "/art.txt";
+    OnTerminal({"convert", "--columns", "20", "-o", file}, {}, TESSARO_CLI, {black, true});
+    EXPECT_EQ(ReadText(file), plain);
+    int code = 0;
+    EXPECT_EQ(Cli("convert --invert=sometimes", code),
+              "tessaro-cli: unknown invert choice 'sometimes' (use auto, always or "
+              "never)\nTry 'tessaro-cli convert --help' for more information.\n");
+    EXPECT_EQ(code, 2);
 }
 
 // What a terminal says of itself chooses auto colour and its depth; NO_COLOR keeps colour off

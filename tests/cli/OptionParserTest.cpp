@@ -90,7 +90,7 @@ TEST(ConvertRequest, WhatALineAsksFor) {
               "");
     EXPECT_EQ(options.Pictures, std::vector<std::string>{"a.jpg"});
     EXPECT_EQ(options.Art.Layout.Columns, 80);
-    EXPECT_TRUE(options.Art.Invert);
+    EXPECT_EQ(options.Art.Invert, InvertMode::Always);
     EXPECT_EQ(options.Art.Ramp, RampKind::Ascii);
     EXPECT_EQ(options.Art.Family, "Mono");
     EXPECT_EQ(options.Art.PixelSize, 12);
