@@ -120,7 +120,7 @@ void JpegSplitRowSource::WaitForSecond() {
     std::unique_lock<std::mutex> hold(FLock);
     FChanged.wait(hold, [this] {
         DropPassedBands();
-        return !FFull.empty() || FError;
+        return !FFull.empty() || FSecondEnded;
     });
 }
 
@@ -144,6 +144,15 @@ bool JpegSplitRowSource::Stopped() {
 }
 
 void JpegSplitRowSource::Produce() {
+    ProduceRows();
+    {
+        std::lock_guard<std::mutex> hold(FLock);
+        FSecondEnded = true;
+    }
+    FChanged.notify_all();
+}
+
+void JpegSplitRowSource::ProduceRows() {
     const int height = FSecond->Height();
     const int group = FSecond->RowGroupHeight();
     // libjpeg's rows after a skip are those of a full decode, but not when the skip follows
@@ -171,6 +180,7 @@ void JpegSplitRowSource::Produce() {
     try {
         if (!skip(0, FSplit))
             return;
+        int behind = 0; // how many rows the reader was ahead of this one
         for (int y = FSplit; y < height;) {
             size_t index = 0;
             int taken = 0;
@@ -186,7 +196,12 @@ void JpegSplitRowSource::Produce() {
                 }
             }
             if (taken > y) {
-                // The reader has had these rows from the first decompressor.
+                // The reader has had these rows from the first decompressor. When it has got
+                // as far ahead again while they were skipped, this thread gains no ground and
+                // would only take time from the first on a busy machine: it stops.
+                if (taken - y >= behind && behind > 0)
+                    return;
+                behind = taken - y;
                 if (!skip(y, taken))
                     return;
                 y = taken;

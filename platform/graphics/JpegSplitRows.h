@@ -61,9 +61,10 @@ private:
 /// the second has not decoded yet (its thread found no free core, or the split came too soon),
 /// and the first is still at them, the first decodes them instead of the reader waiting, and
 /// the second skips them; once the reader takes rows of the second, the first is left behind.
-/// So a busy machine costs at most what one decompressor costs, and rows come in order, the
-/// bytes one decompressor gives, and an error comes after the rows before it, as from one
-/// decompressor: the second one's error only once the reader gets to it. Both sources are at
+/// A second that falls further behind while it skips gives up, so that a busy machine costs
+/// about what one decompressor costs. Rows come in order, the bytes one decompressor gives,
+/// and an error comes after the rows before it, as from one decompressor: the second one's
+/// error only once the reader gets to it. Both sources are at
 /// their first row; `splitRow` is a multiple of RowBand::MaxRows inside the picture. The reader
 /// may ask for bands of any size; the second decompressor's bands are those NextBandRows gives
 /// from where it starts decoding. `first` must outlive the source. `startSecond` false leaves
@@ -90,12 +91,14 @@ public:
     /// The rows the first decompressor has given the reader, the split's included.
     int FirstRows() const { return FFirstRows; }
     void StartSecond();
-    /// Waits until the second decompressor has rows past the reader's, or has stopped, as a
-    /// test of the reader taking its rows does.
+    /// Waits until the second decompressor has rows past the reader's, or has ended, as a
+    /// test of the reader taking its rows does. The second gives up when the reader's first
+    /// decompressor keeps ahead of it: it would gain no ground.
     void WaitForSecond();
 
 private:
     void Produce();
+    void ProduceRows();
     bool Stopped();
     uint8_t* BandRow(size_t band, int row) const;
     void DropPassedBands();
@@ -118,6 +121,7 @@ private:
     bool FHanding = false;           // FHanded is with the reader
     std::vector<size_t> FRead;       // bands whose rows the reader has until its next call
     bool FStop = false;
+    bool FSecondEnded = false; // its thread has returned: rows all given, failed, or gave up
     std::exception_ptr FError;
     std::mutex FLock;
     std::condition_variable FChanged;

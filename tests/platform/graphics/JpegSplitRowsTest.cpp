@@ -178,7 +178,7 @@ std::vector<std::pair<std::string, ByteArray>> GeneratedJpegs() {
 // Wherever the rows are split, two decompressors give the bytes one gives: on every layout of
 // the sampling, with and without restart markers, on cut-short files (whose missing part
 // decodes grey) and on every JPEG fixture and fuzz seed, damaged ones with the same error
-// after the same rows.
+// after the same rows; read as rows and decoded whole into a picture.
 TEST(JpegSplitRows, TwoDecompressorsGiveTheBytesOfOne) {
     std::vector<std::pair<std::string, ByteArray>> files = GeneratedJpegs();
     const ByteArray whole = EncodeJpeg({301, 243, 3});
@@ -208,10 +208,14 @@ TEST(JpegSplitRows, TwoDecompressorsGiveTheBytesOfOne) {
         if (!shared)
             continue;
         const std::string expected = OneDecoder(bytes);
+        const std::string expectedStore = DecodedStore(bytes, 0);
         failing += expected.find(" error: ") != std::string::npos;
         for (int split : SplitsOf(height)) {
             EXPECT_EQ(Difference(TwoDecoders(bytes, split), expected), "")
                 << name << " split at " << split;
+            // The window's picture too, decoded into one store by both.
+            EXPECT_EQ(Difference(DecodedStore(bytes, split), expectedStore), "")
+                << name << " decoded whole, split at " << split;
             ++compared;
         }
     }
