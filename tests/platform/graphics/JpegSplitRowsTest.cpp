@@ -352,8 +352,12 @@ TEST(JpegSplitRows, ALateSecondDecompressorIsOvertakenByTheFirst) {
     files.emplace_back("cut short", ByteArray(whole.begin(), whole.begin() + 9000));
     for (const auto& [name, bytes] : files) {
         const std::string expected = OneDecoder(bytes);
-        // The second starts once the reader has had this many bands past the split; never.
-        for (int late : {0, 1, 3, 100}) {
+        // The second starts once the reader has had this many bands past the split (never for
+        // 100), and the reader waits for it or races on, the second skipping after it or
+        // giving up.
+        for (const auto& [late, wait] :
+             {std::pair(0, true), std::pair(1, true), std::pair(3, true), std::pair(100, true),
+              std::pair(0, false), std::pair(2, false)}) {
             JpegRowSource first(bytes.data(), bytes.size(), false);
             const int height = first.Height();
             JpegSplitRowSource source(first, first.Twin(), 126,
@@ -364,7 +368,8 @@ TEST(JpegSplitRows, ALateSecondDecompressorIsOvertakenByTheFirst) {
                 for (int y = 0; y < height; y += band.Count) {
                     if (y == 126 + late * RowBand::MaxRows) {
                         source.StartSecond();
-                        source.WaitForSecond();
+                        if (wait)
+                            source.WaitForSecond();
                     }
                     source.ReadRows(NextBandRows(height, y, false), band);
                     for (int r = 0; r < band.Count; ++r)
@@ -375,7 +380,7 @@ TEST(JpegSplitRows, ALateSecondDecompressorIsOvertakenByTheFirst) {
             }
             EXPECT_EQ(Difference(rows, expected), "") << name << ", late by " << late;
             // The first gave the rows up to where the second was waited for.
-            if (rows.find(" error: ") == std::string::npos) {
+            if (wait && rows.find(" error: ") == std::string::npos) {
                 EXPECT_EQ(source.FirstRows(), late == 100 ? height : 126 + late * RowBand::MaxRows)
                     << name << ", late by " << late;
             }
