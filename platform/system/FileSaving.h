@@ -49,7 +49,7 @@ public:
     /// of the saves, from the next save or Finish.
     using Failed = std::function<void(const std::string& path, const std::exception& error)>;
     /// `sync` waits for a file's bytes to reach the disk (fsync; tests pass one that fails).
-    explicit SaveGroup(Failed failed, size_t most = 64, int (*sync)(int fd) = nullptr);
+    explicit SaveGroup(Failed failed, size_t most = 32, int (*sync)(int fd) = nullptr);
     /// Finishes what it holds, and gives the thread back to the group open before it.
     ~SaveGroup();
     SaveGroup(const SaveGroup&) = delete;
