@@ -15,6 +15,7 @@
 #include "Terminal.h"
 #include "TextWriters.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <cerrno>
@@ -199,17 +200,19 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     bool failed = false, gone = false;
     // A font record kept from an earlier run is checked beside the first conversion; when it
     // no longer holds, the picture is made again with the font measured now.
-    if (batch.Font && count > 1 && options.Jobs > 1 && !batch.Font->StillHolds())
+    // One picture converts on this thread, its progress shown, however many jobs may run.
+    const int jobs = std::min(options.Jobs, count);
+    if (batch.Font && jobs > 1 && !batch.Font->StillHolds())
         batch.Replan();
     RunInOrder<Outcome>(
-        count, options.Jobs,
+        count, jobs,
         [&](int i) {
             // One picture at a time shows how far it has come; several at once show the
             // pictures written, the next one's name beside them.
-            if (options.Jobs <= 1)
+            if (jobs <= 1)
                 progress.Start(i, pictures[static_cast<size_t>(i)]);
             return Convert(pictures[static_cast<size_t>(i)], batch, named,
-                           options.Jobs > 1 ? nullptr : progress.Picture());
+                           jobs > 1 ? nullptr : progress.Picture());
         },
         [&](int i, Outcome& outcome) {
             const std::string& picture = pictures[static_cast<size_t>(i)];
@@ -218,8 +221,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
                 outcome = Convert(picture, batch, named, progress.Picture());
             }
             gone = !Write(picture, outcome, options, *writer, progress, failed);
-            if (options.Jobs > 1 && i + 1 < count)
-                progress.Start(i + 1, pictures[static_cast<size_t>(i) + 1]);
+            if (jobs > 1 && i + 1 < count)
+                progress.Start(i + 1, pictures[static_cast<size_t>(i) + 1], false);
             return !gone;
         });
     if (gone)
