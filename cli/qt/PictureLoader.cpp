@@ -11,6 +11,7 @@
 #include "Picture.h"
 #include "PictureKind.h"
 #include "SysUtils.h"
+#include "TiffReader.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -89,7 +90,14 @@ std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& 
     reader.setAllocationLimit(QtAllocationLimitMiB);
     reader.setAutoTransform(upright);
     QImage image;
-    if (!reader.read(&image))
+    // What Qt reads right, it reads as the window does; a TIFF it cannot read, or would read
+    // wrong, libtiff reads.
+    const bool tiff = format == "tiff";
+    if (tiff && QtMisreadsTiff(bytes))
+        image = ReadTiffRgba(bytes, upright);
+    else if (!reader.read(&image) && tiff)
+        image = ReadTiffRgba(bytes, upright);
+    else if (image.isNull())
         throw EInvalidGraphic(
             Format("%s is not valid: %s", kind.c_str(), reader.errorString().toUtf8().constData()));
     if (!PictureSizeAllowed(image.width(), image.height()))
