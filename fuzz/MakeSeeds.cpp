@@ -222,6 +222,8 @@ int main(int argc, char** argv) {
     for (const char* name : {"one-row.png", "one-row.tif"})
         Write(out / (std::string(name).back() == 'g' ? "png" : "tiff") / name,
               Read(data / "one-row" / name));
+    for (const auto& entry : fs::directory_iterator(data / "tiff"))
+        Write(out / "tiff" / entry.path().filename(), Read(entry.path()));
     WriteFontSeeds(out);
     WriteOptionSeeds(out);
     for (const auto& [kind, extension] :

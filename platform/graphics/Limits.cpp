@@ -10,7 +10,9 @@ namespace {
 std::atomic<int64_t> PictureLimit{int64_t{1} << 28};
 } // namespace
 
-int64_t MaxPicturePixels() { return PictureLimit.load(std::memory_order_relaxed); }
+int64_t MaxPicturePixels() {
+    return PictureLimit.load(std::memory_order_relaxed);
+}
 
 int64_t SetMaxPicturePixels(int64_t pixels) {
     return PictureLimit.exchange(pixels, std::memory_order_relaxed);

@@ -32,7 +32,9 @@ inline bool PictureSizeAllowed(int64_t width, int64_t height) {
 /// The most pixels a metafile's records may paint in all, counted on the picture at each drawing
 /// call (a shape's box, a bitmap's target, a line of text): eight times the largest picture.
 /// Drawing costs time in proportion, and a few kilobytes of records can ask for hours of it.
-inline int64_t MaxMetafilePaint() { return 8 * MaxPicturePixels(); }
+inline int64_t MaxMetafilePaint() {
+    return 8 * MaxPicturePixels();
+}
 
 /// A picture held whole in memory may have this many pixels (128 MiB at 32 bits), or
 /// HeldPixelsPerByte for every byte of its file if that is more: a few kilobytes of data that
