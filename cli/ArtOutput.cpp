@@ -1,6 +1,8 @@
 #include "ArtOutput.h"
 
 #include "ArtLayout.h"
+#include "CharacterCodes.h"
+#include "TerminalBackground.h"
 
 namespace {
 
@@ -22,6 +24,10 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
     ArtPlan plan;
     ConversionOptions& conversion = plan.Conversion;
     plan.Depth = LayOutArt(options.Layout, toTerminal, conversion);
+    // A web page sets its own background.
+    plan.Invert = options.Invert == InvertMode::Always ||
+                  (options.Invert == InvertMode::Auto && toTerminal && !options.Layout.Html &&
+                   TerminalBackgroundIsDark());
     const bool shapes = options.Match == MatchKind::Shape;
     if (font) {
         plan.Font = std::move(font);
@@ -29,18 +35,18 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
         plan.MeasuredRamp = options.Ramp != RampKind::Courier || shapes;
     }
     if (shapes) {
-        plan.Shapes = MatcherFor(*plan.Font, options.ShapeCharacters, options.Invert);
+        plan.Shapes = MatcherFor(*plan.Font, options.ShapeCharacters, plan.Invert);
         conversion.Shapes = plan.Shapes.get();
     }
-    if (options.Invert)
+    if (!options.Extra.empty())
+        plan.Characters = std::make_shared<const LineCharacters>(CodesWith(options.Extra));
+    if (plan.Invert)
         conversion.Ramp = Inverted(conversion.Ramp);
     return plan;
 }
 
-HtmlStyle PageStyle(const ArtOptions& options, const ArtPlan& plan, const std::string& title,
-                    bool section) {
-    HtmlStyle style =
-        ArtPageStyle(title, plan.MeasuredRamp ? &*plan.Font : nullptr, options.Invert);
+HtmlStyle PageStyle(const ArtPlan& plan, const std::string& title, bool section) {
+    HtmlStyle style = ArtPageStyle(title, plan.MeasuredRamp ? &*plan.Font : nullptr, plan.Invert);
     style.Section = section;
     return style;
 }
@@ -50,14 +56,13 @@ std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const Art
                                             bool section, bool& listens) {
     std::optional<HtmlStyle> page;
     if (options.Layout.Html)
-        page = PageStyle(options, plan, title, section);
+        page = PageStyle(plan, title, section);
     // Plain text is small and made fastest at once.
     listens = options.Layout.Html || plan.Conversion.Colours;
     return std::make_unique<ArtTextEncoder>(plan.Conversion.Colours, std::move(page), encoding,
-                                            plan.Depth);
+                                            plan.Depth, plan.Characters);
 }
 
-std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtOptions& options, const ArtPlan& plan) {
-    return std::make_unique<TextPicturePng>(plan.Font->Ink, options.Invert,
-                                            plan.Conversion.Colours);
+std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtPlan& plan) {
+    return std::make_unique<TextPicturePng>(plan.Font->Ink, plan.Invert, plan.Conversion.Colours);
 }

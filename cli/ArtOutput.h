@@ -22,15 +22,18 @@ struct ArtPlan {
     /// Chooses the characters by shape, among glyphs of Font; Conversion.Shapes points to it.
     std::shared_ptr<const ShapeMatcher> Shapes;
     ColourDepth Depth = ColourDepth::Bits24; // of coloured text
+    bool Invert = false; // light ink on a dark ground: white cells get the densest character
+    /// What the text's bytes stand for: Windows-1252's characters unless --chars named others.
+    std::shared_ptr<const LineCharacters> Characters;
 };
 
 /// The conversion the options ask for. `toTerminal`: the text goes to standard output and
-/// that is a terminal. `font`: the record of FontRequestFor(options), when there is one.
+/// that is a terminal (whose background is then asked for, when the inversion is automatic).
+/// `font`: the record of FontRequestFor(options), when there is one.
 ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRecord> font);
 
 /// How the web page of the art is set; `section`: as one picture's part of a page of several.
-HtmlStyle PageStyle(const ArtOptions& options, const ArtPlan& plan, const std::string& title,
-                    bool section);
+HtmlStyle PageStyle(const ArtPlan& plan, const std::string& title, bool section);
 
 /// What makes the bytes of the text art: a web page (UTF-8; a section of one when `section`),
 /// coloured text, or the plain text exactly as EncodeLines gives it. `listens`: whether it is
@@ -40,6 +43,6 @@ std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const Art
                                             TextEncoding encoding, const std::string& title,
                                             bool section, bool& listens);
 
-/// What draws the PNG picture of options.PngPath, best as the conversion's listener so it is
-/// drawn while the picture is read.
-std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtOptions& options, const ArtPlan& plan);
+/// What draws the PNG picture of the art, best as the conversion's listener so it is drawn
+/// while the picture is read.
+std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtPlan& plan);

@@ -40,9 +40,10 @@ bool PrepareFolder(const std::string& folder) {
     return false;
 }
 
-// The bytes of one picture's art ("" the built-in picture): its text, or its PNG picture.
+// The bytes of one picture's art ("" the built-in picture): its text, or its PNG picture; and
+// the damage its decoder read past.
 std::string MakeArt(const std::string& picture, const ConvertOptions& options, const ArtPlan& plan,
-                    bool section, ConversionProgress* progress) {
+                    bool section, ConversionProgress* progress, std::string& warning) {
     ConversionOptions conversion = plan.Conversion;
     conversion.Progress = progress;
     // A picture of the text is drawn, or the text encoded, while the conversion reads its
@@ -50,7 +51,7 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
     std::unique_ptr<TextPicturePng> pictureMaker;
     std::unique_ptr<ArtTextEncoder> textMaker;
     if (!options.Art.PngPath.empty()) {
-        pictureMaker = MakeArtPicture(options.Art, plan);
+        pictureMaker = MakeArtPicture(plan);
         conversion.Listener = pictureMaker.get();
     } else {
         bool listens = false;
@@ -62,6 +63,7 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
     const ConversionResult result = picture.empty()
                                         ? ConvertBuiltinPicture(conversion)
                                         : ConvertNamedPicture(picture, conversion, options.Upright);
+    warning = result.Warning;
     if (!pictureMaker)
         return textMaker->Finish(result);
     if (!pictureMaker->Complete())
@@ -90,6 +92,7 @@ struct Batch {
 struct Outcome {
     std::string Art;
     std::string Error;
+    std::string Warning; // the art was made, but part of the picture was damaged
     bool Failed = false;
 };
 
@@ -104,7 +107,8 @@ Outcome Convert(const std::string& picture, const Batch& batch, bool named,
         return outcome;
     }
     try {
-        outcome.Art = MakeArt(picture, batch.Options, batch.Plan, batch.Sections, progress);
+        outcome.Art =
+            MakeArt(picture, batch.Options, batch.Plan, batch.Sections, progress, outcome.Warning);
     } catch (const std::exception& error) {
         outcome.Failed = true;
         outcome.Error = ErrorText(error);
@@ -120,6 +124,8 @@ bool Write(const std::string& picture, const Outcome& outcome, const ConvertOpti
         try {
             if (outcome.Failed)
                 throw Exception(outcome.Error);
+            if (!outcome.Warning.empty())
+                Notice(picture, "warning: " + outcome.Warning);
             if (options.Art.PngPath.empty())
                 writer.Write(picture, outcome.Art);
             else
@@ -186,8 +192,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
             return Guarded([&] { WriteOutput({}, part); });
         return ExitStatus(ExitCode::Ok);
     };
-    if (const int code =
-            writeDocument(DocumentHead(PageStyle(options.Art, batch.Plan, "Tessaro", true))))
+    if (const int code = writeDocument(DocumentHead(PageStyle(batch.Plan, "Tessaro", true))))
         return code;
     const int count = static_cast<int>(pictures.size());
     const bool named = !options.Pictures.empty();

@@ -91,8 +91,11 @@ const CommandSpec& ConvertCommand() {
              "less one); the default when the text goes to a terminal."},
             {OptionId::Exact, 0, "exact", nullptr, ValueKind::None, "",
              "One character for every 7 x 14 pixels, also on a terminal."},
-            {OptionId::Invert, 0, "invert", nullptr, ValueKind::None, "",
-             "Light text on a dark background: white cells get the densest character."},
+            {OptionId::Invert, 0, "invert", nullptr, ValueKind::Optional, "WHEN",
+             "Light text on a dark background: white cells get the densest character. Always "
+             "(--invert alone), never, or auto (default): when the text goes to a terminal "
+             "whose background is dark, as the terminal answers, else as COLORFGBG says, else "
+             "assumed; never in a file, a pipe, a web page or a picture."},
             {OptionId::Ramp, 0, "ramp", nullptr, ValueKind::Required, "KIND",
              "courier (default: the window program's characters), ascii (printable ASCII "
              "only) or measured (all of Windows-1252), measured in --font at --pixel-size."},
@@ -107,7 +110,9 @@ const CommandSpec& ConvertCommand() {
                  Family + ")."},
             PixelSizeOption("The font's character height in pixels (default " + PixelSize + ")."),
             {OptionId::Chars, 0, "chars", nullptr, ValueKind::Required, "SET",
-             "Choose the ramp's characters from SET only (a measured ramp)."},
+             "Choose the ramp's characters from SET only (a measured ramp): any the font "
+             "draws in one column (block elements, box drawing, Greek, Cyrillic...), or only "
+             "Windows-1252's with --encoding windows-1252."},
             {OptionId::Colour, 0, "colour", "color", ValueKind::Optional, "WHEN",
              "Colour each character with its cell's mean colour (ANSI): always (--colour "
              "alone), never (default), or auto: on a terminal that shows colour (TERM set and "

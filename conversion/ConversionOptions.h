@@ -61,4 +61,6 @@ struct ConversionResult {
     /// With ConversionOptions::Colours: each cell's mean colour before the contrast stretch, as
     /// 0xRRGGBB, line by line.
     std::vector<uint32_t> Colours;
+    /// The damage the decoder read past (see RowSource::Warning); empty when none.
+    std::string Warning;
 };

@@ -19,6 +19,7 @@ public:
     RowFormat Format() const override { return FRows.Format(); }
     const TRGBQuad* Palette() const override { return FRows.Palette(); }
     bool BottomUp() const override { return FRows.BottomUp() != FFlip; }
+    std::string Warning() const override { return FRows.Warning(); }
 
     void ReadRows(int count, RowBand& band) override {
         if (!FMirror) {
@@ -55,6 +56,7 @@ public:
     int Height() const override { return FRows.Width(); }
     RowFormat Format() const override { return FRows.Format(); }
     const TRGBQuad* Palette() const override { return FRows.Palette(); }
+    std::string Warning() const override { return FRows.Warning(); }
 
     void ReadRows(int count, RowBand& band) override {
         if (FPicture.empty())

@@ -29,6 +29,8 @@ public:
     /// The next band as the reading thread left it; the source's error once the bands read
     /// before it have been handed out.
     void ReadRows(int count, RowBand& band) override;
+    /// The source's, once every band has been handed out (the reading thread is then done).
+    std::string Warning() const override { return FInner.Warning(); }
 
 private:
     void Produce();

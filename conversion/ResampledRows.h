@@ -23,6 +23,7 @@ public:
     /// Reads the source as far as these rows need, and all of it by the last row, so that its
     /// decoder reports what a whole decode would.
     void ReadRows(int count, RowBand& band) override;
+    std::string Warning() const override { return FSource.Warning(); }
 
 private:
     void ReadSourceBand();

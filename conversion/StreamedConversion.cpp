@@ -32,8 +32,8 @@ ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options
                                                            options.Columns, options.MaxLines));
         const int height = box ? CellHeight * options.MaxLines
                                : ScaledTextHeight(rows.Width(), rows.Height(), width);
-        if (!PictureSizeAllowed(width, height))
-            PictureTooLarge("The scaled picture", width, height);
+        // Scaled as the rows come, the picture is never held: only its text is.
+        RequireTextSize(width, height);
         ResampledRowSource scaled(rows, width, height);
         ConversionOptions asScaled = options;
         asScaled.Columns = 0;
@@ -41,6 +41,7 @@ ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options
     }
     if (options.Columns <= 0 && options.NeedsACell)
         RequireACell(rows.Width(), rows.Height());
+    RequireTextSize(rows.Width(), rows.Height());
     ConversionResult result;
     result.Width = rows.Width();
     result.Height = rows.Height();
@@ -51,6 +52,7 @@ ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options
     extras.OneRowPictures = options.OneRowPictures;
     extras.Shapes = options.Shapes;
     result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data(), extras);
+    result.Warning = rows.Warning();
     return result;
 }
 
@@ -78,7 +80,7 @@ ConversionResult StreamJpeg(JpegRowSource& rows, const ConversionOptions& option
 } // namespace
 
 ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions& options) {
-    JpegRowSource rows(data.data(), data.size(), false);
+    JpegRowSource rows(data.data(), data.size(), false, 1, JpegHolding::Streamed);
     return StreamJpeg(rows, options);
 }
 

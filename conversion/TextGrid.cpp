@@ -10,6 +10,15 @@ int ScaledTextHeight(int sourceWidth, int sourceHeight, int width) {
     return std::max(CellHeight, ScaledHeight(sourceWidth, sourceHeight, width));
 }
 
+void RequireTextSize(int64_t width, int64_t height) {
+    const int64_t columns = width / CellWidth, lines = height / CellHeight;
+    if (columns > 0 && lines > MaxTextCells / columns)
+        throw EInvalidOperation("the text would be too large: " + std::to_string(columns) +
+                                " columns \u00D7 " + std::to_string(lines) +
+                                " lines, more than the limit of " + std::to_string(MaxTextCells) +
+                                " characters");
+}
+
 void RequireACell(int width, int height) {
     if (width < CellWidth || height < CellHeight)
         throw EInvalidOperation("the picture is smaller than one " + std::to_string(CellWidth) +

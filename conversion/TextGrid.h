@@ -2,6 +2,8 @@
 // The grid of cells a picture gives when it is asked for in columns or cell for cell: a text
 // asked for in columns always has a line, and a picture too small for one cell is said to be.
 
+#include <cstdint>
+
 /// Every character of the text stands for a cell of this many pixels.
 constexpr int CellWidth = 7;
 constexpr int CellHeight = 14;
@@ -14,3 +16,13 @@ int ScaledTextHeight(int sourceWidth, int sourceHeight, int width);
 /// Fails with "the picture is smaller than one 7 × 14 cell" for a picture without a whole
 /// cell, which cell for cell would give no text at all.
 void RequireACell(int width, int height);
+
+/// The most characters a text may have: its lines are held until the end (and its colours, and
+/// the shapes' choices), while the picture's rows never are. 2^26 takes any JPEG at its own
+/// size, up to a few hundred megabytes of memory.
+constexpr int64_t MaxTextCells = int64_t{1} << 26;
+
+/// Fails with "the text would be too large: C columns × L lines, more than the limit of N
+/// characters" for
+/// the text of a picture of width x height pixels, cell for cell, when it has too many.
+void RequireTextSize(int64_t width, int64_t height);

@@ -37,7 +37,8 @@ struct ErrorManager {
     jpeg_error_mgr Base;
     jmp_buf Jump;
     int Code;
-    char Text[JMSG_LENGTH_MAX]; // libjpeg's own words for the error, parameters filled in
+    char Text[JMSG_LENGTH_MAX];         // libjpeg's own words for the error, parameters filled in
+    char Warning[JMSG_LENGTH_MAX + 64]; // the first damage decoded around, in the user's words
 };
 
 struct ProgressMonitor {
@@ -52,8 +53,35 @@ void ErrorExit(j_common_ptr cinfo) {
     longjmp(errors->Jump, 1);
 }
 
-// Warnings describe damage that libjpeg decodes around; the picture shows what it could get.
-void IgnoreMessage(j_common_ptr, int) {}
+// Warnings describe damage that libjpeg decodes around: the picture shows what it could get,
+// grey where the data ran out or broke. The first one is kept for the user, who should know
+// that part of the text shows nothing of the picture. Notes that leave every row whole (an
+// unknown JFIF revision, an odd ICC profile) are no damage; trace messages are not kept.
+void KeepWarning(j_common_ptr cinfo, int level) {
+    auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level >= 0 || errors->Warning[0] != '\0')
+        return;
+    const char* damage = nullptr;
+    switch (errors->Base.msg_code) {
+    case JWRN_JPEG_EOF:
+        damage = "the picture ends early";
+        break;
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        damage = "the picture's data is damaged";
+        break;
+    default:
+        return;
+    }
+    char text[JMSG_LENGTH_MAX];
+    errors->Base.format_message(cinfo, text);
+    std::snprintf(errors->Warning, sizeof errors->Warning, "%s (%s)", damage, text);
+}
 void IgnoreOutput(j_common_ptr) {}
 
 void CheckProgress(j_common_ptr cinfo) {
@@ -108,10 +136,11 @@ struct JpegRowSource::State {
     State() {
         Info.err = jpeg_std_error(&Errors.Base);
         Errors.Base.error_exit = ErrorExit;
-        Errors.Base.emit_message = IgnoreMessage;
+        Errors.Base.emit_message = KeepWarning;
         Errors.Base.output_message = IgnoreOutput;
         Errors.Code = 0;
         Errors.Text[0] = '\0';
+        Errors.Warning[0] = '\0';
         Progress.Base.progress_monitor = CheckProgress;
         Progress.Errors = &Errors;
     }
@@ -142,8 +171,6 @@ int OpenJpeg(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_m
         jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     header = {static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
-    if (!PictureSizeAllowed(info.image_width, info.image_height))
-        return TooLargeCode;
     return 0;
 }
 
@@ -227,19 +254,21 @@ long long RereadableStart(int fd) {
 } // namespace
 
 JpegRowSource::JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
-                             int scaleDenominator)
-    : FState(std::make_unique<State>()), FData(data), FSize(size) {
+                             int scaleDenominator, JpegHolding holding)
+    : FState(std::make_unique<State>()), FData(data), FSize(size), FHolding(holding) {
     Start(data, size, nullptr, quantizeColour, scaleDenominator);
 }
 
 JpegRowSource::JpegRowSource(int fd, bool quantizeColour)
-    : FState(std::make_unique<State>()), FFd(fd), FFileStart(RereadableStart(fd)) {
+    : FState(std::make_unique<State>()), FFd(fd), FFileStart(RereadableStart(fd)),
+      FHolding(JpegHolding::Streamed) {
     InitJpegFileSource(FState->File, fd);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
 }
 
 JpegRowSource::JpegRowSource(int fd, long long offset, bool quantizeColour)
-    : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset) {
+    : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset),
+      FHolding(JpegHolding::Streamed) {
     InitJpegFileSource(FState->File, fd, offset);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
 }
@@ -252,6 +281,14 @@ void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file
     if (const int code =
             OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, file, FHeader))
         Throw(code, FHeader, s.Errors);
+    // Before libjpeg allocates for the picture (a progressive one's coefficients are held).
+    if (FHolding == JpegHolding::Whole) {
+        if (!PictureSizeAllowed(FHeader.Width, FHeader.Height))
+            Throw(TooLargeCode, FHeader, s.Errors);
+    } else if (const long long bytes = DataBytes();
+               !StreamedPictureAllowed(FHeader.Width, FHeader.Height, bytes)) {
+        StreamedPictureTooLarge("JPEG image", FHeader.Width, FHeader.Height, bytes);
+    }
     bool quantize = false;
     if (const int code =
             StartJpeg(s.Info, s.Errors, quantizeColour, scaleDenominator, s.Cmyk, quantize))
@@ -275,6 +312,15 @@ void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file
 
 JpegRowSource::~JpegRowSource() = default;
 
+long long JpegRowSource::DataBytes() const {
+    if (FData != nullptr || FFd < 0)
+        return static_cast<long long>(FSize);
+    struct stat info {};
+    if (FFileStart < 0 || ::fstat(FFd, &info) != 0)
+        return -1;
+    return static_cast<long long>(info.st_size) - FFileStart;
+}
+
 void JpegRowSource::ReadInto(uint8_t* const* rows, int count) {
     State& s = *FState;
     if (const int code =
@@ -293,7 +339,8 @@ int JpegRowSource::RowGroupHeight() const {
 
 std::unique_ptr<JpegRowSource> JpegRowSource::Twin() const {
     if (FData != nullptr)
-        return std::make_unique<JpegRowSource>(FData, FSize, FQuantizeColour, FScaleDenominator);
+        return std::make_unique<JpegRowSource>(FData, FSize, FQuantizeColour, FScaleDenominator,
+                                               FHolding);
     if (FFd < 0 || FFileStart < 0)
         return nullptr;
     // The constructor is private: make_unique cannot reach it.
@@ -304,6 +351,10 @@ void JpegRowSource::SkipRows(int count) {
     State& s = *FState;
     if (const int code = SkipJpegRows(s.Info, s.Errors, count))
         Throw(code, FHeader, s.Errors);
+}
+
+std::string JpegRowSource::Warning() const {
+    return FState->Errors.Warning;
 }
 
 void JpegRowSource::ReadRows(int count, RowBand& band) {
@@ -323,6 +374,8 @@ JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
     if (const int code =
             OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, nullptr, header))
         Throw(code, header, s.Errors);
+    if (!PictureSizeAllowed(header.Width, header.Height))
+        Throw(TooLargeCode, header, s.Errors);
     return header;
 }
 

@@ -32,12 +32,19 @@ PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
 /// by libjpeg's DCT scaling, for previews; every other setting stays.
 struct JpegFileSource;
 
+/// What becomes of the rows: held in a picture, so that the picture's size is limited by the
+/// memory it takes; or converted as they come and never held, so that only the data's size
+/// limits it (see StreamedPictureAllowed).
+enum class JpegHolding { Whole, Streamed };
+
 class JpegRowSource : public RowSource {
 public:
     /// Reads the headers and starts the decompression; throws as DecodeJpeg does.
-    JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator = 1);
-    /// The same, reading the open file `fd` from its current offset a block at a time; the
-    /// descriptor stays open and the caller's. The decode is the same as of the file's bytes.
+    JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator = 1,
+                  JpegHolding holding = JpegHolding::Whole);
+    /// The same, reading the open file `fd` from its current offset a block at a time, for rows
+    /// that are streamed; the descriptor stays open and the caller's. The decode is the same as
+    /// of the file's bytes.
     JpegRowSource(int fd, bool quantizeColour);
     ~JpegRowSource() override;
     JpegRowSource(const JpegRowSource&) = delete;
@@ -48,6 +55,7 @@ public:
     RowFormat Format() const override { return FFormat; }
     const TRGBQuad* Palette() const override { return FPalette.data(); }
     void ReadRows(int count, RowBand& band) override;
+    std::string Warning() const override;
 
     /// Decodes the next `count` rows straight into `rows`, each of Width() pixels. After the
     /// last row the decompression is finished, which may still report an error.
@@ -73,6 +81,7 @@ private:
     JpegRowSource(int fd, long long offset, bool quantizeColour);
     void Start(const uint8_t* data, size_t size, JpegFileSource* file, bool quantizeColour,
                int scaleDenominator);
+    long long DataBytes() const; // -1 when the data is a pipe
 
     std::unique_ptr<State> FState;
     JpegHeader FHeader; // the file's size, for messages
@@ -87,4 +96,5 @@ private:
     long long FFileStart = -1; // the file's offset at the start, or -1 when it cannot be read again
     bool FQuantizeColour = false;
     int FScaleDenominator = 1;
+    JpegHolding FHolding = JpegHolding::Whole;
 };

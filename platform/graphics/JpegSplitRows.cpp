@@ -165,6 +165,13 @@ void JpegSplitRowSource::Produce() {
     }
 }
 
+std::string JpegSplitRowSource::Warning() const {
+    // Once the rows have been read the second decompressor has decoded its last band, and
+    // its words were written before that band was handed over under the lock.
+    const std::string first = FFirst.Warning();
+    return first.empty() ? FSecond->Warning() : first;
+}
+
 void JpegSplitRowSource::ReadRows(int count, RowBand& band) {
     int done = 0;
     if (FNext < FSplit) {

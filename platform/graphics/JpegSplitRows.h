@@ -73,6 +73,9 @@ public:
     RowFormat Format() const override { return FFirst.Format(); }
     const TRGBQuad* Palette() const override { return FFirst.Palette(); }
     void ReadRows(int count, RowBand& band) override;
+    /// The first decompressor's warning, else the second's: the second reads every row's
+    /// data, the first only the rows above the split.
+    std::string Warning() const override;
 
     int SplitRow() const { return FSplit; }
 

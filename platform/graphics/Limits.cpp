@@ -18,14 +18,22 @@ int64_t SetMaxPicturePixels(int64_t pixels) {
     return PictureLimit.exchange(pixels, std::memory_order_relaxed);
 }
 
-void PictureTooLargeForItsData(const char* kind, int64_t width, int64_t height, int64_t bytes) {
-    const int64_t most = std::max(MinHeldPixels, bytes * HeldPixelsPerByte);
+namespace {
+
+[[noreturn]] void TooLargeForItsData(const char* kind, int64_t width, int64_t height, int64_t bytes,
+                                     int64_t most, const char* what) {
     throw EInvalidGraphic(Format("%s is too large for its data: %lld x %lld pixels from %lld "
-                                 "bytes, more than the %lld pixels held whole for data of that "
-                                 "size",
+                                 "bytes, more than the %lld pixels %s data of that size",
                                  kind, static_cast<long long>(width),
                                  static_cast<long long>(height), static_cast<long long>(bytes),
-                                 static_cast<long long>(most)));
+                                 static_cast<long long>(most), what));
+}
+
+} // namespace
+
+void PictureTooLargeForItsData(const char* kind, int64_t width, int64_t height, int64_t bytes) {
+    TooLargeForItsData(kind, width, height, bytes,
+                       std::max(MinHeldPixels, bytes * HeldPixelsPerByte), "held whole for");
 }
 
 void PictureTooLarge(const char* kind, int64_t width, int64_t height) {
@@ -33,4 +41,15 @@ void PictureTooLarge(const char* kind, int64_t width, int64_t height) {
                                  kind, static_cast<long long>(width),
                                  static_cast<long long>(height),
                                  static_cast<long long>(MaxPicturePixels())));
+}
+
+void StreamedPictureTooLarge(const char* kind, int64_t width, int64_t height, int64_t bytes) {
+    if (bytes < 0)
+        throw EInvalidGraphic(Format("%s is too large to read from a pipe: %lld x %lld pixels, "
+                                     "more than %lld (give it as a file)",
+                                     kind, static_cast<long long>(width),
+                                     static_cast<long long>(height),
+                                     static_cast<long long>(MaxPicturePixels)));
+    TooLargeForItsData(kind, width, height, bytes,
+                       std::max(MaxPicturePixels, bytes * StreamedPixelsPerByte), "converted from");
 }

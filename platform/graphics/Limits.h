@@ -56,3 +56,20 @@ inline bool HeldPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
 
 /// Fails with "<kind> is too large: W x H pixels, more than the limit of 268435456".
 [[noreturn]] void PictureTooLarge(const char* kind, int64_t width, int64_t height);
+
+/// A picture whose rows are converted as they are decoded is never held, so its size costs time,
+/// not memory: it may have MaxPicturePixels, or StreamedPixelsPerByte for every byte of its
+/// data if that is more (the flattest real photograph needs a byte for every few dozen
+/// pixels). `bytes` < 0: the data's size is unknown (a pipe), and only MaxPicturePixels holds.
+constexpr int64_t StreamedPixelsPerByte = 256;
+constexpr bool StreamedPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
+    if (width <= 0 || height <= 0 || PictureSizeAllowed(width, height))
+        return PictureSizeAllowed(width, height);
+    return bytes > 0 && bytes <= INT64_MAX / StreamedPixelsPerByte &&
+           height <= bytes * StreamedPixelsPerByte / width;
+}
+
+/// Fails with "<kind> is too large for its data: W x H pixels from N bytes, more than the M
+/// pixels converted from data of that size" (or "... from a pipe" when the size is unknown).
+[[noreturn]] void StreamedPictureTooLarge(const char* kind, int64_t width, int64_t height,
+                                          int64_t bytes);

@@ -6,6 +6,7 @@
 #include "PixelStore.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 /// How a delivered row holds its pixels.
@@ -51,6 +52,11 @@ public:
     /// Delivers the next `count` rows (1..RowBand::MaxRows, no more than remain) into `band`.
     /// Throws the reader's error; the rows delivered before stay valid.
     virtual void ReadRows(int count, RowBand& band) = 0;
+
+    /// The first damage the decoder has read past so far, in the user's words ("the picture
+    /// ends early (Premature end of JPEG file)"): the rows it spoiled came out grey, not
+    /// refused. Empty when there was none. Asked once the rows have been read.
+    virtual std::string Warning() const { return {}; }
 };
 
 /// The rows of the next band, `done` rows into a source of `height` rows, as a conversion asks

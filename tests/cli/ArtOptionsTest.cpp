@@ -48,12 +48,19 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// How the pseudo-terminal answers the queries a program sends it.
+struct TerminalAnswers {
+    const char* Background = "rgb:ffff/ffff/ffff"; // its colour; null: it does not say
+    bool Attributes = true; // it answers the device attributes query, as real terminals do
+};
+
 // Runs tessaro-cli with its standard output and error on a pseudo-terminal of 80 x 24 and
 // standard input on a null device made in a temporary folder (closed where no device can be
-// made; either is no picture to read); returns what the terminal showed, line ends as LF.
+// made; either is no picture to read); returns what the terminal showed, line ends as LF. The
+// terminal answers as `answers` says; the queries are not part of what it showed.
 std::string OnTerminal(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment = {},
-                       const char* program = TESSARO_CLI) {
+                       const char* program = TESSARO_CLI, TerminalAnswers answers = {}) {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 24;
@@ -71,6 +78,7 @@ std::string OnTerminal(const std::vector<std::string>& arguments,
             close(STDIN_FILENO);
         setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         unsetenv("COLORTERM");
+        unsetenv("COLORFGBG");
         for (const std::string& variable : environment)
             putenv(const_cast<char*>(variable.c_str()));
         std::vector<char*> argv = {const_cast<char*>(program)};
@@ -82,8 +90,20 @@ std::string OnTerminal(const std::vector<std::string>& arguments,
     }
     std::string shown;
     char buffer[4096];
-    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+    const std::string queries = "\033]11;?\033\\\033[c";
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) {
         shown.append(buffer, static_cast<size_t>(got));
+        if (const size_t at = shown.find(queries); at != std::string::npos) {
+            shown.erase(at, queries.size());
+            std::string answer;
+            if (answers.Background != nullptr)
+                answer += std::string("\033]11;") + answers.Background + "\033\\";
+            if (answers.Attributes)
+                answer += "\033[?62;22c";
+            EXPECT_EQ(write(master, answer.data(), answer.size()),
+                      static_cast<ssize_t>(answer.size()));
+        }
+    }
     close(master);
     int status = 0;
     waitpid(child, &status, 0);
@@ -231,6 +251,60 @@ TEST(ArtOptions, ColourSequencesOnlyWhenAskedOrTheTerminalTakesThem) {
               OnTerminal({"convert"}, {"TERM=xterm"}));
 }
 
+// On a terminal the characters suit its background unless the command line says: a dark one
+// (as it answers, else as COLORFGBG says, else assumed) gets the densest character for white.
+// Text that goes anywhere else is never inverted unasked.
+TEST(ArtOptions, TheTerminalsBackgroundChoosesTheInversion) {
+    const std::string plain = Cli("convert --columns 20");
+    const std::string inverted = Cli("convert --columns 20 --invert");
+    ASSERT_NE(plain, inverted);
+    const char* black = "rgb:0000/0000/0000";
+    const struct {
+        const char* Background;
+        bool Attributes;
+        const char* Environment;
+        std::vector<std::string> Options;
+        const std::string& Expected;
+    } cases[] = {
+        {black, true, "", {}, inverted},
+        {"rgb:ffff/ffff/ffff", true, "", {}, plain},
+        {"rgb:1e1e/1e1e/2e2e", true, "", {}, inverted},
+        {"rgb:ee/ee/e0", true, "COLORFGBG=15;0", {}, plain},
+        {"rgb:f/f/f", true, "", {}, plain},
+        {nullptr, true, "COLORFGBG=0;15", {}, plain},
+        {nullptr, true, "COLORFGBG=0;default;7", {}, plain},
+        {nullptr, true, "COLORFGBG=15;0", {}, inverted},
+        {nullptr, true, "COLORFGBG=default;default", {}, inverted},
+        {nullptr, true, "", {}, inverted},
+        {nullptr, false, "", {}, inverted}, // a terminal that answers nothing: after a moment
+        {black, true, "", {"--invert=never"}, plain},
+        {"rgb:ffff/ffff/ffff", true, "", {"--invert"}, inverted},
+        {"rgb:ffff/ffff/ffff", true, "", {"--invert=always"}, inverted},
+        {black, true, "", {"--invert=auto"}, inverted},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"convert", "--columns", "20"};
+        arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+        std::vector<std::string> environment;
+        if (*c.Environment != '\0')
+            environment.push_back(c.Environment);
+        const std::string shown =
+            OnTerminal(arguments, environment, TESSARO_CLI, {c.Background, c.Attributes});
+        EXPECT_EQ(shown, c.Expected) << (c.Background ? c.Background : "no answer") << " "
+                                     << c.Environment << " " << c.Options.size();
+    }
+    // Into a file, a dark terminal's run gives what a pipe gets.
+    const std::string folder = TempFolder();
+    const std::string file = folder + "/art.txt";
+    OnTerminal({"convert", "--columns", "20", "-o", file}, {}, TESSARO_CLI, {black, true});
+    EXPECT_EQ(ReadText(file), plain);
+    int code = 0;
+    EXPECT_EQ(Cli("convert --invert=sometimes", code),
+              "tessaro-cli: unknown invert choice 'sometimes' (use auto, always or "
+              "never)\nTry 'tessaro-cli convert --help' for more information.\n");
+    EXPECT_EQ(code, 2);
+}
+
 // What a terminal says of itself chooses auto colour and its depth; NO_COLOR keeps colour off
 // unless the command line asks for it; text for a pipe gets every colour unless told.
 TEST(ArtOptions, TheTerminalChoosesTheColoursAndNoColorIsHonoured) {
@@ -313,6 +387,86 @@ TEST(ArtOptions, EachRampKind) {
               2u);
 }
 
+// With UTF-8 output --chars takes any character the font draws in one column, measured in the
+// font as Windows-1252's are: shades give black its full block, line characters follow lines.
+// Each refusal names the character.
+TEST(ArtOptions, CharsBeyondWindows1252ComeOutAsTheirCharacters) {
+    const std::string folder = TempFolder();
+    QImage gradient(280, 28, QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x * 255 / 279, x * 255 / 279, x * 255 / 279));
+    QImage lines(70, 56, QImage::Format_RGB32);
+    lines.fill(Qt::white);
+    for (int x = 3; x < 70; x += 7)
+        for (int y = 0; y < 28; ++y)
+            lines.setPixel(x, y, qRgb(0, 0, 0));
+    for (int x = 0; x < 70; ++x)
+        lines.setPixel(x, 34, qRgb(0, 0, 0));
+    ASSERT_TRUE(gradient.save(QString::fromStdString(folder + "/gradient.png")));
+    ASSERT_TRUE(lines.save(QString::fromStdString(folder + "/lines.png")));
+    const std::string gradientPath = ShellQuote(folder + "/gradient.png");
+    const std::string linesPath = ShellQuote(folder + "/lines.png");
+
+    const std::string shades = Cli("convert --chars ' \u2591\u2592\u2593\u2588' " + gradientPath);
+    const std::vector<std::string> shaded = SplitLines(shades);
+    ASSERT_EQ(shaded.size(), 2u);
+    // Dark to light, each shade in its turn, every one used.
+    std::string order;
+    for (size_t at = 0; at < shaded[0].size();) {
+        const std::string character =
+            shaded[0].substr(at, static_cast<uint8_t>(shaded[0][at]) < 0x80 ? 1 : 3);
+        at += character.size();
+        if (order.size() < character.size() ||
+            order.compare(order.size() - character.size(), character.size(), character) != 0)
+            order += character;
+    }
+    EXPECT_EQ(order, "\u2588\u2593\u2592\u2591 ") << shades;
+    EXPECT_EQ(shaded[1], shaded[0]);
+    // A set that mixes both kinds, with colour, in a page, in a picture.
+    const std::string mixed = Cli("convert --chars ' .:\u2588' " + gradientPath);
+    EXPECT_NE(mixed.find("\u2588"), std::string::npos);
+    EXPECT_NE(mixed.find(":"), std::string::npos);
+    const std::string coloured = Cli("convert --colour --chars ' \u2588' " + gradientPath);
+    EXPECT_NE(coloured.find("m\u2588"), std::string::npos);
+    const std::string page = Cli("convert --html --chars ' <\u2588' " + gradientPath);
+    EXPECT_NE(page.find("\u2588"), std::string::npos);
+    EXPECT_NE(page.find("&lt;"), std::string::npos);
+    Cli("convert --png " + ShellQuote(folder + "/shades.png") + " --chars ' \u2591\u2588' " +
+        gradientPath);
+    EXPECT_FALSE(QImage(QString::fromStdString(folder + "/shades.png")).isNull());
+
+    EXPECT_EQ(Cli("convert --match shape --font 'DejaVu Sans Mono' --chars ' "
+                  "\u2500\u2502\u250C\u2510\u2514\u2518\u253C' " +
+                  linesPath),
+              "\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\n"
+              "\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\n"
+              "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\n"
+              "          \n");
+
+    int code = -1;
+    const struct {
+        const char* Options;
+        const char* Message;
+        int Code;
+    } refusals[] = {
+        {"--chars ' \u4E2D'", "--chars: '\u4E2D' (U+4E2D) takes two columns on a terminal", 2},
+        {"--chars 'e\u0301'", "--chars: '\u0301' (U+0301) takes no column of its own", 2},
+        {"--encoding windows-1252 --chars ' \u2588'",
+         "--chars: '\u2588' (U+2588) is not a Windows-1252 character, and the text is written in "
+         "Windows-1252",
+         2},
+        {"--font 'Liberation Mono' --chars ' \u2801\u28FF'",
+         "the font Liberation Mono has no '\u2801' (U+2801): name one that has with --font", 1},
+    };
+    for (const auto& c : refusals) {
+        const std::string output = Cli(std::string("convert ") + c.Options + " " + linesPath, code);
+        EXPECT_EQ(output.substr(0, output.find('\n')), std::string("tessaro-cli: ") + c.Message)
+            << c.Options;
+        EXPECT_EQ(code, c.Code) << c.Options;
+    }
+}
+
 TEST(ArtOptions, BadChoicesAreUsageErrorsAndAnUnknownFontIsNamed) {
     int code = -1;
     EXPECT_EQ(Cli("convert --ramp measured --font 'No Such Family'", code),
@@ -321,7 +475,7 @@ TEST(ArtOptions, BadChoicesAreUsageErrorsAndAnUnknownFontIsNamed) {
     for (const char* arguments :
          {"--columns 0", "--columns x", "--columns 10 --fit", "--fit --exact", "--ramp fancy",
           "--ramp courier --font Arial", "--pixel-size 12", "--ramp ascii --chars ab",
-          "--pixel-size 0", "--chars ''", "--chars \"$(printf '\\001')\"", "--chars '\xE2\x98\x83'",
+          "--pixel-size 0", "--chars ''", "--chars \"$(printf '\\001')\"", "--chars '\xE4\xB8\xAD'",
           "--colour=sometimes", "--html --png x.png", "--png x.png -o y.txt",
           "--html --encoding windows-1252"}) {
         const std::string output = Cli(std::string("convert ") + arguments, code);

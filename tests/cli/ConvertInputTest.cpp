@@ -343,6 +343,46 @@ TEST(ConvertInput, SmallFilesOfHugePicturesHeldWholeAreRefused) {
     }
 }
 
+// A picture converted as its rows come is never held, so the limit of pictures held whole does
+// not apply to it: its text is held, and its data has to be of the size such a picture takes
+// (a few hundred bytes that claim a huge photo would keep the decoder busy for minutes).
+TEST(ConvertInput, StreamedPicturesAreLimitedByTheirTextAndTheirData) {
+    const std::string folder = TempFolder();
+    {
+        TBitmap tall = UniformBitmap(7, 40000, 90, 90, 90);
+        WriteBytes(folder + "/tall.bmp", tall.SaveToBytes());
+    }
+    std::string jpeg = Saved(Colourful(), folder, "JPG");
+    const size_t frame = jpeg.find("\xff\xc0");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg.replace(frame + 5, 4, std::string("\x36\xb0\x4e\x20", 4)); // 20000 x 14000
+    WriteBytes(folder + "/huge.jpg", jpeg);
+    const std::string hugeJpeg = "JPEG image is too large for its data: 20000 x 14000 pixels "
+                                 "from " +
+                                 std::to_string(jpeg.size()) +
+                                 " bytes, more than the 268435456 pixels converted from data of "
+                                 "that size";
+    const struct {
+        std::string Line;
+        std::string Name;
+        std::string Message;
+    } cases[] = {
+        {"convert tall.bmp", "tall.bmp", ""},
+        {"convert --columns 500 tall.bmp", "tall.bmp",
+         "the text would be too large: 500 columns \u00D7 1428571 lines, more than the limit of "
+         "67108864 characters"},
+        {"convert huge.jpg", "huge.jpg", hugeJpeg},
+        {"convert - <huge.jpg", "-", hugeJpeg},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(folder, c.Line);
+        EXPECT_EQ(run.Err,
+                  c.Message.empty() ? "" : "tessaro-cli: " + c.Name + ": " + c.Message + "\n")
+            << c.Line;
+        EXPECT_EQ(run.Code, c.Message.empty() ? 0 : 1) << c.Line;
+    }
+}
+
 // Icons and metafiles were refused as just "not valid"; the window keeps those words, the
 // command line also says what is wrong. A PNG inside a metafile's bitmap printed libpng's own
 // complaint beside a conversion that worked.
@@ -410,5 +450,61 @@ TEST(ConvertInput, AnEmptyNameIsAMissingFile) {
         EXPECT_EQ(run.Err, missing) << arguments;
         EXPECT_EQ(run.Out, out) << arguments;
         EXPECT_FALSE(std::filesystem::exists(folder + "/out.txt")) << arguments;
+    }
+}
+
+// A cut or damaged JPEG still converts, grey where its data broke off, as viewers show it; the
+// user learns that part of the text shows nothing, once for each picture, on one line. A large
+// picture's lower rows come from a second decompressor, which has to tell its damage too.
+TEST(ConvertInput, ADamagedJpegConvertsAndSaysSo) {
+    const std::string folder = TempFolder();
+    const std::string small = Saved(Colourful(), folder, "JPG");
+    QImage large(2800, 2100, QImage::Format_RGB32);
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            large.setPixel(x, y, qRgb((x * 13 + y * 7) % 256, (x ^ y) % 256, (x * y) % 251));
+    const std::string big = Saved(large, folder, "JPG");
+    const size_t scan = small.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    const std::string endsEarly = "the picture ends early (Premature end of JPEG file)";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Warning;
+    } cases[] = {
+        {"whole.jpg", small, ""},
+        {"cut.jpg", small.substr(0, small.size() * 2 / 3), endsEarly},
+        {"headers.jpg", small.substr(0, scan + 14), endsEarly},
+        {"padded.jpg", small.substr(0, scan) + "abc" + small.substr(scan),
+         "the picture's data is damaged (Corrupt JPEG data: 3 extraneous bytes before marker "
+         "0xda)"},
+        {"large-cut.jpg", big.substr(0, big.size() * 3 / 4), endsEarly},
+        {"large-top.jpg", big.substr(0, big.size() / 5), endsEarly},
+    };
+    std::string batchErrors;
+    std::string names;
+    for (const auto& c : cases) {
+        WriteBytes(folder + "/" + c.Name, c.Bytes);
+        const std::string expectedError =
+            c.Warning.empty()
+                ? ""
+                : "tessaro-cli: " + std::string(c.Name) + ": warning: " + c.Warning + "\n";
+        for (const char* options : {"", "--columns 40 ", "--orientation stored --colour=always "}) {
+            const CliRun run = RunCli(folder, "convert " + std::string(options) + c.Name);
+            EXPECT_EQ(run.Err, expectedError) << options << c.Name;
+            EXPECT_EQ(run.Code, 0) << options << c.Name;
+            EXPECT_NE(run.Out, "") << options << c.Name;
+        }
+        batchErrors += expectedError;
+        names += std::string(" ") + c.Name;
+    }
+    for (const char* jobs : {"1", "3"}) {
+        const CliRun batch = RunCli(folder, std::string("convert -j ") + jobs + " -d out" + names);
+        EXPECT_EQ(batch.Err, batchErrors) << jobs;
+        EXPECT_EQ(batch.Code, 0) << jobs;
+        for (const auto& c : cases)
+            EXPECT_TRUE(std::filesystem::exists(
+                folder + "/out/" + std::filesystem::path(c.Name).stem().string() + ".txt"))
+                << jobs << c.Name;
     }
 }

@@ -312,7 +312,9 @@ TEST(RleFileRows, DataTheLoaderRefusesIsLeftToTheLoader) {
                     continue;
                 const std::string loaded = LoadedText(path, columns);
                 EXPECT_EQ(loaded.rfind("error: ", 0), 0u) << what;
-                EXPECT_EQ(loaded.find("scaled") == std::string::npos, data != whole) << what;
+                EXPECT_EQ(loaded.find("the text would be too large") == std::string::npos,
+                          data != whole)
+                    << what;
                 EXPECT_EQ(StreamedText(path, columns, what), "not streamed") << what;
                 EXPECT_EQ(
                     Outcome([&] { return ReferenceConvertPictureFile(path, Options(columns)); }),
