@@ -7,7 +7,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<int64_t> PictureLimit{int64_t{1} << 28};
+std::atomic<int64_t> PictureLimit{DefaultMaxPicturePixels};
 } // namespace
 
 int64_t MaxPicturePixels() {
@@ -44,12 +44,15 @@ void PictureTooLarge(const char* kind, int64_t width, int64_t height) {
 }
 
 void StreamedPictureTooLarge(const char* kind, int64_t width, int64_t height, int64_t bytes) {
+    if (MaxPicturePixels() < DefaultMaxPicturePixels)
+        PictureTooLarge(kind, width, height);
     if (bytes < 0)
         throw EInvalidGraphic(Format("%s is too large to read from a pipe: %lld x %lld pixels, "
                                      "more than %lld (give it as a file)",
                                      kind, static_cast<long long>(width),
                                      static_cast<long long>(height),
-                                     static_cast<long long>(MaxPicturePixels)));
+                                     static_cast<long long>(MaxPicturePixels())));
     TooLargeForItsData(kind, width, height, bytes,
-                       std::max(MaxPicturePixels, bytes * StreamedPixelsPerByte), "converted from");
+                       std::max(MaxPicturePixels(), bytes * StreamedPixelsPerByte),
+                       "converted from");
 }

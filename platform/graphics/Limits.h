@@ -8,6 +8,7 @@
 /// bits). Fuzzing and tests lower it, so that the decoders refuse large pictures as they would
 /// refuse larger ones, before drawing them.
 int64_t MaxPicturePixels();
+constexpr int64_t DefaultMaxPicturePixels = int64_t{1} << 28;
 
 /// Sets the most pixels a picture may have, for every thread; returns the limit it replaces.
 int64_t SetMaxPicturePixels(int64_t pixels);
@@ -61,9 +62,12 @@ inline bool HeldPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
 /// not memory: it may have MaxPicturePixels, or StreamedPixelsPerByte for every byte of its
 /// data if that is more (the flattest real photograph needs a byte for every few dozen
 /// pixels). `bytes` < 0: the data's size is unknown (a pipe), and only MaxPicturePixels holds.
+/// A limit lowered below the default holds for streamed pictures as for held ones, so that a
+/// fuzzed picture streamed and the same loaded are refused alike.
 constexpr int64_t StreamedPixelsPerByte = 256;
-constexpr bool StreamedPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
-    if (width <= 0 || height <= 0 || PictureSizeAllowed(width, height))
+inline bool StreamedPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
+    if (width <= 0 || height <= 0 || PictureSizeAllowed(width, height) ||
+        MaxPicturePixels() < DefaultMaxPicturePixels)
         return PictureSizeAllowed(width, height);
     return bytes > 0 && bytes <= INT64_MAX / StreamedPixelsPerByte &&
            height <= bytes * StreamedPixelsPerByte / width;
