@@ -110,6 +110,12 @@ TEST(ConvertCommand, TiffsThatQtCannotReadConvert) {
         else // the same picture, in lossy colours: 35 x 28 pixels are two lines of five
             EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2);
     }
+    // A TIFF read by libtiff is turned as its orientation tag says, here a quarter clockwise
+    // (the golden text is of the 8-bit picture turned by ImageMagick), unless asked not to.
+    const std::string turned = ShellQuote(TestData("tiff/rgb-16-bit-planar-turned.tif"));
+    EXPECT_EQ(RunCli(folder, "convert " + turned).Out,
+              ReadText(TestData("golden/rgb-16-bit-planar-turned.txt")));
+    EXPECT_EQ(RunCli(folder, "convert --orientation stored " + turned).Out, eightBit);
 }
 
 TEST(ConvertCommand, AFullStandardOutputIsAnError) {
