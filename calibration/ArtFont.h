@@ -5,6 +5,7 @@
 // each character in its cell, for pictures of the text and for shape matching.
 
 #include "CandidateSets.h"
+#include "Cp1252.h"
 #include "FontRecord.h"
 
 #include <QFont>
@@ -18,8 +19,10 @@ QFont ArtFont(const FontRequest& request);
 /// font file the family stands for now, unchanged; else made (the ramp measured from the
 /// request's characters, or the built-in ramp when there are none, and each of the ramp's
 /// characters and the request's drawn) and kept there. Fails with "Unknown font family "NAME"" for
-/// a family that is not installed.
+/// a family that is not installed, and names a character beyond Windows-1252 that the font
+/// lacks.
 FontRecord ArtFontRecord(const FontRequest& request, const std::string& cacheFolder);
 
-/// `code` (Windows-1252) drawn black on white in `font` at the top left of its own cell.
-GlyphInk DrawGlyph(const QFont& font, uint8_t code);
+/// `code` (Windows-1252, or the character `codes` puts there) drawn black on white in `font` at the
+/// top left of its own cell.
+GlyphInk DrawGlyph(const QFont& font, uint8_t code, const CharacterCodes* codes = nullptr);

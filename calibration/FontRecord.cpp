@@ -14,7 +14,7 @@ namespace {
 
 // Changes whenever the way ramps are measured, chosen or drawn changes, or the layout below,
 // so that old records stop matching.
-constexpr const char* Magic = "tessaro font record 2\n";
+constexpr const char* Magic = "tessaro font record 3\n";
 // Far more than a record holds: the header, 256 ramp bytes and 256 glyphs of 98 bytes.
 constexpr size_t LargestRecord = 64 * 1024;
 
@@ -32,8 +32,8 @@ std::array<bool, RampSize> Used(const FontRecord& record) {
 // digest only take turns at the file, since a record names its request in full.
 std::string FileName(const std::string& folder, const FontRequest& request) {
     uint64_t digest = 14695981039346656037ULL;
-    const std::string asked =
-        request.Family + '\0' + std::to_string(request.PixelSize) + '\0' + request.Characters;
+    const std::string asked = request.Family + '\0' + std::to_string(request.PixelSize) + '\0' +
+                              request.Characters + '\0' + request.Extra;
     for (const char c : asked)
         digest = (digest ^ static_cast<uint8_t>(c)) * 1099511628211ULL;
     static const char hex[] = "0123456789abcdef";
@@ -99,8 +99,8 @@ bool Parse(const std::string& bytes, FontRecord& record) {
     Reader in(bytes);
     long long pixelSize = 0;
     if (!in.Literal(Magic) || !in.Field(record.Request.Family) || !in.Number(pixelSize) ||
-        !in.Field(record.Request.Characters) || !in.Field(record.Toolkit) ||
-        !in.Field(record.FontFile) || !in.Number(record.FileSize) ||
+        !in.Field(record.Request.Characters) || !in.Field(record.Request.Extra) ||
+        !in.Field(record.Toolkit) || !in.Field(record.FontFile) || !in.Number(record.FileSize) ||
         !in.Number(record.FileChanged) || !in.Field(record.DrawnFamily) || !in.Bytes(record.Ramp))
         return false;
     record.Request.PixelSize = static_cast<int>(pixelSize);
@@ -123,7 +123,8 @@ bool StampFile(const std::string& file, long long& size, long long& changed) {
 }
 
 bool SameRequest(const FontRequest& a, const FontRequest& b) {
-    return a.Family == b.Family && a.PixelSize == b.PixelSize && a.Characters == b.Characters;
+    return a.Family == b.Family && a.PixelSize == b.PixelSize && a.Characters == b.Characters &&
+           a.Extra == b.Extra;
 }
 
 // Makes the folder and any missing parents; false when one cannot be made.
@@ -171,6 +172,7 @@ std::string FontRecordBytes(const FontRecord& record) {
     PutField(bytes, record.Request.Family);
     PutField(bytes, std::to_string(record.Request.PixelSize));
     PutField(bytes, record.Request.Characters);
+    PutField(bytes, record.Request.Extra);
     PutField(bytes, record.Toolkit);
     PutField(bytes, record.FontFile);
     PutField(bytes, std::to_string(record.FileSize));

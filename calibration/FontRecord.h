@@ -19,6 +19,9 @@ struct FontRequest {
     std::string Family; // as the user named it, UTF-8
     int PixelSize = 11;
     std::string Characters; // a measured ramp's candidates; empty for the built-in ramp
+    /// The characters Windows-1252 lacks among them, each put in the place of a byte (see
+    /// CodesWith): empty for a text of Windows-1252 characters.
+    std::string Extra = {};
 };
 
 /// A character's ink in its cell, row by row: 0 paper .. 255 full ink, cut at the cell's edges.

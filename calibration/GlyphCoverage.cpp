@@ -43,13 +43,15 @@ int CompareMeasurements(int count1, uint8_t character1, int count2, uint8_t char
     return character1 - character2;
 }
 
-std::vector<Measurement> MeasureCharacters(const QFont& font, const std::string& characters) {
+std::vector<Measurement> MeasureCharacters(const QFont& font, const std::string& characters,
+                                           const CharacterCodes* codes) {
     // Big enough for the glyph cells of the last row and column, which reach past the square.
     QImage surface(2 * SquareLast, 2 * SquareLast, QImage::Format_RGB32);
     surface.fill(Qt::white);
     TCanvas canvas(&surface);
     canvas.Font = font;
     canvas.FontColor = QPalette().color(QPalette::WindowText);
+    canvas.Characters = codes;
     std::vector<Measurement> measurements;
     for (char ch : characters) {
         PaintMeasuringSquare(canvas, ch);

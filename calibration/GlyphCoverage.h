@@ -3,6 +3,8 @@
 // samples of the square that no longer read as pure white are counted. The calibration window
 // measures on its own surface; the command line measures the same way on an image of its own.
 
+#include "Cp1252.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,4 +38,6 @@ int CompareMeasurements(int count1, uint8_t character1, int count2, uint8_t char
 
 /// Measures each of `characters` in `font` on a surface of its own, as the calibration window
 /// measures on its surface, and returns them in the order of CompareMeasurements.
-std::vector<Measurement> MeasureCharacters(const QFont& font, const std::string& characters);
+/// The bytes stand for `codes`' characters when given, else for Windows-1252's.
+std::vector<Measurement> MeasureCharacters(const QFont& font, const std::string& characters,
+                                           const CharacterCodes* codes = nullptr);

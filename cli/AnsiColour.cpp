@@ -1,7 +1,5 @@
 #include "AnsiColour.h"
 
-#include "Cp1252.h"
-
 #include <algorithm>
 #include <array>
 
@@ -10,8 +8,7 @@ namespace {
 // A coloured picture changes colour at nearly every character, so the text is put together
 // by hand in a buffer of its largest size: formatting each sequence with printf and appending
 // the pieces took more time than the conversion.
-constexpr size_t LongestColour = 19;   // ESC [ 38;2;RRR;GGG;BBB m
-constexpr size_t LongestCharacter = 3; // UTF-8 of a Windows-1252 character
+constexpr size_t LongestColour = 19; // ESC [ 38;2;RRR;GGG;BBB m
 constexpr char Reset[] = "\x1b[0m";
 
 void PutDecimal(char*& out, uint32_t value) {
@@ -118,19 +115,6 @@ void Put(char*& out, std::string_view text) {
         *out++ = c;
 }
 
-// The UTF-8 of every Windows-1252 byte.
-const std::array<std::string, 256>& Utf8Characters() {
-    static const std::array<std::string, 256> characters = [] {
-        std::array<std::string, 256> table;
-        for (int code = 0; code < 256; ++code) {
-            const char byte = static_cast<char>(code);
-            table[static_cast<size_t>(code)] = Cp1252ToUtf8(std::string_view(&byte, 1));
-        }
-        return table;
-    }();
-    return characters;
-}
-
 } // namespace
 
 std::string ColourSequence(uint32_t colour, ColourDepth depth) {
@@ -141,13 +125,13 @@ std::string ColourSequence(uint32_t colour, ColourDepth depth) {
 }
 
 size_t LongestColouredLine(size_t characters) {
-    return characters * (LongestColour + LongestCharacter) + sizeof Reset + 2;
+    return characters * (LongestColour + LineCharacters::LongestUtf8) + sizeof Reset + 2;
 }
 
 void AppendColouredLine(std::string& out, const std::string& line, const uint32_t* colours,
-                        size_t count, TextEncoding encoding, ColourDepth depth) {
+                        size_t count, TextEncoding encoding, ColourDepth depth,
+                        const LineCharacters& characters) {
     const bool utf8 = encoding == TextEncoding::Utf8;
-    const std::array<std::string, 256>& utf8Characters = Utf8Characters();
     const size_t start = out.size();
     out.resize(start + LongestColouredLine(line.size()));
     char* end = out.data() + start;
@@ -165,7 +149,7 @@ void AppendColouredLine(std::string& out, const std::string& line, const uint32_
             }
         }
         if (utf8)
-            Put(end, utf8Characters[static_cast<uint8_t>(ch)]);
+            Put(end, characters.Utf8(ch));
         else
             *end++ = ch;
     }
@@ -176,7 +160,8 @@ void AppendColouredLine(std::string& out, const std::string& line, const uint32_
 }
 
 std::string EncodeColouredLines(const TStrings& lines, const std::vector<uint32_t>& colours,
-                                TextEncoding encoding, ColourDepth depth) {
+                                TextEncoding encoding, ColourDepth depth,
+                                const LineCharacters& characters) {
     std::string out;
     size_t longest = 0;
     for (int i = 0; i < lines.Count(); ++i)
@@ -187,7 +172,7 @@ std::string EncodeColouredLines(const TStrings& lines, const std::vector<uint32_
         const std::string line = lines.Get(i);
         const size_t count = cell < colours.size() ? colours.size() - cell : 0;
         AppendColouredLine(out, line, colours.data() + std::min(cell, colours.size()), count,
-                           encoding, depth);
+                           encoding, depth, characters);
         cell += line.size();
     }
     return out;

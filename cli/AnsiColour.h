@@ -3,6 +3,7 @@
 // sequences of 24-bit colour, or of the nearest of the 256 or the 16 colours older terminals
 // show.
 
+#include "LineCharacters.h"
 #include "Output.h"
 #include "Strings.h"
 
@@ -23,12 +24,14 @@ std::string ColourSequence(uint32_t colour, ColourDepth depth);
 /// on its line; spaces, which show no colour, set none. A line that set a colour ends with
 /// "ESC[0m" before its line end, so nothing leaks into the next line or the shell's prompt.
 std::string EncodeColouredLines(const TStrings& lines, const std::vector<uint32_t>& colours,
-                                TextEncoding encoding, ColourDepth depth = ColourDepth::Bits24);
+                                TextEncoding encoding, ColourDepth depth = ColourDepth::Bits24,
+                                const LineCharacters& characters = LineCharacters::Windows1252());
 
 /// One line of EncodeColouredLines, appended to `out`: `colours` holds the colours of its
 /// first `count` characters; the others take black.
 void AppendColouredLine(std::string& out, const std::string& line, const uint32_t* colours,
                         size_t count, TextEncoding encoding,
-                        ColourDepth depth = ColourDepth::Bits24);
+                        ColourDepth depth = ColourDepth::Bits24,
+                        const LineCharacters& characters = LineCharacters::Windows1252());
 /// The most bytes AppendColouredLine adds for a line of `characters`.
 size_t LongestColouredLine(size_t characters);

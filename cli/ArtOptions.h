@@ -24,7 +24,9 @@ struct ArtOptions {
     MatchKind Match = MatchKind::Tone;
     std::string Family = DefaultFamily;
     int PixelSize = DefaultPixelSize;
-    std::string Characters; // --chars, as Windows-1252 bytes, each once, ascending; or empty
+    std::string Characters; // --chars, as bytes, each once, ascending; or empty
+    /// Those of --chars that Windows-1252 lacks, each in the place of a byte (see CodesWith).
+    std::string Extra;
     /// What shape matching chooses from: --chars, all of Windows-1252 for --ramp measured, else
     /// printable ASCII.
     std::string ShapeCharacters;

@@ -1,6 +1,7 @@
 #include "ArtOutput.h"
 
 #include "ArtLayout.h"
+#include "CharacterCodes.h"
 #include "TerminalBackground.h"
 
 namespace {
@@ -37,6 +38,8 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
         plan.Shapes = MatcherFor(*plan.Font, options.ShapeCharacters, plan.Invert);
         conversion.Shapes = plan.Shapes.get();
     }
+    if (!options.Extra.empty())
+        plan.Characters = std::make_shared<const LineCharacters>(CodesWith(options.Extra));
     if (plan.Invert)
         conversion.Ramp = Inverted(conversion.Ramp);
     return plan;
@@ -57,7 +60,7 @@ std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const Art
     // Plain text is small and made fastest at once.
     listens = options.Layout.Html || plan.Conversion.Colours;
     return std::make_unique<ArtTextEncoder>(plan.Conversion.Colours, std::move(page), encoding,
-                                            plan.Depth);
+                                            plan.Depth, plan.Characters);
 }
 
 std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtPlan& plan) {

@@ -23,6 +23,8 @@ struct ArtPlan {
     std::shared_ptr<const ShapeMatcher> Shapes;
     ColourDepth Depth = ColourDepth::Bits24; // of coloured text
     bool Invert = false; // light ink on a dark ground: white cells get the densest character
+    /// What the text's bytes stand for: Windows-1252's characters unless --chars named others.
+    std::shared_ptr<const LineCharacters> Characters;
 };
 
 /// The conversion the options ask for. `toTerminal`: the text goes to standard output and

@@ -22,17 +22,22 @@ HtmlStyle ArtPageStyle(const std::string& title, const FontRecord* measured, boo
 }
 
 std::string EncodeArtText(const ConversionResult& result, bool colours, const HtmlStyle* page,
-                          TextEncoding encoding, ColourDepth depth) {
+                          TextEncoding encoding, ColourDepth depth,
+                          const LineCharacters& characters) {
     if (page != nullptr)
-        return HtmlPage(result.Lines, result.Colours, *page);
+        return HtmlPage(result.Lines, result.Colours, *page, characters);
     if (colours)
-        return EncodeColouredLines(result.Lines, result.Colours, encoding, depth);
-    return EncodeLines(result.Lines, encoding);
+        return EncodeColouredLines(result.Lines, result.Colours, encoding, depth, characters);
+    return EncodeLines(result.Lines, encoding, characters);
 }
 
 ArtTextEncoder::ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding,
-                               ColourDepth depth)
-    : FColours(colours), FPage(std::move(page)), FEncoding(encoding), FDepth(depth) {}
+                               ColourDepth depth, std::shared_ptr<const LineCharacters> characters)
+    : FColours(colours), FPage(std::move(page)), FEncoding(encoding), FDepth(depth),
+      FCharacters(characters ? std::move(characters)
+                             : std::shared_ptr<const LineCharacters>(
+                                   std::shared_ptr<const LineCharacters>(),
+                                   &LineCharacters::Windows1252())) {}
 
 void ArtTextEncoder::Begin(int columns, int lines) {
     FBegun = true;
@@ -51,9 +56,9 @@ void ArtTextEncoder::Begin(int columns, int lines) {
 void ArtTextEncoder::Line(const std::string& text, const uint32_t* colours) {
     const size_t count = colours != nullptr ? text.size() : 0;
     if (FPage)
-        AppendPageLine(FText, text, colours, count);
+        AppendPageLine(FText, text, colours, count, *FCharacters);
     else
-        AppendColouredLine(FText, text, colours, count, FEncoding, FDepth);
+        AppendColouredLine(FText, text, colours, count, FEncoding, FDepth, *FCharacters);
     ++FDone;
 }
 
@@ -61,7 +66,7 @@ std::string ArtTextEncoder::Finish(const ConversionResult& result) {
     // Plain text is made at once; the other kinds came line by line, as every conversion hands
     // on its lines.
     if (!FPage && !FColours)
-        return EncodeArtText(result, FColours, nullptr, FEncoding, FDepth);
+        return EncodeArtText(result, FColours, nullptr, FEncoding, FDepth, *FCharacters);
     if (!Complete())
         throw std::logic_error("the conversion did not hand on every line of the text");
     if (FPage)

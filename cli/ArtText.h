@@ -8,6 +8,7 @@
 #include "LineListener.h"
 #include "Output.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,8 @@ HtmlStyle ArtPageStyle(const std::string& title, const FontRecord* measured, boo
 /// The page `page` describes when it is given, else the lines, each character in its cell's
 /// colour, as shown at `depth`, when `colours`.
 std::string EncodeArtText(const ConversionResult& result, bool colours, const HtmlStyle* page,
-                          TextEncoding encoding, ColourDepth depth = ColourDepth::Bits24);
+                          TextEncoding encoding, ColourDepth depth = ColourDepth::Bits24,
+                          const LineCharacters& characters = LineCharacters::Windows1252());
 
 /// EncodeArtText made a line at a time while the conversion runs, for the kinds of text that
 /// are far larger than the plain lines (a page, coloured lines): as the conversion's listener
@@ -31,8 +33,10 @@ std::string EncodeArtText(const ConversionResult& result, bool colours, const Ht
 /// once the picture is read.
 class ArtTextEncoder : public LineListener {
 public:
+    /// `characters`: what the lines' bytes stand for; null for Windows-1252's characters.
     ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding,
-                   ColourDepth depth = ColourDepth::Bits24);
+                   ColourDepth depth = ColourDepth::Bits24,
+                   std::shared_ptr<const LineCharacters> characters = nullptr);
 
     void Begin(int columns, int lines) override;
     void Line(const std::string& text, const uint32_t* colours) override;
@@ -48,6 +52,7 @@ private:
     const std::optional<HtmlStyle> FPage;
     const TextEncoding FEncoding;
     const ColourDepth FDepth;
+    const std::shared_ptr<const LineCharacters> FCharacters;
     std::string FText;
     int FLines = 0, FDone = 0;
     bool FBegun = false;

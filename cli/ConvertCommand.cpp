@@ -16,6 +16,7 @@
 #include "Terminal.h"
 #include "TextWriters.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <cerrno>
@@ -214,20 +215,22 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
         });
     // A font record kept from an earlier run is checked beside the first conversion; when it
     // no longer holds, the picture is made again with the font measured now.
-    if (batch.Font && count > 1 && options.Jobs > 1 && !batch.Font->StillHolds())
+    // One picture converts on this thread, its progress shown, however many jobs may run.
+    const int jobs = std::min(options.Jobs, count);
+    if (batch.Font && jobs > 1 && !batch.Font->StillHolds())
         batch.Replan();
     RunInOrder<Outcome>(
-        count, options.Jobs,
+        count, jobs,
         [&](int i) {
             // One picture at a time shows how far it has come; several at once show the
             // pictures written, the next one's name beside them.
-            if (options.Jobs <= 1)
+            if (jobs <= 1)
                 progress.Start(i, pictures[static_cast<size_t>(i)]);
             // Pictures converted side by side share the cores, a thread each: a second thread
             // for a picture's decode only once so few are left that it finds a core free.
             const bool sharedCores = options.Jobs > 1 && 2 * (count - i) > options.Jobs;
             return Convert(pictures[static_cast<size_t>(i)], batch, named,
-                           options.Jobs > 1 ? nullptr : progress.Picture(), sharedCores ? 1 : 0);
+                           jobs > 1 ? nullptr : progress.Picture(), sharedCores ? 1 : 0);
         },
         [&](int i, Outcome& outcome) {
             const std::string& picture = pictures[static_cast<size_t>(i)];
@@ -236,8 +239,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
                 outcome = Convert(picture, batch, named, progress.Picture());
             }
             gone = !Write(picture, outcome, options, *writer, progress, failed);
-            if (options.Jobs > 1 && i + 1 < count)
-                progress.Start(i + 1, pictures[static_cast<size_t>(i) + 1]);
+            if (jobs > 1 && i + 1 < count)
+                progress.Start(i + 1, pictures[static_cast<size_t>(i) + 1], false);
             return !gone;
         });
     if (saves)

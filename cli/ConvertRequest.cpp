@@ -1,6 +1,7 @@
 #include "ConvertRequest.h"
 
 #include "CandidateSets.h"
+#include "CharacterCodes.h"
 #include "Cp1252.h"
 
 #include <algorithm>
@@ -37,33 +38,43 @@ std::optional<std::u32string> CodePoints(const std::string& text) {
     return points;
 }
 
-// The characters of --chars as Windows-1252 bytes: each once, ascending, only ones that draw.
-std::string ReadCharacters(const std::string& set, std::string& characters) {
+// The characters of --chars as bytes, each once, ascending, only ones that draw in a column of
+// their own: Windows-1252's as its bytes, and the others each in the place of a byte none of
+// the set's Windows-1252 characters takes, the pairs in `extra` (see PlaceCharacters).
+std::string ReadCharacters(const std::string& set, std::string& characters, std::string& extra) {
     const std::optional<std::u32string> points = CodePoints(set);
     if (!points)
         return "--chars: the set is not UTF-8 text";
     std::set<uint8_t> bytes;
+    std::u32string others;
     for (const char32_t point : *points) {
         const int byte = UnicodeToCp1252(point);
-        if (byte < 0) {
-            std::string shown;
-            AppendUtf8(shown, point);
-            return "--chars: '" + shown + "' is not a Windows-1252 character";
-        }
         // The five bytes Windows-1252 leaves undefined stand for the C1 controls.
-        const bool control = byte < 0x20 || byte == 0x7F ||
-                             (byte >= 0x80 && byte <= 0x9F &&
-                              Cp1252ToUnicode(static_cast<uint8_t>(byte)) == char32_t(byte));
+        const bool control = point < 0x20 || (point >= 0x7F && point <= 0x9F);
         if (control) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
             return std::string("--chars: ") + code + " is a control character";
         }
-        bytes.insert(static_cast<uint8_t>(byte));
+        if (byte >= 0) {
+            bytes.insert(static_cast<uint8_t>(byte));
+            continue;
+        }
+        // A text art's columns line up only when every character takes one.
+        if (const int columns = TerminalColumns(point); columns != 1)
+            return "--chars: " + NamedCharacter(point) +
+                   (columns == 0 ? " takes no column of its own"
+                                 : " takes two columns on a terminal");
+        if (others.find(point) == std::u32string::npos)
+            others += point;
     }
-    if (bytes.empty())
+    if (bytes.empty() && others.empty())
         return "--chars needs at least one character";
+    const std::optional<std::string> placed = PlaceCharacters(others, bytes);
+    if (!placed)
+        return "--chars: more characters than a text of one byte a character can hold";
     characters.assign(bytes.begin(), bytes.end());
+    extra = *placed;
     return {};
 }
 
@@ -159,7 +170,7 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         options.PixelSize = *number;
     }
     if (const std::string* set = line.Value(OptionId::Chars)) {
-        const std::string error = ReadCharacters(*set, options.Characters);
+        const std::string error = ReadCharacters(*set, options.Characters, options.Extra);
         if (!error.empty())
             return error;
     }
@@ -241,5 +252,11 @@ std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) 
         return "--png takes one picture";
     if (options.Art.Layout.Html && options.Encoding != TextEncoding::Utf8)
         return "a web page is UTF-8; --encoding does not go with --html";
+    if (!options.Art.Extra.empty() && options.Encoding != TextEncoding::Utf8 &&
+        options.Art.PngPath.empty())
+        return "--chars: " +
+               NamedCharacter(
+                   CodesWith(options.Art.Extra)[static_cast<uint8_t>(options.Art.Extra[0])]) +
+               " is not a Windows-1252 character, and the text is written in Windows-1252";
     return {};
 }

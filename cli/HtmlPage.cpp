@@ -1,6 +1,5 @@
 #include "HtmlPage.h"
 
-#include "Cp1252.h"
 #include "TextGrid.h"
 
 #include <algorithm>
@@ -8,42 +7,6 @@
 #include <cstdio>
 
 namespace {
-
-void AppendEscaped(std::string& out, const std::string& utf8) {
-    for (char ch : utf8) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += ch;
-        }
-    }
-}
-
-// Every Windows-1252 character as the page holds it: UTF-8, escaped. A page is written a
-// character at a time, so each is looked up rather than converted.
-const std::array<std::string, 256>& PageCharacters() {
-    static const std::array<std::string, 256> characters = [] {
-        std::array<std::string, 256> table;
-        for (int code = 0; code < 256; ++code) {
-            const char byte = static_cast<char>(code);
-            AppendEscaped(table[static_cast<size_t>(code)],
-                          Cp1252ToUtf8(std::string_view(&byte, 1)));
-        }
-        return table;
-    }();
-    return characters;
-}
 
 // A coloured page opens a span at nearly every character, so the colour is written by hand
 // rather than through printf and temporary strings.
@@ -81,7 +44,7 @@ std::string CssFamilies(const std::vector<std::string>& families) {
 std::string DocumentHead(const HtmlStyle& style) {
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\" />\n"
                        "<title>";
-    AppendEscaped(page, style.Title);
+    AppendHtmlEscaped(page, style.Title);
     // 1ch is the advance of the font the browser picked, so every font keeps the 7 px pitch.
     page += "</title>\n<style>\nbody { margin: 0; background: ";
     page += style.Dark ? "#000; color: #fff; }\n" : "#fff; color: #000; }\n";
@@ -101,7 +64,7 @@ std::string PageHead(const HtmlStyle& style) {
     std::string page;
     if (style.Section) {
         page = "<section>\n<h2>";
-        AppendEscaped(page, style.Title);
+        AppendHtmlEscaped(page, style.Title);
         page += "</h2>\n";
     } else {
         page = DocumentHead(style);
@@ -118,8 +81,7 @@ size_t LongestPageLine(size_t characters, bool coloured) {
 }
 
 void AppendPageLine(std::string& page, const std::string& line, const uint32_t* colours,
-                    size_t count) {
-    const std::array<std::string, 256>& characters = PageCharacters();
+                    size_t count, const LineCharacters& characters) {
     bool open = false;
     uint32_t current = 0;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -133,7 +95,7 @@ void AppendPageLine(std::string& page, const std::string& line, const uint32_t* 
                 current = colour;
             }
         }
-        page += characters[static_cast<uint8_t>(line[i])];
+        page += characters.Page(line[i]);
     }
     if (open)
         page += "</span>";
@@ -141,7 +103,7 @@ void AppendPageLine(std::string& page, const std::string& line, const uint32_t* 
 }
 
 std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours,
-                     const HtmlStyle& style) {
+                     const HtmlStyle& style, const LineCharacters& characters) {
     std::string page = PageHead(style);
     // Room enough from the start, so that a large page is never copied to grow; room not
     // written to costs no memory.
@@ -154,7 +116,8 @@ std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours
     for (int i = 0; i < lines.Count(); ++i) {
         const std::string line = lines.Get(i);
         const size_t count = cell < colours.size() ? colours.size() - cell : 0;
-        AppendPageLine(page, line, colours.data() + std::min(cell, colours.size()), count);
+        AppendPageLine(page, line, colours.data() + std::min(cell, colours.size()), count,
+                       characters);
         cell += line.size();
     }
     page += tail;

@@ -2,6 +2,7 @@
 // Text art as a web page: the text in a <pre> set in the ramp's font on a grid of 7 x 14
 // pixels, optionally with each run of one colour in its own span.
 
+#include "LineCharacters.h"
 #include "Strings.h"
 
 #include <cstdint>
@@ -25,14 +26,15 @@ std::vector<std::string> CourierFamilies();
 /// A complete HTML5 page in UTF-8 that is also well-formed XML. `colours` holds one 0xRRGGBB
 /// per character, line by line, or nothing for text in one colour.
 std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours,
-                     const HtmlStyle& style);
+                     const HtmlStyle& style,
+                     const LineCharacters& characters = LineCharacters::Windows1252());
 
 /// The pieces of HtmlPage, for a page made a line at a time: everything before the first
 /// line; one line, `colours` holding the colours of its first `count` characters (nothing
 /// for text in one colour), appended to `page`; and everything after the last line.
 std::string PageHead(const HtmlStyle& style);
 void AppendPageLine(std::string& page, const std::string& line, const uint32_t* colours,
-                    size_t count);
+                    size_t count, const LineCharacters& characters = LineCharacters::Windows1252());
 std::string PageTail(const HtmlStyle& style);
 
 /// What a page of sections holds around them: the document up to its body, and its end.

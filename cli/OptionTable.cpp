@@ -110,7 +110,9 @@ const CommandSpec& ConvertCommand() {
                  Family + ")."},
             PixelSizeOption("The font's character height in pixels (default " + PixelSize + ")."),
             {OptionId::Chars, 0, "chars", nullptr, ValueKind::Required, "SET",
-             "Choose the ramp's characters from SET only (a measured ramp)."},
+             "Choose the ramp's characters from SET only (a measured ramp): any the font "
+             "draws in one column (block elements, box drawing, Greek, Cyrillic...), or only "
+             "Windows-1252's with --encoding windows-1252."},
             {OptionId::Colour, 0, "colour", "color", ValueKind::Optional, "WHEN",
              "Colour each character with its cell's mean colour (ANSI): always (--colour "
              "alone), never (default), or auto: on a terminal that shows colour (TERM set and "

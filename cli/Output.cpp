@@ -40,12 +40,18 @@ bool ParseEncoding(const std::string& name, TextEncoding& encoding) {
     return false;
 }
 
-std::string EncodeLines(const TStrings& lines, TextEncoding encoding) {
+std::string EncodeLines(const TStrings& lines, TextEncoding encoding,
+                        const LineCharacters& characters) {
     if (encoding == TextEncoding::Windows1252)
         return lines.Text();
     std::string out;
     for (int i = 0; i < lines.Count(); ++i) {
-        out += Cp1252ToUtf8(lines.Get(i));
+        if (characters.AllWindows1252()) {
+            out += Cp1252ToUtf8(lines.Get(i));
+        } else {
+            for (const char byte : lines.Get(i))
+                out += characters.Utf8(byte);
+        }
         out += '\n';
     }
     return out;

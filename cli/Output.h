@@ -2,6 +2,7 @@
 // Writing text art to standard output or to a file, in the encoding the user asked for.
 
 #include "Exception.h"
+#include "LineCharacters.h"
 #include "Strings.h"
 
 #include <string>
@@ -12,8 +13,9 @@ enum class TextEncoding { Utf8, Windows1252 };
 bool ParseEncoding(const std::string& name, TextEncoding& encoding);
 
 /// Windows-1252 with CR LF after every line, exactly as the window program saves; or the same
-/// characters in UTF-8 with LF after every line.
-std::string EncodeLines(const TStrings& lines, TextEncoding encoding);
+/// characters in UTF-8 with LF after every line (the bytes standing for `characters`).
+std::string EncodeLines(const TStrings& lines, TextEncoding encoding,
+                        const LineCharacters& characters = LineCharacters::Windows1252());
 
 /// Standard output has been closed by its reader (a pipe into `head`): nothing written from
 /// now on would reach anyone, so a batch stops.

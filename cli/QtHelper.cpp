@@ -254,7 +254,7 @@ std::unique_ptr<RowSource> DecodeWithQt(const std::string& name, const ByteArray
 
 FontRecord MeasureWithQt(const FontRequest& request, const std::string& cacheFolder) {
     HelperProcess helper({FontJob, request.Family, std::to_string(request.PixelSize),
-                          request.Characters, cacheFolder},
+                          request.Characters, request.Extra, cacheFolder},
                          true, false);
     const Frame answer = NextAnswer(helper, AnswerBytes);
     std::optional<FontRecord> record;

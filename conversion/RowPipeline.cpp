@@ -5,6 +5,7 @@
 #include "GreyKernels.h"
 #include "RowColours.h"
 #include "RowSource.h"
+#include "ShapeGreys.h"
 #include "ShapeMatch.h"
 
 #include <algorithm>
@@ -37,9 +38,6 @@ public:
         FShapes = &shapes;
         FBottomUp = bottomUp;
         FLineGreys.resize(static_cast<size_t>(FColumns) * CellWidth * CellHeight);
-        FPlainGreys.emplace(0);
-        if (FFormat == RowFormat::Indexed8)
-            FPlainGreys->SetPalette(FPalette);
     }
 
     // Pixels right of the last full cell change no character, so the kernels skip them.
@@ -74,17 +72,14 @@ private:
         FRowColours->EndLine(*colours);
     }
 
-    // The band's plain greys (no contrast stretch: the matching maps levels its own way) for
-    // line `index`; rows from a bottom-up source come bottom row first.
+    // The band's lumas (no contrast stretch: the matching maps levels its own way) for line
+    // `index`; rows from a bottom-up source come bottom row first.
     void KeepBand(const RowBand& band, int index) {
         const size_t rowBytes = static_cast<size_t>(FColumns) * CellWidth;
         for (int r = 0; r < band.Count; ++r) {
-            std::fill(FColumnSums.begin(), FColumnSums.end(), uint16_t{0});
-            FPlainGreys->AddGreys(band.Rows[r], FFormat, FColumns * CellWidth, FColumnSums.data());
             const int y = FBottomUp ? band.Count - 1 - r : r;
-            uint8_t* out = FLineGreys.data() + static_cast<size_t>(y) * rowBytes;
-            for (size_t x = 0; x < rowBytes; ++x)
-                out[x] = static_cast<uint8_t>(FColumnSums[x]);
+            RowLumas(band.Rows[r], FFormat, FPalette, FColumns * CellWidth,
+                     FLineGreys.data() + static_cast<size_t>(y) * rowBytes);
         }
         FShapes->AddLine(index, FLineGreys.data(), rowBytes);
     }
@@ -94,7 +89,6 @@ private:
     const uint8_t* const FRamp;
     const TRGBQuad* const FPalette;
     GreyKernel FKernel;
-    std::optional<GreyKernel> FPlainGreys; // greys without the stretch, for shape matching
     ShapeLines* FShapes = nullptr;
     std::vector<uint8_t> FLineGreys; // one line's rows of plain greys
     bool FBottomUp = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -26,9 +27,11 @@ constexpr float LeastSpread = 0.7f;
 // A cell whose greys stray less than this from their mean, summed over its pixels as squares,
 // is flat: its pattern is noise, and it takes the glyph its tone asks as if it were uniform.
 constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
-// Lists of cells are kept in chunks of this many choices, so that a picture's many lists cost
-// a few allocations rather than one per line.
-constexpr size_t ChunkChoices = size_t{1} << 18;
+// Cells' products are kept in chunks of this many, so that a picture's many cells cost a few
+// allocations rather than one per line.
+constexpr size_t ChunkProducts = size_t{1} << 20;
+// The most a kept product may be, in steps.
+constexpr float MostSteps = 32767.0f;
 
 // Compiled for AVX-512, for AVX2 and for the baseline processor; the loader picks one at
 // start-up. Every build rounds each product and sum alike (no fused multiply-add: see
@@ -57,6 +60,65 @@ TESSARO_KERNEL void BlockProducts(const float* __restrict first, const float* __
     for (int c = 0; c < BlockSize; ++c) {
         firstSums[c] = one[c];
         secondSums[c] = two[c];
+    }
+}
+
+constexpr int Lanes = 8; // candidates compared side by side when choosing
+// Eight floats, eight shorts and eight ints for the masks of comparisons: the compiler's own
+// vectors, so that choosing stays in registers on every processor.
+typedef float Floats __attribute__((vector_size(4 * Lanes)));
+typedef int16_t Shorts __attribute__((vector_size(2 * Lanes)));
+typedef int32_t Ints __attribute__((vector_size(4 * Lanes)));
+static_assert(BlockSize % Lanes == 0, "blocks hold whole vectors");
+
+// The least of `slots` scores K - 2 a p - S t (offsets K, kept products p in steps, slopes S,
+// `twiceStep` 2 a times the product of a step, a the structure weight) for the tone wanted t,
+// `tone`: the first candidate of the least score. Vector lanes keep each its least and where it
+// was, the number as a float so that it moves as the score does.
+TESSARO_KERNEL int LeastScore(const float* __restrict offsets, const float* __restrict slopes,
+                              const int16_t* __restrict kept, int slots, float twiceStep,
+                              float tone) {
+    Floats lane{};
+    for (int l = 0; l < Lanes; ++l)
+        lane[l] = static_cast<float>(l);
+    Floats best{}, at{};
+    for (int v = 0; v < slots / Lanes; ++v) {
+        Shorts steps;
+        Floats offset, slope;
+        std::memcpy(&steps, kept + v * Lanes, sizeof steps);
+        std::memcpy(&offset, offsets + v * Lanes, sizeof offset);
+        std::memcpy(&slope, slopes + v * Lanes, sizeof slope);
+        const Floats score =
+            offset - twiceStep * __builtin_convertvector(steps, Floats) - slope * tone;
+        if (v == 0) {
+            best = score;
+            at = lane;
+            continue;
+        }
+        const Ints less = score < best;
+        best = less ? score : best;
+        at = less ? lane + static_cast<float>(v * Lanes) : at;
+    }
+    float value = best[0], winner = at[0];
+    for (int l = 1; l < Lanes; ++l)
+        if (best[l] < value || (best[l] == value && at[l] < winner)) {
+            value = best[l];
+            winner = at[l];
+        }
+    return static_cast<int>(winner);
+}
+
+// A cell's products in whole steps, `perStep` to a unit of product, to the nearest step (half
+// a step away from zero), kept within the steps a product can reach.
+TESSARO_KERNEL void KeepSteps(const float* __restrict products, int16_t* __restrict kept, int slots,
+                              float perStep) {
+    for (int c = 0; c < slots; ++c) {
+        const float steps = products[c] * perStep;
+        const float rounded = steps + (steps < 0.0f ? -0.5f : 0.5f);
+        const float within = rounded < -MostSteps  ? -MostSteps
+                             : rounded > MostSteps ? MostSteps
+                                                   : rounded;
+        kept[c] = static_cast<int16_t>(static_cast<int32_t>(within));
     }
 }
 
@@ -225,7 +287,19 @@ std::vector<float> BlurCells(const std::vector<float>& tones, int columns, int l
 
 namespace {
 
-// Candidates by increasing mean ink, so that the lower envelope takes them in order.
+// A glyph's ink in its cell `lower` rows (0..1) below where the font record draws it: each row a
+// blend of the row and the one above, paper above the first.
+std::array<uint8_t, Pixels> SetLower(const std::array<uint8_t, Pixels>& ink, float lower) {
+    std::array<uint8_t, Pixels> set{};
+    for (int k = 0; k < Pixels; ++k) {
+        const float above = k >= CellWidth ? ink[static_cast<size_t>(k - CellWidth)] : 0.0f;
+        set[static_cast<size_t>(k)] = static_cast<uint8_t>(
+            std::lround((1 - lower) * ink[static_cast<size_t>(k)] + lower * above));
+    }
+    return set;
+}
+
+// Candidates by increasing mean ink, so that of glyphs scoring alike the lightest is taken.
 std::vector<ShapeCandidate> ByInk(std::vector<ShapeCandidate> candidates) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const ShapeCandidate& a, const ShapeCandidate& b) {
@@ -246,14 +320,17 @@ ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lig
     : FWeights(weights), FLightInk(lightInk), FCount(static_cast<int>(unsorted.size())) {
     if (unsorted.empty() || unsorted.size() > 256)
         throw std::invalid_argument("shape matching takes 1 to 256 candidates");
-    const std::vector<ShapeCandidate> candidates = ByInk(unsorted);
+    std::vector<ShapeCandidate> candidates = ByInk(unsorted);
+    for (ShapeCandidate& candidate : candidates)
+        candidate.Ink = SetLower(candidate.Ink, FWeights.Lower);
     FBlocks = (FCount + BlockSize - 1) / BlockSize;
-    const size_t slots = static_cast<size_t>(FBlocks) * BlockSize;
+    const size_t slots = Slots();
     FCodes.assign(slots, ' ');
     FStrokes.assign(slots * Pixels, 0.0f);
-    FEnergy.assign(slots, std::numeric_limits<float>::max());
+    std::vector<float> energies(slots, 0.0f);
     FMeans.assign(slots, 0.0f);
     const SeenPattern eye(FWeights.Scales);
+    double most = 0; // the largest product a cell can have with a glyph's strokes
     for (int c = 0; c < FCount; ++c) {
         const ShapeCandidate& candidate = candidates[static_cast<size_t>(c)];
         double sum = 0;
@@ -265,10 +342,14 @@ ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lig
             strokes[k] = candidate.Ink[static_cast<size_t>(k)] / 255.0 - sum / Pixels;
         const double energy = eye.See(strokes, seen);
         float* block = FStrokes.data() + static_cast<size_t>(c / BlockSize) * BlockSize * Pixels;
-        for (int k = 0; k < Pixels; ++k)
+        double reach = 0;
+        for (int k = 0; k < Pixels; ++k) {
             block[static_cast<size_t>(k) * BlockSize + c % BlockSize] = static_cast<float>(seen[k]);
+            reach += std::fabs(seen[k]);
+        }
+        most = std::max(most, reach);
         FCodes[static_cast<size_t>(c)] = candidate.Code;
-        FEnergy[static_cast<size_t>(c)] = static_cast<float>(energy);
+        energies[static_cast<size_t>(c)] = static_cast<float>(energy);
         FMeans[static_cast<size_t>(c)] = mean;
         FDarkest = std::max(FDarkest, mean);
     }
@@ -277,17 +358,20 @@ ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lig
     FOffsets.assign(slots, std::numeric_limits<float>::max());
     FSlopes.assign(slots, 0.0f);
     for (size_t c = 0; c < static_cast<size_t>(FCount); ++c) {
-        FOffsets[c] = FEnergy[c] + toneWeight * FMeans[c] * FMeans[c];
+        FOffsets[c] = energies[c] + toneWeight * FMeans[c] * FMeans[c];
         FSlopes[c] = 2 * toneWeight * FMeans[c];
     }
+    // A cell's darkness is 0..1 on every pixel, so no product strays further than `most`.
+    FStep = static_cast<float>(std::max(most, 1e-6) / MostSteps);
     // The tones a cell can want: its own, from none to the darkest glyph's, and what its
     // neighbours' missed tone adds or takes (see Finish).
     FLow = -FDarkest / 2;
     FHigh = FDarkest * 1.5f;
-    FSteps = 65535.0f / (FHigh - FLow);
-    const std::vector<float> none(slots, 0.0f);
-    ShapeChoice flat[256];
-    FFlat.assign(flat, flat + AddChoices(none.data(), flat));
+    FFlat.assign(slots, 0);
+}
+
+size_t ShapeMatcher::Slots() const {
+    return static_cast<size_t>(FBlocks) * BlockSize;
 }
 
 void ShapeMatcher::Products(const float* first, const float* second, float* products) const {
@@ -299,77 +383,22 @@ void ShapeMatcher::Products(const float* first, const float* second, float* prod
     }
 }
 
-int ShapeMatcher::AddChoices(const float* products, ShapeChoice* list) const {
-    // score(t) = |strokes|^2 - 2 a (cell . strokes) + W (t - mean)^2, W the tone weight over
-    // the cell's pixels: the distance of the cell's pattern, scaled by a, from the glyph's,
-    // plus the tone missed on every pixel (the cell's own mean drops out of the product, as the
-    // strokes sum to zero). Less W t^2, which every glyph shares, each glyph's score is a line
-    // in t, K - S t with S = 2 W mean; the best glyph for each t is the lower envelope of those
-    // lines, taken here in order of slope, which is the candidates' order.
-    const int slots = FBlocks * BlockSize;
-    alignas(64) float offsets[256];
-    const float twice = 2 * FWeights.Structure;
-    for (int c = 0; c < slots; ++c)
-        offsets[c] = FOffsets[static_cast<size_t>(c)] - twice * products[c];
-    // The envelope is the lower convex hull of the points (slope, offset), found by cross
-    // products with no division until it is known; a glyph of equal ink and higher offset is
-    // never better than the one kept.
-    float hullK[256], hullS[256], hullFrom[256];
-    uint8_t hullC[256];
-    int size = 0;
-    const float* slopes = FSlopes.data();
-    for (int c = 0; c < FCount; ++c) {
-        const float k = offsets[c], s = slopes[c];
-        if (size > 0 && s == hullS[size - 1]) {
-            if (k >= hullK[size - 1])
-                continue;
-            --size;
-        }
-        while (size >= 2) {
-            const float s0 = hullS[size - 2], k0 = hullK[size - 2];
-            const float s1 = hullS[size - 1], k1 = hullK[size - 1];
-            // The middle line is best somewhere only if it passes below where the other two
-            // cross.
-            if ((k1 - k0) * (s - s0) < (k - k0) * (s1 - s0))
-                break;
-            --size;
-        }
-        hullK[size] = k;
-        hullS[size] = s;
-        hullC[size] = static_cast<uint8_t>(c);
-        ++size;
-    }
-    hullFrom[0] = -std::numeric_limits<float>::infinity();
-    for (int i = 1; i < size; ++i)
-        hullFrom[i] = (hullK[i] - hullK[i - 1]) / (hullS[i] - hullS[i - 1]);
-    // Only the tones a cell can want are kept.
-    int first = 0;
-    while (first + 1 < size && hullFrom[first + 1] <= FLow)
-        ++first;
-    while (size > first + 1 && hullFrom[size - 1] >= FHigh)
-        --size;
-    for (int i = first; i < size; ++i) {
-        const float step = std::round((hullFrom[i] - FLow) * FSteps);
-        list[i - first] = {static_cast<uint16_t>(std::min(std::max(step, 0.0f), 65535.0f)),
-                           hullC[i]};
-    }
-    return size - first;
+void ShapeMatcher::Keep(const float* products, int16_t* kept) const {
+    KeepSteps(products, kept, static_cast<int>(Slots()), 1.0f / FStep);
 }
 
-uint8_t ShapeMatcher::Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) const {
-    const float step = (tone - FLow) * FSteps;
-    const ShapeChoice* best = first;
-    for (const ShapeChoice* c = first + 1; c < last && c->From <= step; ++c)
-        best = c;
-    return best->Candidate;
+uint8_t ShapeMatcher::Best(const int16_t* kept, float tone) const {
+    return static_cast<uint8_t>(LeastScore(FOffsets.data(), FSlopes.data(), kept,
+                                           static_cast<int>(Slots()),
+                                           2 * FWeights.Structure * FStep, tone));
 }
 
 uint8_t ShapeMatcher::Choose(const float* darkness, float tone) const {
-    std::vector<float> products(2 * static_cast<size_t>(FBlocks) * BlockSize);
+    std::vector<float> products(2 * Slots());
     Products(darkness, darkness, products.data());
-    ShapeChoice list[256];
-    const int count = AddChoices(products.data(), list);
-    return FCodes[Pick(list, list + count, std::min(std::max(tone, FLow), FHigh))];
+    std::vector<int16_t> kept(Slots());
+    Keep(products.data(), kept.data());
+    return FCodes[Best(kept.data(), tone)];
 }
 
 namespace {
@@ -478,14 +507,14 @@ private:
     bool FBusy = false;
     bool FStop = false;
     std::exception_ptr FFailure;
-    Workspace FWork;     // the thread's scratch and lists
+    Workspace FWork;     // the thread's scratch and kept products
     std::thread FThread; // started once the rest is ready
 };
 
 ShapeLines::ShapeLines(const ShapeMatcher& matcher, int columns, int lines)
     : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
       FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
-      FLists(FMeans.size(), nullptr), FCounts(FMeans.size(), 0), FWork(matcher) {
+      FKept(FMeans.size(), nullptr), FWork(matcher) {
     // A picture of a line or two gains nothing from a thread; without one, or where none can
     // start, the caller scores every line.
     if (FLines < 2 || std::thread::hardware_concurrency() == 1)
@@ -507,13 +536,12 @@ void ShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
 }
 
 ShapeLines::Workspace::Workspace(const ShapeMatcher& matcher)
-    : Products(2 * static_cast<size_t>(matcher.FBlocks) * BlockSize) {}
+    : Products(2 * matcher.Slots()), Slots(matcher.Slots()) {}
 
-ShapeChoice* ShapeLines::Workspace::Room() {
-    // A cell's list holds at most 256 choices.
-    if (Chunks.empty() || Used + 256 > ChunkChoices) {
-        // Left unset: each choice is written before it is read.
-        std::unique_ptr<ShapeChoice[]> chunk(new ShapeChoice[ChunkChoices]);
+int16_t* ShapeLines::Workspace::Room() {
+    if (Chunks.empty() || Used + Slots > ChunkProducts) {
+        // Left unset: each cell's products are written before they are read.
+        std::unique_ptr<int16_t[]> chunk(new int16_t[ChunkProducts]);
         Chunks.push_back(std::move(chunk));
         Used = 0;
     }
@@ -525,8 +553,7 @@ void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, Works
     float ink[256];
     for (int g = 0; g < 256; ++g)
         ink[g] = FMatcher.FLightInk ? g / 255.0f : (255 - g) / 255.0f;
-    const ShapeChoice** lists = FLists.data() + static_cast<size_t>(index) * FColumns;
-    uint8_t* counts = FCounts.data() + static_cast<size_t>(index) * FColumns;
+    const int16_t** kept = FKept.data() + static_cast<size_t>(index) * FColumns;
     float* products = work.Products.data();
     // Cells with a pattern are scored two at a time (see BlockProducts).
     const size_t slots = static_cast<size_t>(FMatcher.FBlocks) * BlockSize;
@@ -537,11 +564,10 @@ void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, Works
         FMatcher.Products(cells[0], cells[count - 1], products);
         for (int i = 0; i < count; ++i) {
             const size_t j = static_cast<size_t>(pending[i]);
-            ShapeChoice* list = work.Room();
-            const int count = FMatcher.AddChoices(products + static_cast<size_t>(i) * slots, list);
-            work.Used += static_cast<size_t>(count);
-            lists[j] = list;
-            counts[j] = static_cast<uint8_t>(count - 1);
+            int16_t* room = work.Room();
+            FMatcher.Keep(products + static_cast<size_t>(i) * slots, room);
+            work.Used += slots;
+            kept[j] = room;
         }
     };
     for (int j = 0; j < FColumns; ++j) {
@@ -562,8 +588,7 @@ void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, Works
         // Pixels times the sum of squared deviations from the mean.
         const uint64_t spread = squares * Pixels - uint64_t{sum} * sum;
         if (spread < uint64_t{FlatLimit} * Pixels) {
-            lists[j] = FMatcher.FFlat.data();
-            counts[j] = static_cast<uint8_t>(FMatcher.FFlat.size() - 1);
+            kept[j] = FMatcher.FFlat.data();
             continue;
         }
         pending[waiting++] = j;
@@ -610,7 +635,6 @@ std::vector<std::string> ShapeLines::Finish() {
     // Missed tone carried right and down, Floyd-Steinberg's shares; one spare cell each side.
     std::vector<float> carried(static_cast<size_t>(columns) + 2, 0.0f);
     std::vector<float> next(carried.size(), 0.0f);
-    const ShapeChoice blank[1] = {{0, 0}};
     for (int i = 0; i < lines; ++i) {
         std::string& line = text[static_cast<size_t>(i)];
         line.resize(static_cast<size_t>(columns));
@@ -618,15 +642,9 @@ std::vector<std::string> ShapeLines::Finish() {
         for (int j = 0; j < columns; ++j) {
             const size_t k = static_cast<size_t>(i) * columns + j;
             float want = tones[k] * FMatcher.FDarkest + carried[static_cast<size_t>(j) + 1];
-            // Within the range of tones the lists keep.
+            // Within the tones a cell can want, so that what is carried stays bounded.
             want = std::min(std::max(want, FMatcher.FLow), FMatcher.FHigh);
-            const ShapeChoice* first = blank;
-            const ShapeChoice* last = blank + 1;
-            if (FLists[k] != nullptr) {
-                first = FLists[k];
-                last = first + FCounts[k] + 1;
-            }
-            const uint8_t best = FMatcher.Pick(first, last, want);
+            const uint8_t best = FKept[k] != nullptr ? FMatcher.Best(FKept[k], want) : 0;
             line[static_cast<size_t>(j)] = static_cast<char>(FMatcher.FCodes[best]);
             const float missed = (want - FMatcher.FMeans[best]) * weights.Diffusion;
             carried[static_cast<size_t>(j) + 2] += missed * (7.0f / 16);

@@ -12,10 +12,9 @@
 // the cells right of and below it, so that areas keep their tone.
 //
 // Structure, the costly part, needs only the cell itself, so it is scored as each line of cells
-// arrives, while the picture is still being decoded. What it leaves per cell is small: as the
-// tone wanted varies, the best glyph changes only at a few tones (the lower envelope of one
-// parabola per glyph), so a cell keeps just those glyphs and the tones where they take over.
-// Once the picture's levels are known, each cell's tone picks its glyph from that list.
+// arrives, while the picture is still being decoded: a cell keeps its product with every
+// glyph's strokes, two bytes each (a cell of no pattern keeps none). Once the picture's levels
+// are known, each cell's tone and those products pick its glyph in one pass over the glyphs.
 //
 // Lines are scored on a second thread while the caller goes on decoding; when that thread falls
 // behind, the caller scores the next line itself rather than wait, so both cores stay busy.
@@ -41,20 +40,19 @@ struct ShapeWeights {
     float Structure = 3.0f;  // the cell's pattern against a glyph's strokes
     float Tone = 6.0f;       // the cell's mapped darkness against a glyph's mean ink, per pixel
     float Diffusion = 0.25f; // the share of a cell's missed tone carried to its neighbours
-    float Sharpen = 2.0f;    // how far a cell's tone is pushed from its neighbours' blur
+    float Sharpen = 1.5f;    // how far a cell's tone is pushed from its neighbours' blur
     bool Stretch = true;     // map the picture's darkest and lightest cells to the full scale
     // How much a pattern counts at each scale of detail: what a blur of 1 pixel takes away,
     // what a further blur of 2 pixels takes away, and the rest. The finest detail counts least:
-    // a stroke one pixel off its place still reads as the same stroke.
-    std::array<float, 3> Scales{{0.2f, 0.5f, 1.0f}};
-};
-
-/// One glyph of a cell's list: it is the cell's best from tone From on, up to the next one's.
-/// Four bytes, for a large picture keeps millions: the tone is a step of 65536 across the tones
-/// a cell can want, far finer than any glyph's difference in ink.
-struct ShapeChoice {
-    uint16_t From;
-    uint8_t Candidate; // index among the matcher's candidates
+    // a stroke one pixel off its place still reads as the same stroke; the rest, much of it
+    // the cell's tone, is weighed by Tone as well.
+    std::array<float, 3> Scales{{0.2f, 0.5f, 0.5f}};
+    // How far below the font record's drawing, in rows (0 .. 1), a glyph is compared. Where a
+    // line of text sits in its 14-pixel cell differs by a row between the record's drawing (and
+    // --png, drawn from it), which puts the baseline at the font's ascent, and a terminal or
+    // page that puts it 11 pixels down; half a row between them matches strokes to where
+    // either shows them.
+    float Lower = 0.5f;
 };
 
 class ShapeMatcher {
@@ -66,7 +64,7 @@ public:
 
     /// The best candidate for one cell on its own, its ink `darkness` (CellWidth * CellHeight
     /// values, 0 paper .. 1 full ink, row by row) wanting a mean glyph ink of `tone`: the
-    /// structure scored and the cell's list made as for a picture, open for tests.
+    /// structure scored and kept as for a picture, open for tests.
     uint8_t Choose(const float* darkness, float tone) const;
 
     /// The most ink any candidate has: the tone of a full-ink cell.
@@ -74,30 +72,29 @@ public:
 
 private:
     friend class ShapeLines;
-    // Writes to `list` the glyphs that are best for some tone in the range a cell can want,
-    // given the cell's products with the candidates' strokes, `products` (0 paper .. 1 ink
-    // units), in increasing tone; returns how many.
-    int AddChoices(const float* products, ShapeChoice* list) const;
     // The products of two cells, `first` and `second`, with the candidates' strokes: the
-    // first cell's in `products`, the second's after them (2 * FBlocks * 32 values in all).
+    // first cell's in `products`, the second's after them (2 * Slots() values in all).
     void Products(const float* first, const float* second, float* products) const;
-    // The glyph of a cell's list for `tone`, which is within the range of tones lists keep.
-    uint8_t Pick(const ShapeChoice* first, const ShapeChoice* last, float tone) const;
+    // A cell's products (0 paper .. 1 ink units) as kept: Slots() steps of FStep.
+    void Keep(const float* products, int16_t* kept) const;
+    // The candidate whose score is least for a cell of kept products `kept` wanting `tone`.
+    uint8_t Best(const int16_t* kept, float tone) const;
+    size_t Slots() const;
 
     ShapeWeights FWeights;
     bool FLightInk;
     int FCount = 0;  // candidates, by increasing mean ink
     int FBlocks = 0; // blocks of BlockSize candidates, the last padded
     std::vector<uint8_t> FCodes;
-    std::vector<float> FStrokes;    // by block, then pixel, then candidate: ink less its mean
-    std::vector<float> FEnergy;     // sum of squares of the strokes; padding is never chosen
-    std::vector<float> FMeans;      // mean ink, 0..1
-    std::vector<float> FOffsets;    // of each glyph's score line: |strokes|^2 + W mean^2
-    std::vector<float> FSlopes;     // and its slope in the tone wanted, 2 W mean
-    std::vector<ShapeChoice> FFlat; // the list of a cell without a pattern
+    std::vector<float> FStrokes; // by block, then pixel, then candidate: ink less its mean
+    std::vector<float> FMeans;   // mean ink, 0..1
+    std::vector<float> FOffsets; // of each glyph's score line: |strokes|^2 + W mean^2, padding
+                                 // above every other
+    std::vector<float> FSlopes;  // and its slope in the tone wanted, 2 W mean
+    std::vector<int16_t> FFlat;  // the kept products of a cell without a pattern: none
+    float FStep = 1.0f;          // the product of one step of a kept product
     float FDarkest = 0.0f;
-    float FLow = 0.0f, FHigh = 0.0f; // the tones a cell can want
-    float FSteps = 0.0f;             // and the steps of ShapeChoice::From per unit of tone
+    float FLow = 0.0f, FHigh = 0.0f; // the tones a cell may want, what is carried included
 };
 
 /// The lines of a picture matched as they come: each line's structure is scored as it is
@@ -121,23 +118,23 @@ public:
 
 private:
     class Scorer;
-    // What one thread scores with: its scratch, and the chunks its cells' lists are kept in.
+    // What one thread scores with: its scratch, and the chunks its cells' products are kept in.
     struct Workspace {
         explicit Workspace(const ShapeMatcher& matcher);
-        // Room for one more cell's list at Chunks.back() + Used.
-        ShapeChoice* Room();
+        // Room for one more cell's products: Chunks.back() + Used.
+        int16_t* Room();
         std::vector<float> Products;
-        std::vector<std::unique_ptr<ShapeChoice[]>> Chunks;
+        std::vector<std::unique_ptr<int16_t[]>> Chunks;
         size_t Used = 0;
+        const size_t Slots;
     };
-    // Scores one line into its lists with `work`; safe beside other lines on other workspaces.
+    // Scores one line into its cells with `work`; safe beside other lines on other workspaces.
     void ScoreLine(int index, const uint8_t* greys, size_t stride, Workspace& work);
 
     const ShapeMatcher& FMatcher;
     const int FColumns, FLines;
-    std::vector<uint8_t> FMeans;            // each cell's mean grey
-    std::vector<const ShapeChoice*> FLists; // each cell's list, none for a line not added
-    std::vector<uint8_t> FCounts;           // and how long it is, less one
-    Workspace FWork;                        // the caller's
-    std::unique_ptr<Scorer> FScorer;        // the second thread, if it could start
+    std::vector<uint8_t> FMeans;       // each cell's mean grey
+    std::vector<const int16_t*> FKept; // each cell's kept products, none for a line not added
+    Workspace FWork;                   // the caller's
+    std::unique_ptr<Scorer> FScorer;   // the second thread, if it could start
 };

@@ -76,15 +76,22 @@ ConversionResult StreamJpeg(JpegRowSource& rows, const ConversionOptions& option
     return RunConversion(overlapped, asUpright);
 }
 
+// Shape matching without colours needs only each pixel's luma, which a JPEG keeps as it is:
+// decoded alone it costs about two thirds of the whole.
+bool LumaOnly(const ConversionOptions& options) {
+    return options.Shapes != nullptr && !options.Colours;
+}
+
 } // namespace
 
 ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions& options) {
-    JpegRowSource rows(data.data(), data.size(), false, 1, JpegHolding::Streamed);
+    JpegRowSource rows(data.data(), data.size(), false, 1, JpegHolding::Streamed,
+                       LumaOnly(options));
     return StreamJpeg(rows, options);
 }
 
 ConversionResult StreamJpegFile(int fd, const ConversionOptions& options) {
-    JpegRowSource rows(fd, false);
+    JpegRowSource rows(fd, false, LumaOnly(options));
     return StreamJpeg(rows, options);
 }
 

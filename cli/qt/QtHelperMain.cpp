@@ -63,8 +63,8 @@ void Decode(const std::string& name, bool upright) {
 
 void Measure(const std::vector<std::string>& request) {
     EnsureGuiApplication();
-    const FontRequest font{request.at(1), std::stoi(request.at(2)), request.at(3)};
-    WriteFrame(STDOUT_FILENO, FrameTag::Font, FontRecordBytes(ArtFontRecord(font, request.at(4))));
+    const FontRequest font{request.at(1), std::stoi(request.at(2)), request.at(3), request.at(4)};
+    WriteFrame(STDOUT_FILENO, FrameTag::Font, FontRecordBytes(ArtFontRecord(font, request.at(5))));
 }
 
 int Calibrate(const std::vector<std::string>& fields) {

@@ -176,7 +176,7 @@ int OpenJpeg(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_m
 
 // The settings TJPEGImage decodes with.
 int StartJpeg(jpeg_decompress_struct& info, ErrorManager& errors, bool quantizeColour,
-              int scaleDenominator, bool& cmyk, bool& quantize) {
+              int scaleDenominator, bool lumaOnly, bool& cmyk, bool& quantize) {
     if (setjmp(errors.Jump))
         return errors.Code;
     info.scale_num = 1;
@@ -189,9 +189,9 @@ int StartJpeg(jpeg_decompress_struct& info, ErrorManager& errors, bool quantizeC
     quantize = false;
     if (cmyk) {
         info.out_color_space = JCS_CMYK;
-    } else if (grey) {
+    } else if (grey || lumaOnly) {
         info.out_color_space = JCS_GRAYSCALE;
-        quantize = true;
+        quantize = !lumaOnly;
     } else if (quantizeColour) {
         info.out_color_space = JCS_RGB;
         quantize = true;
@@ -254,20 +254,21 @@ long long RereadableStart(int fd) {
 } // namespace
 
 JpegRowSource::JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
-                             int scaleDenominator, JpegHolding holding)
-    : FState(std::make_unique<State>()), FData(data), FSize(size), FHolding(holding) {
+                             int scaleDenominator, JpegHolding holding, bool lumaOnly)
+    : FState(std::make_unique<State>()), FData(data), FSize(size), FLumaOnly(lumaOnly),
+      FHolding(holding) {
     Start(data, size, nullptr, quantizeColour, scaleDenominator);
 }
 
-JpegRowSource::JpegRowSource(int fd, bool quantizeColour)
+JpegRowSource::JpegRowSource(int fd, bool quantizeColour, bool lumaOnly)
     : FState(std::make_unique<State>()), FFd(fd), FFileStart(RereadableStart(fd)),
-      FHolding(JpegHolding::Streamed) {
+      FLumaOnly(lumaOnly), FHolding(JpegHolding::Streamed) {
     InitJpegFileSource(FState->File, fd);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
 }
 
-JpegRowSource::JpegRowSource(int fd, long long offset, bool quantizeColour)
-    : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset),
+JpegRowSource::JpegRowSource(int fd, long long offset, bool quantizeColour, bool lumaOnly)
+    : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset), FLumaOnly(lumaOnly),
       FHolding(JpegHolding::Streamed) {
     InitJpegFileSource(FState->File, fd, offset);
     Start(nullptr, 0, &FState->File, quantizeColour, 1);
@@ -290,14 +291,20 @@ void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file
         StreamedPictureTooLarge("JPEG image", FHeader.Width, FHeader.Height, bytes);
     }
     bool quantize = false;
-    if (const int code =
-            StartJpeg(s.Info, s.Errors, quantizeColour, scaleDenominator, s.Cmyk, quantize))
+    if (const int code = StartJpeg(s.Info, s.Errors, quantizeColour, scaleDenominator, FLumaOnly,
+                                   s.Cmyk, quantize))
         Throw(code, FHeader, s.Errors);
     FWidth = static_cast<int>(s.Info.output_width);
     FHeight = static_cast<int>(s.Info.output_height);
-    FFormat = quantize ? RowFormat::Indexed8 : RowFormat::Bgr24;
+    // Lumas come as indices into a palette of every grey.
+    const bool lumas = !quantize && s.Info.out_color_space == JCS_GRAYSCALE;
+    FFormat = quantize || lumas ? RowFormat::Indexed8 : RowFormat::Bgr24;
     if (s.Cmyk)
         s.CmykRow.resize(static_cast<size_t>(FWidth) * 4);
+    if (lumas)
+        for (int i = 0; i < 256; ++i)
+            FPalette[static_cast<size_t>(i)] = TRGBQuad{
+                static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0};
     if (!quantize)
         return;
     const bool grey = s.Info.out_color_components == 1;
@@ -340,11 +347,12 @@ int JpegRowSource::RowGroupHeight() const {
 std::unique_ptr<JpegRowSource> JpegRowSource::Twin() const {
     if (FData != nullptr)
         return std::make_unique<JpegRowSource>(FData, FSize, FQuantizeColour, FScaleDenominator,
-                                               FHolding);
+                                               FHolding, FLumaOnly);
     if (FFd < 0 || FFileStart < 0)
         return nullptr;
     // The constructor is private: make_unique cannot reach it.
-    return std::unique_ptr<JpegRowSource>(new JpegRowSource(FFd, FFileStart, FQuantizeColour));
+    return std::unique_ptr<JpegRowSource>(
+        new JpegRowSource(FFd, FFileStart, FQuantizeColour, FLumaOnly));
 }
 
 void JpegRowSource::SkipRows(int count) {

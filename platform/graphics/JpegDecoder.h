@@ -39,13 +39,16 @@ enum class JpegHolding { Whole, Streamed };
 
 class JpegRowSource : public RowSource {
 public:
-    /// Reads the headers and starts the decompression; throws as DecodeJpeg does.
+    /// Reads the headers and starts the decompression; throws as DecodeJpeg does. `lumaOnly`:
+    /// a file in colour or grey is decoded to its luma alone, unquantised, as Indexed8 rows
+    /// through a palette of every grey, which skips its colour work (a CMYK file still comes
+    /// in colour).
     JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator = 1,
-                  JpegHolding holding = JpegHolding::Whole);
+                  JpegHolding holding = JpegHolding::Whole, bool lumaOnly = false);
     /// The same, reading the open file `fd` from its current offset a block at a time, for rows
     /// that are streamed; the descriptor stays open and the caller's. The decode is the same as
     /// of the file's bytes.
-    JpegRowSource(int fd, bool quantizeColour);
+    JpegRowSource(int fd, bool quantizeColour, bool lumaOnly = false);
     ~JpegRowSource() override;
     JpegRowSource(const JpegRowSource&) = delete;
     JpegRowSource& operator=(const JpegRowSource&) = delete;
@@ -78,7 +81,7 @@ public:
     struct State;
 
 private:
-    JpegRowSource(int fd, long long offset, bool quantizeColour);
+    JpegRowSource(int fd, long long offset, bool quantizeColour, bool lumaOnly);
     void Start(const uint8_t* data, size_t size, JpegFileSource* file, bool quantizeColour,
                int scaleDenominator);
     long long DataBytes() const; // -1 when the data is a pipe
@@ -95,6 +98,7 @@ private:
     int FFd = -1;
     long long FFileStart = -1; // the file's offset at the start, or -1 when it cannot be read again
     bool FQuantizeColour = false;
+    bool FLumaOnly = false;
     int FScaleDenominator = 1;
     JpegHolding FHolding = JpegHolding::Whole;
 };

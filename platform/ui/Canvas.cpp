@@ -11,8 +11,16 @@ namespace {
 
 // A canvas draws every byte as the font's glyph for it. Qt's text layout hides the soft hyphen
 // (no ink, no advance), which would leave it unmeasurable; draw it as the hyphen it looks like.
-QString Drawable(const std::string& text) {
-    QString drawable = FromCp1252(text);
+QString Drawable(const std::string& text, const CharacterCodes* characters) {
+    QString drawable;
+    if (characters == nullptr) {
+        drawable = FromCp1252(text);
+    } else {
+        for (const char byte : text) {
+            const char32_t character = (*characters)[static_cast<uint8_t>(byte)];
+            drawable += QString::fromUcs4(&character, 1);
+        }
+    }
     drawable.replace(QChar(0x00AD), QChar('-'));
     return drawable;
 }
@@ -47,15 +55,15 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         painter.setFont(font);
         painter.setPen(FontColor);
         const QFontMetricsF metrics(font);
-        painter.drawText(QPointF(x, y + std::ceil(metrics.ascent())), Drawable(text));
+        painter.drawText(QPointF(x, y + std::ceil(metrics.ascent())), Drawable(text, Characters));
     }
     if (OnChange)
         OnChange();
 }
 
 int TCanvas::TextWidth(const std::string& text) const {
-    return static_cast<int>(
-        std::lround(QFontMetricsF(OwnGlyphsOnly(Font)).horizontalAdvance(Drawable(text))));
+    return static_cast<int>(std::lround(
+        QFontMetricsF(OwnGlyphsOnly(Font)).horizontalAdvance(Drawable(text, Characters))));
 }
 
 int TCanvas::TextHeight(const std::string&) const {

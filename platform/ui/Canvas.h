@@ -2,6 +2,8 @@
 // Drawing on an image: filling rectangles, text on an opaque background, text metrics and
 // reading pixels back.
 
+#include "Cp1252.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -19,11 +21,14 @@ public:
     bool BrushSolid = true;
     QFont Font;
     QColor FontColor = Qt::black;
+    /// What the bytes of text stand for, when not Windows-1252's characters; must outlive the
+    /// drawing.
+    const CharacterCodes* Characters = nullptr;
 
     /// Fills left..right-1 x top..bottom-1 with the brush.
     void FillRect(int left, int top, int right, int bottom);
-    /// Draws Windows-1252 text in the font's own glyphs (never another font's), with its cell's
-    /// top-left corner at (x, y).
+    /// Draws Windows-1252 text (or text of Characters) in the font's own glyphs (never another
+    /// font's), with its cell's top-left corner at (x, y).
     void TextOut(int x, int y, const std::string& text);
     int TextWidth(const std::string& text) const;
     int TextHeight(const std::string& text) const;

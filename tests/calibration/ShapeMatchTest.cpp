@@ -27,12 +27,15 @@ std::vector<ShapeCandidate> AsciiGlyphs() {
     return candidates;
 }
 
-// A cell inked where `inked(x, y)` holds.
+// A cell inked where `inked(x, y)` holds in the font record's drawing, set where the matching
+// takes the text to be: ShapeWeights::Lower rows further down, a row blending into the next.
 Cell Paint(const std::function<bool(int, int)>& inked) {
+    const float lower = ShapeWeights{}.Lower;
     Cell cell{};
     for (int y = 0; y < CellHeight; ++y)
         for (int x = 0; x < CellWidth; ++x)
-            cell[static_cast<size_t>(y * CellWidth + x)] = inked(x, y) ? 1.0f : 0.0f;
+            cell[static_cast<size_t>(y * CellWidth + x)] =
+                (inked(x, y) ? 1 - lower : 0.0f) + (y > 0 && inked(x, y - 1) ? lower : 0.0f);
     return cell;
 }
 

@@ -387,6 +387,86 @@ TEST(ArtOptions, EachRampKind) {
               2u);
 }
 
+// With UTF-8 output --chars takes any character the font draws in one column, measured in the
+// font as Windows-1252's are: shades give black its full block, line characters follow lines.
+// Each refusal names the character.
+TEST(ArtOptions, CharsBeyondWindows1252ComeOutAsTheirCharacters) {
+    const std::string folder = TempFolder();
+    QImage gradient(280, 28, QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x * 255 / 279, x * 255 / 279, x * 255 / 279));
+    QImage lines(70, 56, QImage::Format_RGB32);
+    lines.fill(Qt::white);
+    for (int x = 3; x < 70; x += 7)
+        for (int y = 0; y < 28; ++y)
+            lines.setPixel(x, y, qRgb(0, 0, 0));
+    for (int x = 0; x < 70; ++x)
+        lines.setPixel(x, 35, qRgb(0, 0, 0)); // through the middle of its cells
+    ASSERT_TRUE(gradient.save(QString::fromStdString(folder + "/gradient.png")));
+    ASSERT_TRUE(lines.save(QString::fromStdString(folder + "/lines.png")));
+    const std::string gradientPath = ShellQuote(folder + "/gradient.png");
+    const std::string linesPath = ShellQuote(folder + "/lines.png");
+
+    const std::string shades = Cli("convert --chars ' \u2591\u2592\u2593\u2588' " + gradientPath);
+    const std::vector<std::string> shaded = SplitLines(shades);
+    ASSERT_EQ(shaded.size(), 2u);
+    // Dark to light, each shade in its turn, every one used.
+    std::string order;
+    for (size_t at = 0; at < shaded[0].size();) {
+        const std::string character =
+            shaded[0].substr(at, static_cast<uint8_t>(shaded[0][at]) < 0x80 ? 1 : 3);
+        at += character.size();
+        if (order.size() < character.size() ||
+            order.compare(order.size() - character.size(), character.size(), character) != 0)
+            order += character;
+    }
+    EXPECT_EQ(order, "\u2588\u2593\u2592\u2591 ") << shades;
+    EXPECT_EQ(shaded[1], shaded[0]);
+    // A set that mixes both kinds, with colour, in a page, in a picture.
+    const std::string mixed = Cli("convert --chars ' .:\u2588' " + gradientPath);
+    EXPECT_NE(mixed.find("\u2588"), std::string::npos);
+    EXPECT_NE(mixed.find(":"), std::string::npos);
+    const std::string coloured = Cli("convert --colour --chars ' \u2588' " + gradientPath);
+    EXPECT_NE(coloured.find("m\u2588"), std::string::npos);
+    const std::string page = Cli("convert --html --chars ' <\u2588' " + gradientPath);
+    EXPECT_NE(page.find("\u2588"), std::string::npos);
+    EXPECT_NE(page.find("&lt;"), std::string::npos);
+    Cli("convert --png " + ShellQuote(folder + "/shades.png") + " --chars ' \u2591\u2588' " +
+        gradientPath);
+    EXPECT_FALSE(QImage(QString::fromStdString(folder + "/shades.png")).isNull());
+
+    EXPECT_EQ(Cli("convert --match shape --font 'DejaVu Sans Mono' --chars ' "
+                  "\u2500\u2502\u250C\u2510\u2514\u2518\u253C' " +
+                  linesPath),
+              "\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\n"
+              "\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\u2502\n"
+              "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\n"
+              "          \n");
+
+    int code = -1;
+    const struct {
+        const char* Options;
+        const char* Message;
+        int Code;
+    } refusals[] = {
+        {"--chars ' \u4E2D'", "--chars: '\u4E2D' (U+4E2D) takes two columns on a terminal", 2},
+        {"--chars 'e\u0301'", "--chars: '\u0301' (U+0301) takes no column of its own", 2},
+        {"--encoding windows-1252 --chars ' \u2588'",
+         "--chars: '\u2588' (U+2588) is not a Windows-1252 character, and the text is written in "
+         "Windows-1252",
+         2},
+        {"--font 'Liberation Mono' --chars ' \u2801\u28FF'",
+         "the font Liberation Mono has no '\u2801' (U+2801): name one that has with --font", 1},
+    };
+    for (const auto& c : refusals) {
+        const std::string output = Cli(std::string("convert ") + c.Options + " " + linesPath, code);
+        EXPECT_EQ(output.substr(0, output.find('\n')), std::string("tessaro-cli: ") + c.Message)
+            << c.Options;
+        EXPECT_EQ(code, c.Code) << c.Options;
+    }
+}
+
 TEST(ArtOptions, BadChoicesAreUsageErrorsAndAnUnknownFontIsNamed) {
     int code = -1;
     EXPECT_EQ(Cli("convert --ramp measured --font 'No Such Family'", code),
@@ -395,7 +475,7 @@ TEST(ArtOptions, BadChoicesAreUsageErrorsAndAnUnknownFontIsNamed) {
     for (const char* arguments :
          {"--columns 0", "--columns x", "--columns 10 --fit", "--fit --exact", "--ramp fancy",
           "--ramp courier --font Arial", "--pixel-size 12", "--ramp ascii --chars ab",
-          "--pixel-size 0", "--chars ''", "--chars \"$(printf '\\001')\"", "--chars '\xE2\x98\x83'",
+          "--pixel-size 0", "--chars ''", "--chars \"$(printf '\\001')\"", "--chars '\xE4\xB8\xAD'",
           "--colour=sometimes", "--html --png x.png", "--png x.png -o y.txt",
           "--html --encoding windows-1252"}) {
         const std::string output = Cli(std::string("convert ") + arguments, code);

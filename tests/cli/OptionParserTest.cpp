@@ -144,7 +144,9 @@ TEST(ConvertRequest, RulesOfTheOptions) {
          "--chars gives the characters of a measured ramp, not of the ascii one"},
         {{"--font", " "}, "the font family is empty"},
         {{"--pixel-size", "201"}, "the pixel size must be a whole number from 1 to 200"},
-        {{"--chars", "\xE2\x96\x88"}, "--chars: '\xE2\x96\x88' is not a Windows-1252 character"},
+        {{"--chars", "\xE2\x96\x88", "--encoding", "cp1252"},
+         "--chars: '\xE2\x96\x88' (U+2588) is not a Windows-1252 character, and the text is "
+         "written in Windows-1252"},
         {{"--chars", "a\x01"}, "--chars: U+0001 is a control character"},
         {{"--chars", "\xFF"}, "--chars: the set is not UTF-8 text"},
         {{"--chars", ""}, "--chars needs at least one character"},

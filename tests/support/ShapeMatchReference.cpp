@@ -131,7 +131,18 @@ uint8_t ReferenceShapeChoice(const std::vector<ShapeCandidate>& candidates,
                 m[static_cast<size_t>(p * Pixels + q)] * weights.Structure * darkness[q];
     uint8_t best = 0;
     double bestScore = std::numeric_limits<double>::max();
-    for (const ShapeCandidate& candidate : candidates) {
+    for (ShapeCandidate candidate : candidates) {
+        // The glyph compared where the text is set: each row a blend of its own and the one
+        // above by ShapeWeights::Lower, rounded to whole ink levels.
+        GlyphInkArray set{};
+        for (int p = 0; p < Pixels; ++p) {
+            const double above =
+                p >= CellWidth ? candidate.Ink[static_cast<size_t>(p - CellWidth)] : 0.0;
+            set[static_cast<size_t>(p)] = static_cast<uint8_t>(
+                std::lround((1 - weights.Lower) * candidate.Ink[static_cast<size_t>(p)] +
+                            weights.Lower * above));
+        }
+        candidate.Ink = set;
         double glyphMean = 0, across = 0;
         for (int p = 0; p < Pixels; ++p) {
             const double ink = candidate.Ink[static_cast<size_t>(p)] / 255.0;
