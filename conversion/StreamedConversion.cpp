@@ -8,6 +8,7 @@
 #include "Limits.h"
 #include "OrientedRows.h"
 #include "OverlappedRows.h"
+#include "Processors.h"
 #include "ResampledRows.h"
 #include "RowPipeline.h"
 #include "TextGrid.h"

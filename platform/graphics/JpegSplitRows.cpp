@@ -1,10 +1,10 @@
 #include "JpegSplitRows.h"
 
 #include "Exception.h"
+#include "Processors.h"
 
 #include <algorithm>
 #include <numeric>
-#include <sched.h>
 #include <sys/mman.h>
 
 namespace {
@@ -38,14 +38,6 @@ double FirstShare(JpegSplitUse use) {
 constexpr int SkipStepGroups = 64;
 
 } // namespace
-
-unsigned UsableCores() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&allowed));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 int JpegSplitRow(const JpegRowSource& rows, JpegSplitUse use, unsigned cores) {
     if (cores == 0)

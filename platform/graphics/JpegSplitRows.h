@@ -24,10 +24,6 @@ enum class JpegSplitUse {
     Converting, // converts every row, the second decompressor's too
 };
 
-/// The cores this process may run on: those of the machine that its affinity allows (`taskset
-/// -c 0,1` gives 2 on any machine), at least 1.
-unsigned UsableCores();
-
 /// The row from which a second decompressor should decode the rows of `rows` (which must be at
 /// its first row), for a machine of `cores` cores (0: this machine's count); 0 when one
 /// decompressor does better: one core, a picture too small to gain, or rows that cannot be
