@@ -5,6 +5,7 @@
 #include "ConvertRequest.h"
 #include "Exception.h"
 #include "Failures.h"
+#include "FileSaving.h"
 #include "KeptFont.h"
 #include "OrderedJobs.h"
 #include "OutputGuard.h"
@@ -15,6 +16,7 @@
 #include "Terminal.h"
 #include "TextWriters.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <cerrno>
@@ -43,9 +45,11 @@ bool PrepareFolder(const std::string& folder) {
 // The bytes of one picture's art ("" the built-in picture): its text, or its PNG picture; and
 // the damage its decoder read past.
 std::string MakeArt(const std::string& picture, const ConvertOptions& options, const ArtPlan& plan,
-                    bool section, ConversionProgress* progress, std::string& warning) {
+                    bool section, ConversionProgress* progress, int decodeThreads,
+                    std::string& warning) {
     ConversionOptions conversion = plan.Conversion;
     conversion.Progress = progress;
+    conversion.DecodeThreads = decodeThreads;
     // A picture of the text is drawn, or the text encoded, while the conversion reads its
     // picture.
     std::unique_ptr<TextPicturePng> pictureMaker;
@@ -97,7 +101,7 @@ struct Outcome {
 };
 
 Outcome Convert(const std::string& picture, const Batch& batch, bool named,
-                ConversionProgress* progress) {
+                ConversionProgress* progress, int decodeThreads = 0) {
     Outcome outcome;
     // An empty name is a file that cannot exist, not the built-in picture: a script whose
     // variable came out empty has to fail.
@@ -107,8 +111,8 @@ Outcome Convert(const std::string& picture, const Batch& batch, bool named,
         return outcome;
     }
     try {
-        outcome.Art =
-            MakeArt(picture, batch.Options, batch.Plan, batch.Sections, progress, outcome.Warning);
+        outcome.Art = MakeArt(picture, batch.Options, batch.Plan, batch.Sections, progress,
+                              decodeThreads, outcome.Warning);
     } catch (const std::exception& error) {
         outcome.Failed = true;
         outcome.Error = ErrorText(error);
@@ -197,19 +201,36 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     const int count = static_cast<int>(pictures.size());
     const bool named = !options.Pictures.empty();
     bool failed = false, gone = false;
+    // A folder's texts are saved together, one wait for the disk for many files; a save that
+    // fails only then is told as it would have been at once, after the pictures before it.
+    std::optional<SaveGroup> saves;
+    if (!options.OutputFolder.empty())
+        saves.emplace([&](const std::string& path, const std::exception& error) {
+            failed = true;
+            const FolderWriter folder(options.OutputFolder, options.Art.Layout.Html);
+            for (const std::string& picture : pictures)
+                if (folder.TargetFor(picture) == path)
+                    return static_cast<void>(Failure(picture, SaveFailureText(error)));
+            Failure(path, SaveFailureText(error));
+        });
     // A font record kept from an earlier run is checked beside the first conversion; when it
     // no longer holds, the picture is made again with the font measured now.
-    if (batch.Font && count > 1 && options.Jobs > 1 && !batch.Font->StillHolds())
+    // One picture converts on this thread, its progress shown, however many jobs may run.
+    const int jobs = std::min(options.Jobs, count);
+    if (batch.Font && jobs > 1 && !batch.Font->StillHolds())
         batch.Replan();
     RunInOrder<Outcome>(
-        count, options.Jobs,
+        count, jobs,
         [&](int i) {
             // One picture at a time shows how far it has come; several at once show the
             // pictures written, the next one's name beside them.
-            if (options.Jobs <= 1)
+            if (jobs <= 1)
                 progress.Start(i, pictures[static_cast<size_t>(i)]);
+            // Pictures converted side by side share the cores, a thread each: a second thread
+            // for a picture's decode only once so few are left that it finds a core free.
+            const bool sharedCores = options.Jobs > 1 && 2 * (count - i) > options.Jobs;
             return Convert(pictures[static_cast<size_t>(i)], batch, named,
-                           options.Jobs > 1 ? nullptr : progress.Picture());
+                           jobs > 1 ? nullptr : progress.Picture(), sharedCores ? 1 : 0);
         },
         [&](int i, Outcome& outcome) {
             const std::string& picture = pictures[static_cast<size_t>(i)];
@@ -218,10 +239,12 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
                 outcome = Convert(picture, batch, named, progress.Picture());
             }
             gone = !Write(picture, outcome, options, *writer, progress, failed);
-            if (options.Jobs > 1 && i + 1 < count)
-                progress.Start(i + 1, pictures[static_cast<size_t>(i) + 1]);
+            if (jobs > 1 && i + 1 < count)
+                progress.Start(i + 1, pictures[static_cast<size_t>(i) + 1], false);
             return !gone;
         });
+    if (saves)
+        progress.Aside([&] { saves->Finish(); });
     if (gone)
         return ExitStatus(ExitCode::Failure);
     if (const int code = writeDocument(DocumentTail))

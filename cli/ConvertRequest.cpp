@@ -3,6 +3,7 @@
 #include "CandidateSets.h"
 #include "CharacterCodes.h"
 #include "Cp1252.h"
+#include "Processors.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -240,7 +241,7 @@ std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) 
             return "unknown orientation '" + *orientation + "' (use auto or stored)";
         options.Upright = *orientation == "auto";
     }
-    options.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    options.Jobs = static_cast<int>(UsableCores());
     if (const std::string error = ReadCount(line, OptionId::Jobs, options.Jobs); !error.empty())
         return error;
     const std::string error = ReadArtOptions(line, options.Art);

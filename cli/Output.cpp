@@ -57,17 +57,22 @@ std::string EncodeLines(const TStrings& lines, TextEncoding encoding,
     return out;
 }
 
+std::string SaveFailureText(const std::exception& error) {
+    // The window's error box keeps the short text; a script's log needs to know which file
+    // and why.
+    if (const auto* write = dynamic_cast<const EFileWriteError*>(&error))
+        return Format("Stream write error in file \"%s\". %s", write->FullPath.c_str(),
+                      SystemErrorText(write->SystemError).c_str());
+    return ErrorText(error);
+}
+
 void WriteOutput(const std::string& path, const std::string& bytes) {
     if (!path.empty() && path != "-" && !IsStandardOutput(path)) {
         try {
             WriteFileSafely(path, bytes.data(), bytes.size(), nullptr,
                             [&] { Notice(path, "waiting for a program to read this FIFO"); });
         } catch (const EFileWriteError& error) {
-            // The window's error box keeps the short text; a script's log needs to know which
-            // file and why.
-            throw EWriteError(Format("Stream write error in file \"%s\". %s",
-                                     error.FullPath.c_str(),
-                                     SystemErrorText(error.SystemError).c_str()));
+            throw EWriteError(SaveFailureText(error));
         }
         return;
     }

@@ -23,6 +23,9 @@ class EOutputGone : public EWriteError {
     using EWriteError::EWriteError;
 };
 
+/// What the user reads when a save fails: WriteOutput's error for it.
+std::string SaveFailureText(const std::exception& error);
+
 /// Writes to standard output when `path` is empty or "-", else saves the file as
 /// WriteFileSafely does. Fails with "Stream write error" (for a file, with its name and the
 /// system's reason), EOutputGone, or the file's error.

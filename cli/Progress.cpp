@@ -47,6 +47,8 @@ std::string ProgressLine(int index, int total, int done, int rows, long long sec
     std::string line = head;
     if (rows > 0)
         line += std::to_string(100LL * std::clamp(done, 0, rows) / rows) + "% ";
+    else if (rows < 0)
+        line += "reading ";
     const int room = columns - 1 - static_cast<int>(line.size());
     return line + Shortened(name, room > 0 ? static_cast<size_t>(room) : 0);
 }
@@ -67,9 +69,10 @@ BatchProgress::~BatchProgress() {
         FTimer.join();
 }
 
-void BatchProgress::Start(int index, const std::string& name) {
+void BatchProgress::Start(int index, const std::string& name, bool reported) {
     std::lock_guard<std::mutex> lock(FMutex);
     FIndex = index;
+    FReported = reported;
     FName = name.empty() ? "built-in picture" : name;
     FPicture.Rows = 0;
     FPicture.RowsDone = 0;
@@ -90,7 +93,8 @@ void BatchProgress::Draw() {
             .count();
     const std::string line =
         "\r" +
-        ProgressLine(FIndex, FTotal, FPicture.RowsDone, FPicture.Rows,
+        ProgressLine(FIndex, FTotal, FPicture.RowsDone,
+                     FReported && FPicture.Rows == 0 ? -1 : FPicture.Rows.load(),
                      static_cast<long long>(seconds), FName, TerminalColumns()) +
         "\x1b[K";
     std::fwrite(line.data(), 1, line.size(), stderr);

@@ -14,7 +14,8 @@
 #include <thread>
 
 /// The bar's line for picture `index` (0-based) of `total`, `done` of its `rows` rows converted
-/// (`rows` 0: not reported), after `seconds`: "[########............] 2/5 0:03 40% NAME", the
+/// (`rows` 0: not reported; -1: its rows are not known yet, the picture is still being read,
+/// which the line says), after `seconds`: "[########............] 2/5 0:03 40% NAME", the
 /// bar filled by the pictures done and the part of the current one, the name cut so that the
 /// line takes at most `columns` - 1 columns.
 std::string ProgressLine(int index, int total, int done, int rows, long long seconds,
@@ -27,8 +28,9 @@ public:
     BatchProgress(const BatchProgress&) = delete;
     BatchProgress& operator=(const BatchProgress&) = delete;
 
-    /// Picture `index` (0-based) of the batch, named as typed, is being converted.
-    void Start(int index, const std::string& name);
+    /// Picture `index` (0-based) of the batch, named as typed, is being converted; `reported`:
+    /// its conversion reports to Picture(), so that until its rows are known it is being read.
+    void Start(int index, const std::string& name, bool reported = true);
     /// Where the conversion of the current picture reports its rows.
     ConversionProgress* Picture() { return &FPicture; }
 
@@ -56,6 +58,7 @@ private:
     bool FShown = false;
     int FIndex = 0;
     std::string FName;
+    bool FReported = false; // by Start
     ConversionProgress FPicture;
     std::thread FTimer; // last, so that it starts when everything else is ready
 };

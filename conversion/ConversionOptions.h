@@ -52,6 +52,10 @@ struct ConversionOptions {
     /// Chooses each cell's character by shape (see ShapeMatch.h) instead of by the ramp; the
     /// lines then all come once the picture has been read.
     const ShapeMatcher* Shapes = nullptr;
+    /// The threads a streamed decode may take: 1 decodes and converts on the caller's thread
+    /// alone, as when several pictures are converted at once and the cores are theirs; 0 takes
+    /// a second core when the machine has one.
+    int DecodeThreads = 0;
 };
 
 struct ConversionResult {

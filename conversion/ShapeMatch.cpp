@@ -1,5 +1,7 @@
 #include "ShapeMatch.h"
 
+#include "Processors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -503,7 +505,7 @@ ShapeLines::ShapeLines(const ShapeMatcher& matcher, int columns, int lines)
       FKept(FMeans.size(), nullptr), FWork(matcher) {
     // A picture of a line or two gains nothing from a thread; without one, or where none can
     // start, the caller scores every line.
-    if (FLines < 2 || std::thread::hardware_concurrency() == 1)
+    if (FLines < 2 || UsableCores() == 1)
         return;
     try {
         FScorer = std::make_unique<Scorer>(*this);

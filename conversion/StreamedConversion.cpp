@@ -8,6 +8,7 @@
 #include "Limits.h"
 #include "OrientedRows.h"
 #include "OverlappedRows.h"
+#include "Processors.h"
 #include "ResampledRows.h"
 #include "RowPipeline.h"
 #include "TextGrid.h"
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <thread>
 
 ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options) {
     if (options.Orientation > 1)
@@ -59,7 +59,7 @@ ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options
 namespace {
 
 ConversionResult StreamJpeg(JpegRowSource& rows, const ConversionOptions& options) {
-    if (std::thread::hardware_concurrency() < 2)
+    if (options.DecodeThreads == 1 || UsableCores() < 2)
         return RunConversion(rows, options);
     // A large picture: a second decompressor decodes the lower rows while this thread decodes
     // the upper ones between the bands it converts.

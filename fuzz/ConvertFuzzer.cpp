@@ -1,12 +1,15 @@
 // The whole path of a file through the program: the registry picks the kind from the first
 // byte's choice of extension, the picture loads, and both conversion paths run. A JPEG or a
 // BMP (plain or run-length) also converts as the command line streams it, which must give
-// exactly the loaded picture's text or error.
+// exactly the loaded picture's text or error. Running out of memory is a finding: the picture
+// limit is lowered (see FuzzLimits.h), and a decoder checks it before allocating.
 
 #include "BmpCodec.h"
 #include "ConversionRun.h"
 #include "Exception.h"
 #include "FileDescriptor.h"
+#include "FuzzLimits.h"
+#include "Limits.h"
 #include "Picture.h"
 #include "StreamedConversion.h"
 
@@ -14,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -27,8 +29,6 @@ template <class Convert> std::string Outcome(Convert convert) {
                std::to_string(result.Height);
     } catch (const Exception& error) {
         return "error: " + error.Message();
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
     }
 }
 
@@ -77,6 +77,7 @@ void CompareStreamed(const TPicture& picture, const std::string& path, bool jpeg
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication application(*argc, *argv);
+    SetMaxPicturePixels(FuzzConvertPixels);
     return 0;
 }
 
@@ -97,8 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         TPicture picture;
         picture.LoadFromFile(path);
-        if (static_cast<long long>(picture.Width()) * picture.Height() > (1 << 20))
-            return 0;
         const int kind = data[0] % 6;
         if (kind <= 1)
             CompareStreamed(picture, path, kind == 1, data + 1, size - 1);
@@ -109,7 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     } catch (const Exception&) {
-    } catch (const std::bad_alloc&) {
     }
     return 0;
 }

@@ -1,17 +1,19 @@
 // Feeds arbitrary bytes to one picture decoder, chosen at build time by TESSARO_FUZZ_KIND, and
-// draws what loads. Every failure must be an Exception; anything else is a finding.
+// draws what loads. Every failure must be an Exception; anything else is a finding, and so is
+// running out of memory: the decoders refuse a picture over the limit before allocating it.
 
 #include "Bitmap.h"
 #include "Exception.h"
+#include "FuzzLimits.h"
 #include "GifImage.h"
 #include "Icon.h"
 #include "JpegImage.h"
+#include "Limits.h"
 #include "Metafile.h"
 
 #include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -28,15 +30,14 @@ std::unique_ptr<TGraphic> MakeGraphic() {
     return std::make_unique<TMetafile>(); // wmf and emf
 }
 
-// Pictures that claim more than this are refused by the fuzzer itself, so that it spends its
-// time on parsing rather than on filling memory the limit allows.
-constexpr long long MaxFuzzPixels = 1 << 20;
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication application(*argc, *argv);
+    // Pictures larger than this are refused as the decoders refuse those past the program's
+    // limit, so that the fuzzer spends its time on parsing rather than on filling memory.
+    SetMaxPicturePixels(FuzzPicturePixels);
     return 0;
 }
 
@@ -45,13 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         std::unique_ptr<TGraphic> graphic = MakeGraphic();
         graphic->LoadFromStream(bytes);
-        if (static_cast<long long>(graphic->Width()) * graphic->Height() <= MaxFuzzPixels) {
-            graphic->ToImage();
-            TBitmap bitmap;
-            bitmap.Assign(*graphic);
-        }
+        graphic->ToImage();
+        TBitmap bitmap;
+        bitmap.Assign(*graphic);
     } catch (const Exception&) {
-    } catch (const std::bad_alloc&) {
     }
     return 0;
 }

@@ -1,12 +1,20 @@
 // Writes the seed corpora of the fuzz targets, one folder per target: small valid files of
 // every kind and variant, a few broken ones, and the committed damaged files of fuzz/seeds/
-// (truncations and bit flips that tools/make-bad-files keeps because the program refuses them).
+// (truncations and bit flips that tools/make-bad-files keeps because the program refuses them);
+// the run-length data of the BMP seeds, font records and command lines.
 //   make-fuzz-seeds OUT-FOLDER
 
 #include "Bitmap.h"
 #include "BmpCodec.h"
+#include "FontRecord.h"
+#include "LittleEndian.h"
 #include "MetafileWriters.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -116,17 +124,108 @@ std::vector<std::pair<std::string, ByteArray>> Metafiles() {
     return {{"drawing.wmf", wmf.Bytes()}, {"drawing.emf", emf.Bytes()}};
 }
 
+// The run-length target's input for a run-length BMP: the picture's width and height less one
+// (at most 255) and its depth (odd for 4 bits), then the file's pixel data.
+void WriteRleSeed(const fs::path& path, const ByteArray& bmp) {
+    if (bmp.size() < 54 || ReadU32(bmp.data() + 30) < 1 || ReadU32(bmp.data() + 30) > 2)
+        return;
+    const auto side = [&](size_t at) {
+        const int32_t value = ReadI32(bmp.data() + at);
+        return static_cast<uint8_t>(std::clamp(value < 0 ? -value : value, 1, 256) - 1);
+    };
+    const size_t pixels = std::min<size_t>(ReadU32(bmp.data() + 10), bmp.size());
+    ByteArray seed{side(18), side(22), static_cast<uint8_t>(ReadU32(bmp.data() + 30) == 2)};
+    seed.insert(seed.end(), bmp.begin() + static_cast<std::ptrdiff_t>(pixels), bmp.end());
+    Write(path, seed);
+}
+
+// Pictures of the kinds Qt reads, as Qt writes them: colour with transparency, and grey.
+void WriteQtSeeds(const fs::path& out) {
+    QImage colour(12, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x)
+            colour.setPixel(x, y, qRgba(x * 20, y * 50, 255 - x * 20, x == y ? 0 : 200));
+    QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    for (const char* format : {"png", "tiff", "webp"}) {
+        int n = 0;
+        for (const QImage* image : {&colour, &grey}) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image->save(&buffer, format))
+                continue;
+            Write(out / format / ("qt-" + std::to_string(n++) + "." + format),
+                  ByteArray(bytes.begin(), bytes.end()));
+        }
+    }
+}
+
+// Records as a run keeps them: for the built-in ramp, and for a request naming characters.
+void WriteFontSeeds(const fs::path& out) {
+    FontRecord record;
+    record.Request = {"DejaVu Sans Mono", 11, ""};
+    record.Toolkit = "6.4.2";
+    record.FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    record.FileSize = 340712;
+    record.FileChanged = 1700000000123456789LL;
+    record.DrawnFamily = "DejaVu Sans Mono";
+    std::copy(CharRamp, CharRamp + RampSize, record.Ramp.begin());
+    for (size_t c = 0; c < RampSize; ++c)
+        for (size_t i = 0; i < record.Ink[c].size(); ++i)
+            record.Ink[c][i] = static_cast<uint8_t>((c * 7 + i * 13) % 256);
+    const std::string ramp = FontRecordBytes(record);
+    Write(out / "font" / "built-in-ramp", ByteArray(ramp.begin(), ramp.end()));
+    record.Request.Characters = " .:-=+*#%@";
+    const std::string named = FontRecordBytes(record);
+    Write(out / "font" / "named-characters", ByteArray(named.begin(), named.end()));
+}
+
+// Command lines: the first byte picks the command (0 the tool, 1 convert, 2 calibrate), zero
+// bytes part the arguments (written here as "|").
+void WriteOptionSeeds(const fs::path& out) {
+    const char* const lines[] = {
+        "0--help|-V",
+        "1-o|out.txt|--columns=80|--colour=always|photo.jpg|-",
+        "1-d|art|--html|--match|shape|--chars| .:#|a.png|b.gif",
+        "1--size=40x20|--stretch|--invert|--ramp=ascii|-j|4|--|-x",
+        "1--png|art.png|--font|Courier New|--pixel-size|12|-e|cp1252|--orientation|stored",
+        "2--measure|--font=DejaVu Sans|list.txt",
+    };
+    int n = 0;
+    for (const std::string line : lines) {
+        ByteArray bytes{static_cast<uint8_t>(line[0] - '0')};
+        for (const char c : line.substr(1))
+            bytes.push_back(c == '|' ? 0 : static_cast<uint8_t>(c));
+        Write(out / "options" / ("line-" + std::to_string(n++)), bytes);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2)
         return 2;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication application(argc, argv);
     const fs::path out = argv[1];
     const fs::path data = TESSARO_TEST_DATA;
     for (const auto& [name, bytes] : Bitmaps()) {
         Write(out / "bmp" / name, bytes);
         Write(out / "convert" / name, Prefixed(0, bytes));
+        WriteRleSeed(out / "rle" / name, bytes);
     }
+    for (const auto& entry : fs::directory_iterator(data / "bmp"))
+        WriteRleSeed(out / "rle" / entry.path().filename(), Read(entry.path()));
+    for (const auto& entry : fs::directory_iterator(data / "bad" / "bmp"))
+        WriteRleSeed(out / "rle" / entry.path().filename(), Read(entry.path()));
+    WriteQtSeeds(out);
+    for (const char* name : {"one-row.png", "one-row.tif"})
+        Write(out / (std::string(name).back() == 'g' ? "png" : "tiff") / name,
+              Read(data / "one-row" / name));
+    for (const auto& entry : fs::directory_iterator(data / "tiff"))
+        Write(out / "tiff" / entry.path().filename(), Read(entry.path()));
+    WriteFontSeeds(out);
+    WriteOptionSeeds(out);
     for (const auto& [kind, extension] :
          {Kind{"bmp", 0}, Kind{"jpeg", 1}, Kind{"gif", 2}, Kind{"ico", 3}})
         CopyFiles(data / kind, out, kind, extension);

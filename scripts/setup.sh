@@ -7,6 +7,7 @@ TESSARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TESSARO_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libfontconfig-dev libjpeg62-turbo-dev libgif-dev libpng-dev
+    libtiff-dev
     fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
     qt6-image-formats-plugins
 )

@@ -8,6 +8,7 @@
 //   split ROW of HEIGHT
 //   one: decode W, convert W (cpu C)
 //   two: convert W (cpu C; this thread T, the second S; the longer L)
+//   rows of the first decompressor: R (the split's, and those it took on while the second was late)
 
 #include "JpegSplitRows.h"
 #include "StreamedConversion.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     if (split <= 0 || split >= height)
         return 0;
     std::vector<double> decode, oneWall, oneCpu, twoWall, twoCpu, twoMain, twoSecond, twoLonger;
+    std::vector<double> firstRows;
     for (int i = 0; i < runs; ++i) {
         decode.push_back(Measure([&] {
                              JpegRowSource rows(bytes.data(), bytes.size(), false);
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
             JpegRowSource rows(bytes.data(), bytes.size(), false);
             JpegSplitRowSource shared(rows, rows.Twin(), split);
             RunConversion(shared);
+            firstRows.push_back(shared.FirstRows());
         });
         twoWall.push_back(two.Wall);
         twoCpu.push_back(two.Cpu);
@@ -96,5 +99,8 @@ int main(int argc, char** argv) {
                 "%.3f)\n",
                 Median(twoWall), Median(twoCpu), Median(twoMain), Median(twoSecond),
                 Median(twoLonger));
+    std::printf("rows of the first decompressor: %.0f (the split's, and those it took on while "
+                "the second was late)\n",
+                Median(firstRows));
     return 0;
 }

@@ -11,9 +11,11 @@
 #include "Picture.h"
 #include "PictureKind.h"
 #include "SysUtils.h"
+#include "TiffReader.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -41,6 +43,32 @@ std::unique_ptr<TBitmap> OverWhite(const QImage& decoded) {
     return bitmap;
 }
 
+// libpng allocates a chunk's length as its header claims before reading it, so a few hundred
+// bytes claiming a 2 GB text chunk would cost 2 GB. Qt's reader reads every chunk up to the
+// end mark and fails at one the file cannot hold, so such a file is refused here, saying so.
+void CheckPngChunks(const ByteArray& bytes) {
+    constexpr size_t Signature = 8, Header = 8, Check = 4;
+    for (size_t at = Signature; bytes.size() >= at + Header;) {
+        const uint8_t* chunk = bytes.data() + at;
+        const uint32_t length =
+            static_cast<uint32_t>(chunk[0]) << 24 | chunk[1] << 16 | chunk[2] << 8 | chunk[3];
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0)
+            return;
+        const size_t left = bytes.size() - at - Header;
+        if (length > left) {
+            const bool named = std::all_of(chunk + 4, chunk + 8, [](uint8_t c) {
+                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            });
+            throw EInvalidGraphic(Format(
+                "PNG image is not valid: %s%.*s chunk claims %u bytes, but the file holds %zu "
+                "after its header",
+                named ? "its " : "a", named ? 4 : 0, reinterpret_cast<const char*>(chunk + 4),
+                length, left));
+        }
+        at += Header + std::min<size_t>(left, size_t{length} + Check);
+    }
+}
+
 std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& qtFormat,
                                      bool upright) {
     const QByteArray format = QByteArray::fromStdString(qtFormat);
@@ -50,6 +78,8 @@ std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& 
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     const std::string kind = format.toUpper().toStdString() + " image";
+    if (format == "png")
+        CheckPngChunks(bytes);
     const QSize size = reader.size();
     if (size.isValid() && !PictureSizeAllowed(size.width(), size.height()))
         PictureTooLarge(kind.c_str(), size.width(), size.height());
@@ -60,7 +90,14 @@ std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& 
     reader.setAllocationLimit(QtAllocationLimitMiB);
     reader.setAutoTransform(upright);
     QImage image;
-    if (!reader.read(&image))
+    // What Qt reads right, it reads as the window does; a TIFF it cannot read, or would read
+    // wrong, libtiff reads.
+    const bool tiff = format == "tiff";
+    if (tiff && QtMisreadsTiff(bytes))
+        image = ReadTiffRgba(bytes, upright);
+    else if (!reader.read(&image) && tiff)
+        image = ReadTiffRgba(bytes, upright);
+    else if (image.isNull())
         throw EInvalidGraphic(
             Format("%s is not valid: %s", kind.c_str(), reader.errorString().toUtf8().constData()));
     if (!PictureSizeAllowed(image.width(), image.height()))

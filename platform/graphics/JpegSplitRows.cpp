@@ -1,6 +1,7 @@
 #include "JpegSplitRows.h"
 
 #include "Exception.h"
+#include "Processors.h"
 
 #include <algorithm>
 #include <numeric>
@@ -40,7 +41,7 @@ constexpr int SkipStepGroups = 64;
 
 int JpegSplitRow(const JpegRowSource& rows, JpegSplitUse use, unsigned cores) {
     if (cores == 0)
-        cores = std::thread::hardware_concurrency();
+        cores = UsableCores();
     const int height = rows.Height();
     if (cores < 2 || static_cast<long long>(rows.Width()) * height < MinSplitPixels ||
         !rows.RowsCanBeShared())
@@ -90,14 +91,29 @@ size_t BandCount(const JpegRowSource& rows, int split, size_t aheadBytes) {
 } // namespace
 
 JpegSplitRowSource::JpegSplitRowSource(JpegRowSource& first, std::unique_ptr<JpegRowSource> second,
-                                       int splitRow, size_t aheadBytes)
+                                       int splitRow, size_t aheadBytes, bool startSecond)
     : FFirst(first), FSecond(std::move(second)), FSplit(splitRow),
       FRowBytes(static_cast<size_t>(first.Width()) * BytesPerPixel(first.Format())),
       FBandCount(BandCount(first, splitRow, aheadBytes)),
-      FSlab(FBandCount * RowBand::MaxRows * FRowBytes), FBandRows(FBandCount, 0) {
+      FSlab(FBandCount * RowBand::MaxRows * FRowBytes), FBandRows(FBandCount, 0),
+      FBandStart(FBandCount, 0), FTaken(splitRow) {
     for (size_t i = 0; i < FBandCount; ++i)
         FFree.push_back(i);
-    FThread = std::thread([this] { Produce(); });
+    if (startSecond)
+        StartSecond();
+}
+
+void JpegSplitRowSource::StartSecond() {
+    if (!FThread.joinable())
+        FThread = std::thread([this] { Produce(); });
+}
+
+void JpegSplitRowSource::WaitForSecond() {
+    std::unique_lock<std::mutex> hold(FLock);
+    FChanged.wait(hold, [this] {
+        DropPassedBands();
+        return !FFull.empty() || FSecondEnded;
+    });
 }
 
 JpegSplitRowSource::~JpegSplitRowSource() {
@@ -106,7 +122,8 @@ JpegSplitRowSource::~JpegSplitRowSource() {
         FStop = true;
     }
     FChanged.notify_all();
-    FThread.join();
+    if (FThread.joinable())
+        FThread.join();
 }
 
 uint8_t* JpegSplitRowSource::BandRow(size_t band, int row) const {
@@ -119,57 +136,110 @@ bool JpegSplitRowSource::Stopped() {
 }
 
 void JpegSplitRowSource::Produce() {
+    ProduceRows();
+    {
+        std::lock_guard<std::mutex> hold(FLock);
+        FSecondEnded = true;
+    }
+    FChanged.notify_all();
+}
+
+void JpegSplitRowSource::ProduceRows() {
     const int height = FSecond->Height();
-    try {
-        const int step = SkipStepGroups * FSecond->RowGroupHeight();
-        for (int y = 0; y < FSplit; y += step) {
+    const int group = FSecond->RowGroupHeight();
+    // libjpeg's rows after a skip are those of a full decode, but not when the skip follows
+    // one that ended inside a row group: the rows up to the group's end are decoded then.
+    bool skippedIntoGroup = false;
+    std::vector<uint8_t> scratch;
+    // Skips from `y` to `to` in steps that end on row groups, so that it can stop early when
+    // the reader has gone.
+    const auto skip = [&](int y, int to) {
+        if (skippedIntoGroup && y % group != 0) {
+            scratch.resize(FRowBytes);
+            for (uint8_t* row = scratch.data(); y < to && y % group != 0; ++y)
+                FSecond->ReadInto(&row, 1);
+        }
+        while (y < to) {
             if (Stopped())
-                return;
-            FSecond->SkipRows(std::min(step, FSplit - y));
+                return false;
+            const int end = std::min(to, (y / group + SkipStepGroups) * group);
+            FSecond->SkipRows(end - y);
+            skippedIntoGroup = end % group != 0;
+            y = end;
+        }
+        return true;
+    };
+    try {
+        if (!skip(0, FSplit))
+            return;
+        int behind = 0; // how many rows the reader was ahead of this one
+        for (int y = FSplit; y < height;) {
+            size_t index = 0;
+            int taken = 0;
+            {
+                std::unique_lock<std::mutex> hold(FLock);
+                FChanged.wait(hold, [this] { return FStop || !FFree.empty(); });
+                if (FStop)
+                    return;
+                taken = std::min(FTaken, height);
+                if (taken <= y) {
+                    index = FFree.front();
+                    FFree.pop_front();
+                }
+            }
+            if (taken > y) {
+                // The reader has had these rows from the first decompressor. When it has got
+                // as far ahead again while they were skipped, this thread gains no ground and
+                // would only take time from the first on a busy machine: it stops.
+                if (taken - y >= behind && behind > 0)
+                    return;
+                behind = taken - y;
+                if (!skip(y, taken))
+                    return;
+                y = taken;
+                continue;
+            }
+            const int count = NextBandRows(height, y, false);
+            try {
+                uint8_t* rows[RowBand::MaxRows];
+                for (int r = 0; r < count; ++r)
+                    rows[r] = BandRow(index, r);
+                FSecond->ReadInto(rows, count);
+            } catch (...) {
+                std::lock_guard<std::mutex> hold(FLock);
+                FFree.push_back(index);
+                throw;
+            }
+            {
+                std::lock_guard<std::mutex> hold(FLock);
+                FBandRows[index] = count;
+                FBandStart[index] = y;
+                FFull.push_back(index);
+            }
+            FChanged.notify_all();
+            y += count;
         }
     } catch (...) {
         std::lock_guard<std::mutex> hold(FLock);
         FError = std::current_exception();
         FChanged.notify_all();
-        return;
     }
-    for (int y = FSplit; y < height;) {
-        const int count = NextBandRows(height, y, false);
-        size_t index;
-        {
-            std::unique_lock<std::mutex> hold(FLock);
-            FChanged.wait(hold, [this] { return FStop || !FFree.empty(); });
-            if (FStop)
-                return;
-            index = FFree.front();
-            FFree.pop_front();
-        }
-        try {
-            uint8_t* rows[RowBand::MaxRows];
-            for (int r = 0; r < count; ++r)
-                rows[r] = BandRow(index, r);
-            FSecond->ReadInto(rows, count);
-            FBandRows[index] = count;
-        } catch (...) {
-            std::lock_guard<std::mutex> hold(FLock);
-            FError = std::current_exception();
-            FChanged.notify_all();
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> hold(FLock);
-            FFull.push_back(index);
-        }
-        FChanged.notify_all();
-        y += count;
+}
+
+void JpegSplitRowSource::DropPassedBands() {
+    while (!FFull.empty() && FBandStart[FFull.front()] + FBandRows[FFull.front()] <= FNext) {
+        FFree.push_back(FFull.front());
+        FFull.pop_front();
     }
 }
 
 std::string JpegSplitRowSource::Warning() const {
-    // Once the rows have been read the second decompressor has decoded its last band, and
-    // its words were written before that band was handed over under the lock.
+    // A first decompressor that gave every row read all their data, as one alone does; the
+    // second may still be skipping then, and is not asked. Else, once the rows have been read,
+    // the second has decoded its last band, and its words were written before that band was
+    // handed over under the lock.
     const std::string first = FFirst.Warning();
-    return first.empty() ? FSecond->Warning() : first;
+    return first.empty() && !FFirstInStep ? FSecond->Warning() : first;
 }
 
 void JpegSplitRowSource::ReadRows(int count, RowBand& band) {
@@ -179,6 +249,7 @@ void JpegSplitRowSource::ReadRows(int count, RowBand& band) {
         if (first == count) {
             FFirst.ReadRows(count, band);
             FNext += band.Count;
+            FFirstRows += band.Count;
             return;
         }
         // A band across the split (a reader whose bands start elsewhere, as one reading the
@@ -191,6 +262,7 @@ void JpegSplitRowSource::ReadRows(int count, RowBand& band) {
         }
         FFirst.ReadInto(rows, first);
         FNext += first;
+        FFirstRows += first;
         done = first;
     }
     std::unique_lock<std::mutex> hold(FLock);
@@ -201,6 +273,32 @@ void JpegSplitRowSource::ReadRows(int count, RowBand& band) {
     if (FHanding && FHandedRows == FBandRows[FHanded]) {
         FFree.push_back(FHanded);
         FHanding = false;
+    }
+    if (FFirstInStep) {
+        DropPassedBands();
+        if (FFull.empty()) {
+            // The second decompressor has not got here: the first, which is here, goes on
+            // rather than wait, and the second will skip these rows.
+            FTaken = std::max(FTaken, FNext + count - done);
+            hold.unlock();
+            FChanged.notify_all();
+            uint8_t* rows[RowBand::MaxRows];
+            for (int r = done; r < count; ++r) {
+                rows[r] = band.StorageRow(r, FRowBytes);
+                band.Rows[r] = rows[r];
+            }
+            FFirst.ReadInto(rows + done, count - done);
+            FFirstRows += count - done;
+            FNext += count - done;
+            band.Count = count;
+            return;
+        }
+        // From here on the rows are the second's; the first is left behind them.
+        FFirstInStep = false;
+        FHanded = FFull.front();
+        FFull.pop_front();
+        FHanding = true;
+        FHandedRows = FNext - FBandStart[FHanded];
     }
     FChanged.notify_all();
     for (; done < count; ++done) {

@@ -4,6 +4,19 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+std::atomic<int64_t> PictureLimit{DefaultMaxPicturePixels};
+} // namespace
+
+int64_t MaxPicturePixels() {
+    return PictureLimit.load(std::memory_order_relaxed);
+}
+
+int64_t SetMaxPicturePixels(int64_t pixels) {
+    return PictureLimit.exchange(pixels, std::memory_order_relaxed);
+}
 
 namespace {
 
@@ -27,16 +40,19 @@ void PictureTooLarge(const char* kind, int64_t width, int64_t height) {
     throw EInvalidGraphic(Format("%s is too large: %lld x %lld pixels, more than the limit of %lld",
                                  kind, static_cast<long long>(width),
                                  static_cast<long long>(height),
-                                 static_cast<long long>(MaxPicturePixels)));
+                                 static_cast<long long>(MaxPicturePixels())));
 }
 
 void StreamedPictureTooLarge(const char* kind, int64_t width, int64_t height, int64_t bytes) {
+    if (MaxPicturePixels() < DefaultMaxPicturePixels)
+        PictureTooLarge(kind, width, height);
     if (bytes < 0)
         throw EInvalidGraphic(Format("%s is too large to read from a pipe: %lld x %lld pixels, "
                                      "more than %lld (give it as a file)",
                                      kind, static_cast<long long>(width),
                                      static_cast<long long>(height),
-                                     static_cast<long long>(MaxPicturePixels)));
+                                     static_cast<long long>(MaxPicturePixels())));
     TooLargeForItsData(kind, width, height, bytes,
-                       std::max(MaxPicturePixels, bytes * StreamedPixelsPerByte), "converted from");
+                       std::max(MaxPicturePixels(), bytes * StreamedPixelsPerByte),
+                       "converted from");
 }

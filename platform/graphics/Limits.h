@@ -4,18 +4,38 @@
 
 #include <cstdint>
 
-/// The most pixels a picture may have: 2^28, a 16384 x 16384 square (1 GiB at 32 bits).
-constexpr int64_t MaxPicturePixels = int64_t{1} << 28;
+/// The most pixels a picture may have: by default 2^28, a 16384 x 16384 square (1 GiB at 32
+/// bits). Fuzzing and tests lower it, so that the decoders refuse large pictures as they would
+/// refuse larger ones, before drawing them.
+int64_t MaxPicturePixels();
+constexpr int64_t DefaultMaxPicturePixels = int64_t{1} << 28;
+
+/// Sets the most pixels a picture may have, for every thread; returns the limit it replaces.
+int64_t SetMaxPicturePixels(int64_t pixels);
+
+/// The picture limit lowered for as long as it lives, then put back.
+class ScopedPictureLimit {
+public:
+    explicit ScopedPictureLimit(int64_t pixels) : FBefore(SetMaxPicturePixels(pixels)) {}
+    ~ScopedPictureLimit() { SetMaxPicturePixels(FBefore); }
+    ScopedPictureLimit(const ScopedPictureLimit&) = delete;
+    ScopedPictureLimit& operator=(const ScopedPictureLimit&) = delete;
+
+private:
+    int64_t FBefore;
+};
 
 /// True when a picture of this size may be decoded.
-constexpr bool PictureSizeAllowed(int64_t width, int64_t height) {
-    return width >= 0 && height >= 0 && (width == 0 || height <= MaxPicturePixels / width);
+inline bool PictureSizeAllowed(int64_t width, int64_t height) {
+    return width >= 0 && height >= 0 && (width == 0 || height <= MaxPicturePixels() / width);
 }
 
 /// The most pixels a metafile's records may paint in all, counted on the picture at each drawing
 /// call (a shape's box, a bitmap's target, a line of text): eight times the largest picture.
 /// Drawing costs time in proportion, and a few kilobytes of records can ask for hours of it.
-constexpr int64_t MaxMetafilePaint = 8 * MaxPicturePixels;
+inline int64_t MaxMetafilePaint() {
+    return 8 * MaxPicturePixels();
+}
 
 /// A picture held whole in memory may have this many pixels (128 MiB at 32 bits), or
 /// HeldPixelsPerByte for every byte of its file if that is more: a few kilobytes of data that
@@ -24,7 +44,7 @@ constexpr int64_t MinHeldPixels = int64_t{1} << 25;
 constexpr int64_t HeldPixelsPerByte = 16;
 
 /// True when a picture of this size, from `bytes` bytes of data, may be held whole.
-constexpr bool HeldPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
+inline bool HeldPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
     const int64_t most =
         bytes > MinHeldPixels / HeldPixelsPerByte ? bytes * HeldPixelsPerByte : MinHeldPixels;
     return PictureSizeAllowed(width, height) && (width == 0 || height <= most / width);
@@ -42,9 +62,12 @@ constexpr bool HeldPictureAllowed(int64_t width, int64_t height, int64_t bytes) 
 /// not memory: it may have MaxPicturePixels, or StreamedPixelsPerByte for every byte of its
 /// data if that is more (the flattest real photograph needs a byte for every few dozen
 /// pixels). `bytes` < 0: the data's size is unknown (a pipe), and only MaxPicturePixels holds.
+/// A limit lowered below the default holds for streamed pictures as for held ones, so that a
+/// fuzzed picture streamed and the same loaded are refused alike.
 constexpr int64_t StreamedPixelsPerByte = 256;
-constexpr bool StreamedPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
-    if (width <= 0 || height <= 0 || PictureSizeAllowed(width, height))
+inline bool StreamedPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
+    if (width <= 0 || height <= 0 || PictureSizeAllowed(width, height) ||
+        MaxPicturePixels() < DefaultMaxPicturePixels)
         return PictureSizeAllowed(width, height);
     return bytes > 0 && bytes <= INT64_MAX / StreamedPixelsPerByte &&
            height <= bytes * StreamedPixelsPerByte / width;

@@ -35,7 +35,7 @@ void TMetafile::Play(QImage& band, int top) const {
         FStripPaint.resize(strip + 1, 0);
     FStripPaint[strip] = 0;
     const int64_t others = std::accumulate(FStripPaint.begin(), FStripPaint.end(), int64_t{0});
-    const int64_t allowed = std::max<int64_t>(0, MaxMetafilePaint - others);
+    const int64_t allowed = std::max<int64_t>(0, MaxMetafilePaint() - others);
     int64_t left = allowed;
     try {
         if (FInfo.Enhanced)

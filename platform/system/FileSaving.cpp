@@ -5,19 +5,25 @@
 #include "Files.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -169,7 +175,15 @@ bool ReplaceAtomically(const std::string& target, const struct stat* existing,
     const mode_t mode = existing != nullptr ? existing->st_mode & 07777 : NewFileMode();
     if (::fchmod(temp.Get(), mode) != 0)
         CreateError(request.Path, discard());
-    if (!WriteAll(temp.Get(), request) || ::fsync(temp.Get()) != 0)
+    if (!WriteAll(temp.Get(), request))
+        WriteError(request.Path, discard());
+    if (SaveGroup* group = SaveGroup::Current()) {
+        // The disk's work starts now; the group waits for it with the other saves' later.
+        ::sync_file_range(temp.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        group->Add({request.Path, target, tempName, temp.Release()});
+        return true;
+    }
+    if (::fsync(temp.Get()) != 0)
         WriteError(request.Path, discard());
     if (::close(temp.Release()) != 0) {
         const int error = errno;
@@ -257,6 +271,10 @@ void WriteFileSafely(const std::string& path, const void* data, size_t size, Wri
     const SaveRequest request{path, static_cast<const uint8_t*>(data), size,
                               write != nullptr ? write : ::write, waiting};
     const std::string target = FinalTarget(path);
+    // A second save of a target held by the group replaces the first's bytes, so the first
+    // must be in place before the target is looked at.
+    if (SaveGroup* group = SaveGroup::Current())
+        group->Release(target);
 
     struct stat existing {};
     if (::stat(target.c_str(), &existing) != 0) {
@@ -281,4 +299,141 @@ void WriteFileSafely(const std::string& path, const void* data, size_t size, Wri
     // is not atomic, and a failure part-way leaves it half-written, but it is what the user
     // asked for and what the shell's `>` does.
     WriteInPlace(target, existing, request);
+}
+
+namespace {
+
+thread_local SaveGroup* OpenGroup = nullptr;
+
+// Waits for one held save to reach the disk and renames it over its target; throws as
+// WriteFileSafely does, leaving no temporary file.
+void FinishSave(const SaveGroup::Pending& save, int (*sync)(int)) {
+    if (sync(save.Fd) != 0) {
+        const int error = errno;
+        ::close(save.Fd);
+        ::unlink(save.Temp.c_str());
+        WriteError(save.Path, error);
+    }
+    if (::close(save.Fd) != 0) {
+        const int error = errno;
+        ::unlink(save.Temp.c_str());
+        WriteError(save.Path, error);
+    }
+    if (::rename(save.Temp.c_str(), save.Target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(save.Temp.c_str());
+        CreateError(save.Path, error);
+    }
+}
+
+} // namespace
+
+// What the caller and the group's thread share, under the lock.
+struct SaveGroup::Shared {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<Pending> Waiting; // the front one is being finished while Busy
+    bool Busy = false;
+    bool Stop = false;
+    std::vector<std::pair<std::string, std::exception_ptr>> Failures;
+    int (*Sync)(int) = ::fsync;
+    std::thread Thread;
+
+    void Run() {
+        std::unique_lock<std::mutex> hold(Lock);
+        for (;;) {
+            Changed.wait(hold, [this] { return Stop || !Waiting.empty(); });
+            if (Waiting.empty())
+                return;
+            Busy = true;
+            const Pending save = Waiting.front();
+            hold.unlock();
+            std::exception_ptr failure;
+            try {
+                FinishSave(save, Sync);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            hold.lock();
+            if (failure)
+                Failures.emplace_back(save.Path, failure);
+            Waiting.pop_front();
+            Busy = false;
+            Changed.notify_all();
+        }
+    }
+};
+
+SaveGroup::SaveGroup(Failed failed, size_t most, int (*sync)(int))
+    : FFailed(std::move(failed)), FMost(std::max<size_t>(most, 1)),
+      FShared(std::make_unique<Shared>()), FOuter(OpenGroup) {
+    if (sync != nullptr)
+        FShared->Sync = sync;
+    OpenGroup = this;
+}
+
+SaveGroup::~SaveGroup() {
+    try {
+        Finish();
+    } catch (...) {
+        // What the caller's handler throws cannot leave a destructor; the saves are done.
+    }
+    {
+        std::lock_guard<std::mutex> hold(FShared->Lock);
+        FShared->Stop = true;
+    }
+    FShared->Changed.notify_all();
+    if (FShared->Thread.joinable())
+        FShared->Thread.join();
+    OpenGroup = FOuter;
+}
+
+SaveGroup* SaveGroup::Current() {
+    return OpenGroup;
+}
+
+void SaveGroup::Release(const std::string& target) {
+    {
+        std::unique_lock<std::mutex> hold(FShared->Lock);
+        FShared->Changed.wait(hold, [&] {
+            return std::none_of(FShared->Waiting.begin(), FShared->Waiting.end(),
+                                [&](const Pending& save) { return save.Target == target; });
+        });
+    }
+    Tell();
+}
+
+void SaveGroup::Add(Pending pending) {
+    {
+        std::unique_lock<std::mutex> hold(FShared->Lock);
+        FShared->Changed.wait(hold, [this] { return FShared->Waiting.size() < FMost; });
+        FShared->Waiting.push_back(std::move(pending));
+        if (!FShared->Thread.joinable())
+            FShared->Thread = std::thread([shared = FShared.get()] { shared->Run(); });
+    }
+    FShared->Changed.notify_all();
+    Tell();
+}
+
+void SaveGroup::Finish() {
+    {
+        std::unique_lock<std::mutex> hold(FShared->Lock);
+        FShared->Changed.wait(hold, [this] { return FShared->Waiting.empty(); });
+    }
+    Tell();
+}
+
+void SaveGroup::Tell() {
+    std::vector<std::pair<std::string, std::exception_ptr>> failures;
+    {
+        std::lock_guard<std::mutex> hold(FShared->Lock);
+        failures.swap(FShared->Failures);
+    }
+    for (const auto& [path, failure] : failures)
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            if (FFailed)
+                FFailed(path, error);
+        }
 }

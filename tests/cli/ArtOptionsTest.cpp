@@ -402,7 +402,7 @@ TEST(ArtOptions, CharsBeyondWindows1252ComeOutAsTheirCharacters) {
         for (int y = 0; y < 28; ++y)
             lines.setPixel(x, y, qRgb(0, 0, 0));
     for (int x = 0; x < 70; ++x)
-        lines.setPixel(x, 34, qRgb(0, 0, 0));
+        lines.setPixel(x, 35, qRgb(0, 0, 0)); // through the middle of its cells
     ASSERT_TRUE(gradient.save(QString::fromStdString(folder + "/gradient.png")));
     ASSERT_TRUE(lines.save(QString::fromStdString(folder + "/lines.png")));
     const std::string gradientPath = ShellQuote(folder + "/gradient.png");

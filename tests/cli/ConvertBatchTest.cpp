@@ -82,7 +82,8 @@ TEST(ConvertBatch, TheProgressBarIsForTerminalsOnly) {
     EXPECT_NE(shown.find("\r\x1b[K"), std::string::npos) << shown; // wiped at the end
 }
 
-// One long conversion fills the bar as its rows are done; pictures before it count whole.
+// One long conversion fills the bar as its rows are done; pictures before it count whole. A
+// picture whose rows are not known yet (a large PNG still being decoded) is being read.
 TEST(ConvertBatch, TheProgressLineShowsTheCurrentPicturesPart) {
     struct Case {
         int Index, Total, Done, Rows;
@@ -91,6 +92,8 @@ TEST(ConvertBatch, TheProgressLineShowsTheCurrentPicturesPart) {
         const char* Line;
     } cases[] = {
         {0, 1, 0, 0, 1, 80, "[....................] 1/1 0:01 big.jpg"},
+        {0, 1, 0, -1, 4, 80, "[....................] 1/1 0:04 reading big.jpg"},
+        {2, 4, 0, -1, 4, 80, "[##########..........] 3/4 0:04 reading big.jpg"},
         {0, 1, 2000, 4000, 65, 80, "[##########..........] 1/1 1:05 50% big.jpg"},
         {1, 4, 50, 100, 2, 80, "[#######.............] 2/4 0:02 50% big.jpg"},
         {3, 4, 0, 0, 2, 80, "[###############.....] 4/4 0:02 big.jpg"},

@@ -93,6 +93,31 @@ TEST(ConvertCommand, RunLengthRowsWrittenWithTheirPaddingConvert) {
     EXPECT_EQ(run.Out, ReadText(TestData("golden/rle8-runs-over-the-row-padding.txt")));
 }
 
+// TIFF files that Qt's reader refuses (16-bit samples in planes of tiles, CMYK in JPEG data) or
+// reads wrong (16-bit samples in planes of strips, taken for samples side by side) are read by
+// libtiff. The 16-bit pictures hold each 8-bit sample v as v * 257, so they give the text of
+// the 8-bit picture.
+TEST(ConvertCommand, TiffsThatQtCannotReadConvert) {
+    const std::string folder = TempFolder();
+    const std::string eightBit = ReadText(TestData("golden/rgb-16-bit-planar.txt"));
+    for (const char* name : {"rgb-16-bit-planar.tif", "rgb-16-bit-planar-big-endian.tif",
+                             "rgb-16-bit-planar-tiles.tif", "cmyk-jpeg.tif"}) {
+        const CliRun run = RunCli(folder, "convert " + ShellQuote(TestData("tiff/") + name));
+        EXPECT_EQ(run.Code, 0) << name;
+        EXPECT_EQ(run.Err, "") << name;
+        if (std::string(name) != "cmyk-jpeg.tif")
+            EXPECT_EQ(run.Out, eightBit) << name;
+        else // the same picture, in lossy colours: 35 x 28 pixels are two lines of five
+            EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2);
+    }
+    // A TIFF read by libtiff is turned as its orientation tag says, here a quarter clockwise
+    // (the golden text is of the 8-bit picture turned by ImageMagick), unless asked not to.
+    const std::string turned = ShellQuote(TestData("tiff/rgb-16-bit-planar-turned.tif"));
+    EXPECT_EQ(RunCli(folder, "convert " + turned).Out,
+              ReadText(TestData("golden/rgb-16-bit-planar-turned.txt")));
+    EXPECT_EQ(RunCli(folder, "convert --orientation stored " + turned).Out, eightBit);
+}
+
 TEST(ConvertCommand, AFullStandardOutputIsAnError) {
     const std::string folder = TempFolder();
     if (!MakeCharDevice(folder + "/full", 1, 7))

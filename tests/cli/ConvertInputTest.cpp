@@ -315,8 +315,9 @@ TEST(ConvertInput, AFifoWithNobodyAtTheOtherEndIsWaitedForAloud) {
     }
 }
 
-// Legal files of a few kilobytes whose pictures are held whole cost gigabytes: 62 KB of PNG for
-// 8000 x 8000 pixels, 50 bytes of run-length bitmap in a metafile for 16384 x 16384.
+// Files of a few kilobytes whose pictures are held whole cost gigabytes: 62 KB of PNG for
+// 8000 x 8000 pixels, 50 bytes of run-length bitmap in a metafile for 16384 x 16384, a PNG text
+// chunk that claims 2 GB.
 TEST(ConvertInput, SmallFilesOfHugePicturesHeldWholeAreRefused) {
     const std::string folder = TempFolder();
     const struct {
@@ -329,6 +330,10 @@ TEST(ConvertInput, SmallFilesOfHugePicturesHeldWholeAreRefused) {
         {"bad/emf/rle8-bitmap-of-16384-by-16384-pixels-in-a-small-record.emf",
          "A metafile's bitmap is too large for its data: 16384 x 16384 pixels from 50 bytes, "
          "more than the 33554432 pixels held whole for data of that size"},
+        // libpng allocates a chunk as its header claims before reading it.
+        {"bad/png/text-chunk-claiming-2-gb-in-299-bytes.png",
+         "PNG image is not valid: its tEXt chunk claims 2046820389 bytes, but the file holds 53 "
+         "after its header"},
     };
     for (const auto& c : cases) {
         const std::string path = TestData(c.File);

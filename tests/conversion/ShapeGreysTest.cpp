@@ -71,7 +71,7 @@ TEST(ShapeGreys, AJpegDecodedToLumaAloneKeepsItsGreys) {
     for (const char* name : {"jpeg/colour-444.jpg", "jpeg/colour-420.jpg", "jpeg/greyscale.jpg"}) {
         const std::vector<uint8_t> bytes = ReadAll(TestData(name));
         JpegRowSource colours(bytes.data(), bytes.size(), false);
-        JpegRowSource lumas(bytes.data(), bytes.size(), false, 1, JpegHolding::Whole, true);
+        JpegRowSource lumas(bytes.data(), bytes.size(), false, 1, JpegHolding::Streamed, true);
         ASSERT_EQ(lumas.Format(), RowFormat::Indexed8) << name;
         ASSERT_EQ(lumas.Width(), colours.Width()) << name;
         ASSERT_EQ(lumas.Height(), colours.Height()) << name;

@@ -50,7 +50,7 @@ QImage ReadCompressedDib(uint32_t compression, const uint8_t* bits, size_t bitsS
 void MetafilePaintExhausted() {
     throw EInvalidGraphic(Format("Metafile is too costly to draw: its records paint more than "
                                  "%lld pixels",
-                                 static_cast<long long>(MaxMetafilePaint)));
+                                 static_cast<long long>(MaxMetafilePaint())));
 }
 
 void CheckDibHeaderSize(uint32_t headerSize, size_t available) {

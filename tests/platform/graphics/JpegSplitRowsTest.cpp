@@ -178,7 +178,7 @@ std::vector<std::pair<std::string, ByteArray>> GeneratedJpegs() {
 // Wherever the rows are split, two decompressors give the bytes one gives: on every layout of
 // the sampling, with and without restart markers, on cut-short files (whose missing part
 // decodes grey) and on every JPEG fixture and fuzz seed, damaged ones with the same error
-// after the same rows.
+// after the same rows; read as rows and decoded whole into a picture.
 TEST(JpegSplitRows, TwoDecompressorsGiveTheBytesOfOne) {
     std::vector<std::pair<std::string, ByteArray>> files = GeneratedJpegs();
     const ByteArray whole = EncodeJpeg({301, 243, 3});
@@ -208,10 +208,14 @@ TEST(JpegSplitRows, TwoDecompressorsGiveTheBytesOfOne) {
         if (!shared)
             continue;
         const std::string expected = OneDecoder(bytes);
+        const std::string expectedStore = DecodedStore(bytes, 0);
         failing += expected.find(" error: ") != std::string::npos;
         for (int split : SplitsOf(height)) {
             EXPECT_EQ(Difference(TwoDecoders(bytes, split), expected), "")
                 << name << " split at " << split;
+            // The window's picture too, decoded into one store by both.
+            EXPECT_EQ(Difference(DecodedStore(bytes, split), expectedStore), "")
+                << name << " decoded whole, split at " << split;
             ++compared;
         }
     }
@@ -334,5 +338,52 @@ TEST(JpegSplitRows, AReaderMayStopAnywhere) {
         RowBand band;
         for (int i = 0; i < bands; ++i)
             source.ReadRows(RowBand::MaxRows, band);
+    }
+}
+
+// A second decompressor that is late (its thread found no free core) leaves the reader no
+// worse off than one decompressor: the first decodes on past the split instead of the reader
+// waiting, the second skips what the first has given, and from the rows the second has ready
+// on they are the second's; the bytes, and the error of a damaged file, stay those of one.
+TEST(JpegSplitRows, ALateSecondDecompressorIsOvertakenByTheFirst) {
+    std::vector<std::pair<std::string, ByteArray>> files = GeneratedJpegs();
+    const ByteArray whole = EncodeJpeg({301, 243, 3});
+    files.emplace_back("a second start marker", WithSecondStartMarker(whole));
+    files.emplace_back("cut short", ByteArray(whole.begin(), whole.begin() + 9000));
+    for (const auto& [name, bytes] : files) {
+        const std::string expected = OneDecoder(bytes);
+        // The second starts once the reader has had this many bands past the split (never for
+        // 100), and the reader waits for it or races on, the second skipping after it or
+        // giving up.
+        for (const auto& [late, wait] :
+             {std::pair(0, true), std::pair(1, true), std::pair(3, true), std::pair(100, true),
+              std::pair(0, false), std::pair(2, false)}) {
+            JpegRowSource first(bytes.data(), bytes.size(), false);
+            const int height = first.Height();
+            JpegSplitRowSource source(first, first.Twin(), 126,
+                                      2 * RowBand::MaxRows * RowBytes(first), false);
+            std::string rows = std::to_string(source.Width()) + "x" + std::to_string(height);
+            RowBand band;
+            try {
+                for (int y = 0; y < height; y += band.Count) {
+                    if (y == 126 + late * RowBand::MaxRows) {
+                        source.StartSecond();
+                        if (wait)
+                            source.WaitForSecond();
+                    }
+                    source.ReadRows(NextBandRows(height, y, false), band);
+                    for (int r = 0; r < band.Count; ++r)
+                        rows.append(reinterpret_cast<const char*>(band.Rows[r]), RowBytes(source));
+                }
+            } catch (const Exception& error) {
+                rows += " error: " + error.Explanation();
+            }
+            EXPECT_EQ(Difference(rows, expected), "") << name << ", late by " << late;
+            // The first gave the rows up to where the second was waited for.
+            if (wait && rows.find(" error: ") == std::string::npos) {
+                EXPECT_EQ(source.FirstRows(), late == 100 ? height : 126 + late * RowBand::MaxRows)
+                    << name << ", late by " << late;
+            }
+        }
     }
 }

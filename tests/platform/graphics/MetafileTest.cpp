@@ -359,7 +359,7 @@ TEST(Metafile, BitmapHeaderLargerThanItsRecordIsRefusedBeforeAllocating) {
 TEST(Metafile, RecordsThatPaintTooMuchAreRefused) {
     const int side = 2048;
     const int64_t frame = int64_t{side} * side;
-    const int64_t fits = MaxMetafilePaint / frame - 2;
+    const int64_t fits = MaxMetafilePaint() / frame - 2;
     for (const bool enhanced : {true, false}) {
         for (const int64_t rectangles : {fits, fits + 4}) {
             ByteArray bytes;
@@ -382,7 +382,7 @@ TEST(Metafile, RecordsThatPaintTooMuchAreRefused) {
                 EXPECT_EQ(error, "(no error)") << enhanced;
             else
                 EXPECT_EQ(error, "Metafile is too costly to draw: its records paint more than " +
-                                     std::to_string(MaxMetafilePaint) + " pixels")
+                                     std::to_string(MaxMetafilePaint()) + " pixels")
                     << enhanced;
         }
     }

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -326,4 +328,103 @@ TEST(WriteFileSafely, AReaderThatLeavesEarlyIsAnErrorNotTheEnd) {
         EXPECT_EQ(error.SystemError, EPIPE);
     }
     EXPECT_EQ(reader.Take(), std::string(10, 'f'));
+}
+
+namespace {
+
+// A disk that takes its time: the group's thread waits in it until the test lets it go; the
+// bytes of the file given as `FailingFd` never reach the disk.
+std::mutex DiskLock;
+std::condition_variable DiskMoved;
+bool DiskHeld = false;
+int FailingFd = -1;
+
+int SlowDisk(int fd) {
+    std::unique_lock<std::mutex> hold(DiskLock);
+    DiskMoved.wait(hold, [] { return !DiskHeld; });
+    if (fd == FailingFd) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+void HoldDisk(bool held) {
+    {
+        std::lock_guard<std::mutex> hold(DiskLock);
+        DiskHeld = held;
+    }
+    DiskMoved.notify_all();
+}
+
+} // namespace
+
+// Saves in a group reach their names only once their bytes are on the disk: until then the
+// old file stays whole under its name and the new ones do not exist; then every file has its
+// bytes, the last save's for a file saved twice, and no temporary file is left.
+TEST(SaveGroup, AFileReachesItsNameOnlyWithAllItsBytes) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/old.txt", std::string("old bytes"));
+    ::chmod((folder + "/old.txt").c_str(), 0640);
+    std::vector<std::string> failures;
+    {
+        HoldDisk(true);
+        const auto failed = [&](const std::string& path, const std::exception&) {
+            failures.push_back(path);
+        };
+        SaveGroup group(failed, 3, SlowDisk);
+        WriteFileSafely(folder + "/old.txt", "new bytes", 9);
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = folder + "/new" + std::to_string(i) + ".txt";
+            WriteFileSafely(name, name.data(), name.size());
+        }
+        EXPECT_EQ(ReadText(folder + "/old.txt"), "old bytes");
+        EXPECT_FALSE(fs::exists(folder + "/new0.txt"));
+        HoldDisk(false);
+        WriteFileSafely(folder + "/new0.txt", "again", 5); // waits for the first save of it
+        for (int i = 2; i < 20; ++i) {                     // more than the group holds at once
+            const std::string name = folder + "/new" + std::to_string(i) + ".txt";
+            WriteFileSafely(name, name.data(), name.size());
+        }
+        group.Finish();
+        EXPECT_EQ(ReadText(folder + "/old.txt"), "new bytes");
+        EXPECT_EQ(Stat(folder + "/old.txt").st_mode & 07777, 0640u);
+        EXPECT_EQ(ReadText(folder + "/new0.txt"), "again");
+        EXPECT_EQ(ReadText(folder + "/new19.txt"), folder + "/new19.txt");
+        EXPECT_EQ(Entries(folder), 21);
+    }
+    EXPECT_TRUE(failures.empty());
+    // Without a group, a save is whole at once.
+    WriteFileSafely(folder + "/alone.txt", "alone", 5);
+    EXPECT_EQ(ReadText(folder + "/alone.txt"), "alone");
+}
+
+// A save whose bytes do not reach the disk is told to the group's handler with the error a
+// save on its own would have thrown, after the saves before it are done; its file keeps the
+// old bytes, and no temporary file is left.
+TEST(SaveGroup, ASaveThatFailsOnTheDiskIsToldAndChangesNothing) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/b.txt", std::string("precious"));
+    std::vector<std::string> told;
+    const auto failed = [&](const std::string& path, const std::exception& error) {
+        const auto* write = dynamic_cast<const EFileWriteError*>(&error);
+        told.push_back(path + " " + (write != nullptr ? std::to_string(write->SystemError) : ""));
+        EXPECT_EQ(ReadText(folder + "/a.txt"), "a");
+    };
+    SaveGroup group(failed, 64, SlowDisk);
+    HoldDisk(true);
+    WriteFileSafely(folder + "/a.txt", "a", 1);
+    // The next file opened gets the lowest free descriptor: the temporary file of b.txt.
+    const int next = ::dup(0);
+    ::close(next);
+    FailingFd = next;
+    WriteFileSafely(folder + "/b.txt", "b", 1);
+    WriteFileSafely(folder + "/c.txt", "c", 1);
+    HoldDisk(false);
+    group.Finish();
+    FailingFd = -1;
+    EXPECT_EQ(told, std::vector<std::string>{folder + "/b.txt " + std::to_string(EIO)});
+    EXPECT_EQ(ReadText(folder + "/b.txt"), "precious");
+    EXPECT_EQ(ReadText(folder + "/c.txt"), "c");
+    EXPECT_EQ(Entries(folder), 3);
 }
