@@ -33,7 +33,7 @@ ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options
         const int height = box ? CellHeight * options.MaxLines
                                : ScaledTextHeight(rows.Width(), rows.Height(), width);
         // Scaled as the rows come, the picture is never held: only its text is.
-        RequireTextSize(width, height);
+        RequireTextSize(width, height, options.Shapes ? MaxShapeCells : MaxTextCells);
         ResampledRowSource scaled(rows, width, height);
         ConversionOptions asScaled = options;
         asScaled.Columns = 0;
@@ -41,7 +41,7 @@ ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options
     }
     if (options.Columns <= 0 && options.NeedsACell)
         RequireACell(rows.Width(), rows.Height());
-    RequireTextSize(rows.Width(), rows.Height());
+    RequireTextSize(rows.Width(), rows.Height(), options.Shapes ? MaxShapeCells : MaxTextCells);
     ConversionResult result;
     result.Width = rows.Width();
     result.Height = rows.Height();

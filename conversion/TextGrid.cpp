@@ -10,13 +10,14 @@ int ScaledTextHeight(int sourceWidth, int sourceHeight, int width) {
     return std::max(CellHeight, ScaledHeight(sourceWidth, sourceHeight, width));
 }
 
-void RequireTextSize(int64_t width, int64_t height) {
+void RequireTextSize(int64_t width, int64_t height, int64_t most) {
     const int64_t columns = width / CellWidth, lines = height / CellHeight;
-    if (columns > 0 && lines > MaxTextCells / columns)
-        throw EInvalidOperation("the text would be too large: " + std::to_string(columns) +
-                                " columns \u00D7 " + std::to_string(lines) +
-                                " lines, more than the limit of " + std::to_string(MaxTextCells) +
-                                " characters");
+    if (columns > 0 && lines > most / columns)
+        throw EInvalidOperation(std::string("the text would be too large") +
+                                (most < MaxTextCells ? " to match shapes" : "") + ": " +
+                                std::to_string(columns) + " columns \u00D7 " +
+                                std::to_string(lines) + " lines, more than the limit of " +
+                                std::to_string(most) + " characters");
 }
 
 void RequireACell(int width, int height) {

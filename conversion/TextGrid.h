@@ -17,12 +17,15 @@ int ScaledTextHeight(int sourceWidth, int sourceHeight, int width);
 /// cell, which cell for cell would give no text at all.
 void RequireACell(int width, int height);
 
-/// The most characters a text may have: its lines are held until the end (and its colours, and
-/// the shapes' choices), while the picture's rows never are. 2^26 takes any JPEG at its own
-/// size, up to a few hundred megabytes of memory.
+/// The most characters a text may have: its lines are held until the end (and its colours),
+/// while the picture's rows never are. 2^26 takes any JPEG at its own size, up to a few
+/// hundred megabytes of memory.
 constexpr int64_t MaxTextCells = int64_t{1} << 26;
+/// Matching shapes keeps a cell's products with every glyph (two bytes each) until the end:
+/// as many cells as a picture held whole has, 2^28 pixels.
+constexpr int64_t MaxShapeCells = (int64_t{1} << 28) / (CellWidth * CellHeight);
 
 /// Fails with "the text would be too large: C columns × L lines, more than the limit of N
-/// characters" for
-/// the text of a picture of width x height pixels, cell for cell, when it has too many.
-void RequireTextSize(int64_t width, int64_t height);
+/// characters" for the text of a picture of width x height pixels, cell for cell, when it has
+/// more than `most`.
+void RequireTextSize(int64_t width, int64_t height, int64_t most = MaxTextCells);

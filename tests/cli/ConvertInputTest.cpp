@@ -371,6 +371,10 @@ TEST(ConvertInput, StreamedPicturesAreLimitedByTheirTextAndTheirData) {
         {"convert --columns 500 tall.bmp", "tall.bmp",
          "the text would be too large: 500 columns \u00D7 1428571 lines, more than the limit of "
          "67108864 characters"},
+        // Matching shapes keeps far more of each cell.
+        {"convert --match shape --columns 100 tall.bmp", "tall.bmp",
+         "the text would be too large to match shapes: 100 columns \u00D7 285714 lines, more "
+         "than the limit of 2739137 characters"},
         {"convert huge.jpg", "huge.jpg", hugeJpeg},
         {"convert - <huge.jpg", "-", hugeJpeg},
     };
