@@ -2,6 +2,8 @@
 #include "Bitmap.h"
 #include "Exception.h"
 #include "JpegImage.h"
+#include "Limits.h"
+#include "MetafileWriters.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -77,5 +79,45 @@ TEST(Picture, EmptyFilesLoadAsEmptyPictures) {
         picture.LoadFromFile(folder + name);
         ASSERT_NE(picture.Graphic(), nullptr);
         EXPECT_TRUE(picture.Graphic()->Empty()) << name;
+    }
+}
+
+// Fuzzing lowers the picture limit, so that the decoders refuse larger pictures as they refuse
+// those past the program's own limit: before holding them, with the limit in the message.
+TEST(Picture, ALoweredPictureLimitHoldsForEveryKind) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/frame.wmf", WmfWriter(30, 20).Bytes());
+    WriteBytes(folder + "/frame.emf", EmfWriter(30, 20).Bytes());
+    const std::pair<std::string, const char*> cases[] = {
+        {TestData("bmp/rle8-runs.bmp"), "Bitmap image"},
+        {TestData("gif/plain.gif"), "GIF image"},
+        {TestData("jpeg/colour-420.jpg"), "JPEG image"},
+        {folder + "/frame.wmf", "Metafile"},
+        {folder + "/frame.emf", "Metafile"},
+    };
+    for (const auto& [file, kind] : cases) {
+        TPicture picture;
+        picture.LoadFromFile(file);
+        const int64_t width = picture.Width(), height = picture.Height();
+        ASSERT_GT(width * height, 1) << file;
+        {
+            const ScopedPictureLimit limit(width * height - 1);
+            TPicture refused;
+            try {
+                refused.LoadFromFile(file);
+                ADD_FAILURE() << file << " loads";
+            } catch (const EInvalidGraphic& error) {
+                EXPECT_EQ(error.Message(),
+                          std::string(kind) + " is too large: " + std::to_string(width) + " x " +
+                              std::to_string(height) + " pixels, more than the limit of " +
+                              std::to_string(width * height - 1))
+                    << file;
+            }
+            const ScopedPictureLimit exact(width * height);
+            TPicture taken;
+            taken.LoadFromFile(file);
+            EXPECT_EQ(taken.Width(), width) << file;
+        }
+        EXPECT_EQ(MaxPicturePixels(), DefaultMaxPicturePixels);
     }
 }
