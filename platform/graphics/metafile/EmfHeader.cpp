@@ -52,6 +52,10 @@ MetafileInfo ReadEmfStructure(const ByteArray& data) {
                           static_cast<int>(std::min(box.height(), 1e9)));
         info.ReferenceBox = box;
     }
+    // A frame less than a pixel wide or high holds no pixel, however long its other side: the
+    // picture is empty, not tens of millions of rows of nothing to draw and convert.
+    if (info.Size.width() <= 0 || info.Size.height() <= 0)
+        info.Size = QSize(0, 0);
     if (!PictureSizeAllowed(info.Size.width(), info.Size.height()))
         PictureTooLarge("Metafile", info.Size.width(), info.Size.height());
     return info;

@@ -66,6 +66,10 @@ MetafileInfo ReadWmfStructure(const ByteArray& data) {
         box = QRectF(origin, extent).normalized();
         info.Size = QSize(static_cast<int>(box.width()), static_cast<int>(box.height()));
     }
+    // A frame less than a pixel wide or high holds no pixel, however long its other side: the
+    // picture is empty, not tens of millions of rows of nothing to draw and convert.
+    if (info.Size.width() <= 0 || info.Size.height() <= 0)
+        info.Size = QSize(0, 0);
     if (!PictureSizeAllowed(info.Size.width(), info.Size.height()))
         PictureTooLarge("Metafile", info.Size.width(), info.Size.height());
     info.ReferenceBox = box;
