@@ -1,8 +1,9 @@
 #pragma once
 // Jobs done on several threads whose results are used in the order the jobs were given, as a
-// batch writes its pictures: job i's result is handed on only after job i - 1's, and no job
-// starts more than `threads` places ahead of the one handed on, so that at most that many
-// results wait in memory.
+// batch writes its pictures: job i's result is handed on only after job i - 1's. A job may
+// start a few places ahead of the one handed on, so that a thread done with a small picture
+// goes on while a large one before it is still converting, yet only a few results wait in
+// memory.
 
 #include <condition_variable>
 #include <mutex>
@@ -28,10 +29,11 @@ void RunInOrder(int count, int threads, Work work, Use use) {
     std::vector<std::optional<Result>> results(static_cast<size_t>(count));
     int next = 0, used = 0;
     bool stop = false;
+    const int ahead = 4 * threads;
     const auto worker = [&] {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stop || next >= count || next < used + threads; });
+            changed.wait(lock, [&] { return stop || next >= count || next < used + ahead; });
             if (stop || next >= count)
                 return;
             const int i = next++;

@@ -1,14 +1,14 @@
 #include "OutputGuard.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-struct FileId {
-    dev_t Device;
-    ino_t Inode;
-};
+using FileId = std::pair<dev_t, ino_t>;
 
 bool IdOf(const std::string& name, FileId& id) {
     struct stat info {};
@@ -25,18 +25,27 @@ bool IdOf(const std::string& name, FileId& id) {
 
 OverwrittenPicture FindOverwrittenPicture(const std::vector<std::string>& pictures,
                                           const std::vector<std::string>& outputs) {
+    // Each name is looked at once: a batch of thousands of pictures into a folder would
+    // otherwise cost a look at every picture for every output.
+    std::vector<std::pair<FileId, size_t>> read;
+    read.reserve(pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        FileId id{};
+        if (!pictures[i].empty() && IdOf(pictures[i], id))
+            read.emplace_back(id, i);
+    }
+    std::sort(read.begin(), read.end());
     for (const std::string& output : outputs) {
         FileId target{};
         if (output.empty() || output == "-" || !IdOf(output, target))
             continue;
-        for (const std::string& picture : pictures) {
-            FileId source{};
-            if (!picture.empty() && IdOf(picture, source) && source.Device == target.Device &&
-                source.Inode == target.Inode) {
-                const std::string shown = picture == "-" ? "standard input" : "'" + picture + "'";
-                return {output,
-                        "this is the picture " + shown + " that the run reads; nothing is written"};
-            }
+        const auto found =
+            std::lower_bound(read.begin(), read.end(), std::make_pair(target, size_t{0}));
+        if (found != read.end() && found->first == target) {
+            const std::string& picture = pictures[found->second];
+            const std::string shown = picture == "-" ? "standard input" : "'" + picture + "'";
+            return {output,
+                    "this is the picture " + shown + " that the run reads; nothing is written"};
         }
     }
     return {};
