@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -109,23 +108,6 @@ TESSARO_KERNEL int LeastScore(const float* __restrict offsets, const float* __re
             winner = at[l];
         }
     return static_cast<int>(winner);
-}
-
-// Every candidate's score as LeastScore works it out, into `scores`, plus what `scores` held.
-TESSARO_KERNEL void AddScores(const float* __restrict offsets, const float* __restrict slopes,
-                              const int16_t* __restrict kept, int slots, float twiceStep,
-                              float tone, float* __restrict scores) {
-    for (int c = 0; c < slots; ++c)
-        scores[c] += offsets[c] - twiceStep * static_cast<float>(kept[c]) - slopes[c] * tone;
-}
-
-// The first of the least of `slots` scores.
-int Least(const float* scores, int slots) {
-    int best = 0;
-    for (int c = 1; c < slots; ++c)
-        if (scores[c] < scores[best])
-            best = c;
-    return best;
 }
 
 // A cell's products in whole steps, `perStep` to a unit of product, to the nearest step (half
@@ -374,14 +356,6 @@ ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lig
     FLow = -FDarkest / 2;
     FHigh = FDarkest * 1.5f;
     FFlat.assign(slots, 0);
-    if (FWeights.Passes > 0) {
-        std::vector<std::array<float, Pixels>> inks(static_cast<size_t>(FCount));
-        for (size_t c = 0; c < inks.size(); ++c)
-            for (int k = 0; k < Pixels; ++k)
-                inks[c][static_cast<size_t>(k)] =
-                    candidates[c].Ink[static_cast<size_t>(k)] / 255.0f;
-        FNeighbours = NeighbourTables(inks, slots, FWeights.Neighbours);
-    }
 }
 
 size_t ShapeMatcher::Slots() const {
@@ -405,21 +379,6 @@ uint8_t ShapeMatcher::Best(const int16_t* kept, float tone) const {
     return static_cast<uint8_t>(LeastScore(FOffsets.data(), FSlopes.data(), kept,
                                            static_cast<int>(Slots()),
                                            2 * FWeights.Structure * FStep, tone));
-}
-
-uint8_t ShapeMatcher::BestBeside(const int16_t* kept, float tone, const float* const* pairs,
-                                 const float* const* leads, const float* tones, int count,
-                                 float ownTone, float* scores) const {
-    const int slots = static_cast<int>(Slots());
-    const float* self = FNeighbours.Self();
-    const float* selfLead = FNeighbours.SelfLead();
-    for (int c = 0; c < slots; ++c)
-        scores[c] = self[c] - ownTone * selfLead[c];
-    AddNeighbours(pairs, leads, tones, count, slots, scores);
-    AddScores(FOffsets.data(), FSlopes.data(), kept, slots, 2 * FWeights.Structure * FStep, tone,
-              scores);
-    const int best = Least(scores, slots);
-    return static_cast<uint8_t>(best);
 }
 
 uint8_t ShapeMatcher::Choose(const float* darkness, float tone) const {
@@ -664,18 +623,17 @@ std::vector<std::string> ShapeLines::Finish() {
     // Missed tone carried right and down, Floyd-Steinberg's shares; one spare cell each side.
     std::vector<float> carried(static_cast<size_t>(columns) + 2, 0.0f);
     std::vector<float> next(carried.size(), 0.0f);
-    std::vector<uint8_t> picks(cellCount, 0);
-    std::vector<float> wants(cellCount, 0.0f);
     for (int i = 0; i < lines; ++i) {
+        std::string& line = text[static_cast<size_t>(i)];
+        line.resize(static_cast<size_t>(columns));
         std::fill(next.begin(), next.end(), 0.0f);
         for (int j = 0; j < columns; ++j) {
             const size_t k = static_cast<size_t>(i) * columns + j;
             float want = tones[k] * FMatcher.FDarkest + carried[static_cast<size_t>(j) + 1];
             // Within the tones a cell can want, so that what is carried stays bounded.
             want = std::min(std::max(want, FMatcher.FLow), FMatcher.FHigh);
-            wants[k] = want;
             const uint8_t best = FKept[k] != nullptr ? FMatcher.Best(FKept[k], want) : 0;
-            picks[k] = best;
+            line[static_cast<size_t>(j)] = static_cast<char>(FMatcher.FCodes[best]);
             const float missed = (want - FMatcher.FMeans[best]) * weights.Diffusion;
             carried[static_cast<size_t>(j) + 2] += missed * (7.0f / 16);
             next[static_cast<size_t>(j)] += missed * (3.0f / 16);
@@ -683,45 +641,6 @@ std::vector<std::string> ShapeLines::Finish() {
             next[static_cast<size_t>(j) + 2] += missed * (1.0f / 16);
         }
         carried.swap(next);
-    }
-
-    // Each cell chosen again beside its neighbours' glyphs, which count against the tone their
-    // own picture asks.
-    const NeighbourTables& tables = FMatcher.FNeighbours;
-    std::vector<float> scores(FMatcher.Slots());
-    const float* pairs[NeighbourCount];
-    const float* leads[NeighbourCount];
-    float asked[NeighbourCount];
-    for (int pass = 0; pass < weights.Passes && !tables.Empty(); ++pass)
-        for (int i = 0; i < lines; ++i)
-            for (int j = 0; j < columns; ++j) {
-                const size_t k = static_cast<size_t>(i) * columns + j;
-                if (FKept[k] == nullptr)
-                    continue;
-                int count = 0;
-                for (int n = 0; n < NeighbourCount; ++n) {
-                    const NeighbourPlace place = NeighbourPlaces()[static_cast<size_t>(n)];
-                    const int y = i + place.Down, x = j + place.Across;
-                    if (y < 0 || y >= lines || x < 0 || x >= columns)
-                        continue;
-                    const size_t m = static_cast<size_t>(y) * columns + x;
-                    if (FKept[m] == nullptr)
-                        continue;
-                    pairs[count] = tables.Pair(n, picks[m]);
-                    leads[count] = tables.Lead(n);
-                    asked[count] = tones[m] * FMatcher.FDarkest;
-                    ++count;
-                }
-                picks[k] = FMatcher.BestBeside(FKept[k], wants[k], pairs, leads, asked, count,
-                                               tones[k] * FMatcher.FDarkest, scores.data());
-            }
-
-    for (int i = 0; i < lines; ++i) {
-        std::string& line = text[static_cast<size_t>(i)];
-        line.resize(static_cast<size_t>(columns));
-        for (int j = 0; j < columns; ++j)
-            line[static_cast<size_t>(j)] =
-                static_cast<char>(FMatcher.FCodes[picks[static_cast<size_t>(i) * columns + j]]);
     }
     return text;
 }

@@ -19,7 +19,6 @@
 // Lines are scored on a second thread while the caller goes on decoding; when that thread falls
 // behind, the caller scores the next line itself rather than wait, so both cores stay busy.
 
-#include "ShapeNeighbours.h"
 #include "TextGrid.h"
 
 #include <array>
@@ -48,10 +47,6 @@ struct ShapeWeights {
     // a stroke one pixel off its place still reads as the same stroke; the rest, much of it
     // the cell's tone, is weighed by Tone as well.
     std::array<float, 3> Scales{{0.2f, 0.5f, 0.5f}};
-    // Once every cell has a glyph, how often each is chosen again beside its neighbours' glyphs
-    // (see ShapeNeighbours.h), and how much they count.
-    int Passes = 2;
-    NeighbourWeights Neighbours;
 };
 
 class ShapeMatcher {
@@ -78,10 +73,6 @@ private:
     void Keep(const float* products, int16_t* kept) const;
     // The candidate whose score is least for a cell of kept products `kept` wanting `tone`.
     uint8_t Best(const int16_t* kept, float tone) const;
-    // The same beside neighbours: `count` of them, their rows of the tables and wanted tones.
-    uint8_t BestBeside(const int16_t* kept, float tone, const float* const* pairs,
-                       const float* const* leads, const float* tones, int count, float ownTone,
-                       float* scores) const;
     size_t Slots() const;
 
     ShapeWeights FWeights;
@@ -95,7 +86,6 @@ private:
                                  // above every other
     std::vector<float> FSlopes;  // and its slope in the tone wanted, 2 W mean
     std::vector<int16_t> FFlat;  // the kept products of a cell without a pattern: none
-    NeighbourTables FNeighbours; // empty when cells are not chosen again
     float FStep = 1.0f;          // the product of one step of a kept product
     float FDarkest = 0.0f;
     float FLow = 0.0f, FHigh = 0.0f; // the tones a cell may want, what is carried included
