@@ -19,6 +19,7 @@
 // Lines are scored on a second thread while the caller goes on decoding; when that thread falls
 // behind, the caller scores the next line itself rather than wait, so both cores stay busy.
 
+#include "ShapeProducts.h"
 #include "TextGrid.h"
 
 #include <array>
@@ -66,11 +67,10 @@ public:
 
 private:
     friend class ShapeLines;
-    // The products of two cells, `first` and `second`, with the candidates' strokes: the
-    // first cell's in `products`, the second's after them (2 * Slots() values in all).
-    void Products(const float* first, const float* second, float* products) const;
-    // A cell's products (0 paper .. 1 ink units) as kept: Slots() steps of FStep.
-    void Keep(const float* products, int16_t* kept) const;
+    // The products of two cells' darkness, `first` and `second` (0 paper .. 255 full ink), with
+    // the candidates' strokes, as kept: Slots() steps of FStep each.
+    void Products(const int16_t* first, const int16_t* second, int16_t* firstKept,
+                  int16_t* secondKept) const;
     // The candidate whose score is least for a cell of kept products `kept` wanting `tone`.
     uint8_t Best(const int16_t* kept, float tone) const;
     size_t Slots() const;
@@ -80,7 +80,9 @@ private:
     int FCount = 0;  // candidates, by increasing mean ink
     int FBlocks = 0; // blocks of BlockSize candidates, the last padded
     std::vector<uint8_t> FCodes;
-    std::vector<float> FStrokes; // by block, then pixel, then candidate: ink less its mean
+    std::vector<int16_t> FStrokes; // ink less its mean, as seen, laid out for the kernel
+    int FShift = 0;                // of the kernel's sums to kept products
+    ProductKernel FKernel = ProductKernel::Plain;
     std::vector<float> FMeans;   // mean ink, 0..1
     std::vector<float> FOffsets; // of each glyph's score line: |strokes|^2 + W mean^2, padding
                                  // above every other
@@ -117,7 +119,7 @@ private:
         explicit Workspace(const ShapeMatcher& matcher);
         // Room for one more cell's products: Chunks.back() + Used.
         int16_t* Room();
-        std::vector<float> Products;
+        std::vector<int16_t> Spare; // where a lone cell's twin goes
         std::vector<std::unique_ptr<int16_t[]>> Chunks;
         size_t Used = 0;
         const size_t Slots;
