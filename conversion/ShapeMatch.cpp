@@ -2,6 +2,7 @@
 
 #include "ShapeProducts.h"
 
+#include "MappedSlab.h"
 #include "Processors.h"
 
 #include <algorithm>
@@ -32,8 +33,9 @@ constexpr float LeastSpread = 0.7f;
 // is flat: its pattern is noise, and it takes the glyph its tone asks as if it were uniform.
 constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
 // Cells' products are kept in chunks of this many, so that a picture's many cells cost a few
-// allocations rather than one per line.
-constexpr size_t ChunkProducts = size_t{1} << 20;
+// allocations rather than one per line; mapped whole, in large pages where the system gives
+// them, as tens of megabytes of products would otherwise cost a fault for every few cells.
+constexpr size_t ChunkProducts = size_t{1} << 21;
 // The most a kept product may be, in steps.
 constexpr float MostSteps = 32767.0f;
 
@@ -274,6 +276,15 @@ std::vector<float> BlurCells(const std::vector<float>& tones, int columns, int l
 
 namespace {
 
+// Adds a row's greys and their squares to each column's.
+TESSARO_KERNEL void ColumnSums(const uint8_t* __restrict row, int width, uint32_t* __restrict sums,
+                               uint32_t* __restrict squares) {
+    for (int x = 0; x < width; ++x) {
+        sums[x] += row[x];
+        squares[x] += uint32_t{row[x]} * row[x];
+    }
+}
+
 // Candidates by increasing mean ink, so that of glyphs scoring alike the lightest is taken.
 std::vector<ShapeCandidate> ByInk(std::vector<ShapeCandidate> candidates) {
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -343,7 +354,7 @@ ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lig
     for (int c = 0; c < FCount; ++c) {
         int16_t* block = FStrokes.data() + static_cast<size_t>(c / BlockSize) * BlockStrokes;
         for (int k = 0; k < Pixels; ++k)
-            block[(static_cast<size_t>(k / 2) * BlockSize + c % BlockSize) * 2 + k % 2] =
+            block[StrokeAt(k % CellWidth, k / CellWidth, c % BlockSize)] =
                 static_cast<int16_t>(std::lround(seen[static_cast<size_t>(c)][k] * scale));
     }
     FKernel = FastestKernel();
@@ -368,9 +379,10 @@ size_t ShapeMatcher::Slots() const {
     return static_cast<size_t>(FBlocks) * BlockSize;
 }
 
-void ShapeMatcher::Products(const int16_t* first, const int16_t* second, int16_t* firstKept,
-                            int16_t* secondKept) const {
-    KeepProducts(FKernel, first, second, FStrokes.data(), FBlocks, FShift, firstKept, secondKept);
+void ShapeMatcher::Products(const int16_t* first, const int16_t* second, size_t stride,
+                            int16_t* firstKept, int16_t* secondKept) const {
+    KeepProducts(FKernel, first, second, stride, FStrokes.data(), FBlocks, FShift, firstKept,
+                 secondKept);
 }
 
 uint8_t ShapeMatcher::Best(const int16_t* kept, float tone) const {
@@ -380,12 +392,19 @@ uint8_t ShapeMatcher::Best(const int16_t* kept, float tone) const {
 }
 
 uint8_t ShapeMatcher::Choose(const float* darkness, float tone) const {
-    int16_t ink[Pixels];
-    for (int k = 0; k < Pixels; ++k)
-        ink[k] =
-            static_cast<int16_t>(std::lround(std::min(1.0f, std::max(0.0f, darkness[k])) * 255));
+    // The cell as a line of one cell, its rows of greys from its darkness.
+    uint8_t greys[Pixels];
+    const uint8_t* rows[CellHeight];
+    for (int k = 0; k < Pixels; ++k) {
+        const long ink = std::lround(std::min(1.0f, std::max(0.0f, darkness[k])) * 255);
+        greys[k] = static_cast<uint8_t>(FLightInk ? ink : 255 - ink);
+    }
+    for (int y = 0; y < CellHeight; ++y)
+        rows[y] = greys + y * CellWidth;
+    int16_t pairs[2 * Pixels];
+    LinePairs(rows, CellWidth, FLightInk, pairs);
     std::vector<int16_t> kept(2 * Slots());
-    Products(ink, ink, kept.data(), kept.data() + Slots());
+    Products(pairs, pairs, 2 * CellWidth, kept.data(), kept.data() + Slots());
     return FCodes[Best(kept.data(), tone)];
 }
 
@@ -401,7 +420,7 @@ class ShapeLines::Scorer {
 public:
     explicit Scorer(ShapeLines& owner)
         : FOwner(owner), FRowBytes(static_cast<size_t>(owner.FColumns) * CellWidth),
-          FWork(owner.FMatcher) {
+          FWork(owner.FMatcher, owner.FColumns) {
         FThread = std::thread([this] { Run(); });
     }
 
@@ -415,7 +434,7 @@ public:
     }
 
     // Takes a copy of the line for the thread; false when enough lines wait already.
-    bool Offer(int index, const uint8_t* greys, size_t stride) {
+    bool Offer(int index, const uint8_t* const* rows) {
         std::vector<uint8_t> copy;
         {
             const std::lock_guard<std::mutex> lock(FMutex);
@@ -429,8 +448,7 @@ public:
         copy.resize(FRowBytes * CellHeight);
         for (int y = 0; y < CellHeight; ++y)
             if (FRowBytes > 0)
-                std::memcpy(copy.data() + static_cast<size_t>(y) * FRowBytes,
-                            greys + static_cast<size_t>(y) * stride, FRowBytes);
+                std::memcpy(copy.data() + static_cast<size_t>(y) * FRowBytes, rows[y], FRowBytes);
         {
             const std::lock_guard<std::mutex> lock(FMutex);
             FWaiting.push_back({index, std::move(copy)});
@@ -502,7 +520,7 @@ private:
 ShapeLines::ShapeLines(const ShapeMatcher& matcher, int columns, int lines)
     : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
       FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
-      FKept(FMeans.size(), nullptr), FWork(matcher) {
+      FKept(FMeans.size(), nullptr), FWork(matcher, FColumns) {
     // A picture of a line or two gains nothing from a thread; without one, or where none can
     // start, the caller scores every line.
     if (FLines < 2 || UsableCores() == 1)
@@ -517,33 +535,50 @@ ShapeLines::ShapeLines(const ShapeMatcher& matcher, int columns, int lines)
 ShapeLines::~ShapeLines() = default;
 
 void ShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
-    if (index < 0 || index >= FLines)
-        return;
-    if (FScorer == nullptr || !FScorer->Offer(index, greys, stride))
-        ScoreLine(index, greys, stride, FWork);
+    const uint8_t* rows[CellHeight];
+    for (int y = 0; y < CellHeight; ++y)
+        rows[y] = greys + static_cast<size_t>(y) * stride;
+    AddLine(index, rows);
 }
 
-ShapeLines::Workspace::Workspace(const ShapeMatcher& matcher)
-    : Spare(matcher.Slots()), Slots(matcher.Slots()) {}
+void ShapeLines::AddLine(int index, const uint8_t* const* rows) {
+    if (index < 0 || index >= FLines)
+        return;
+    if (FScorer == nullptr || !FScorer->Offer(index, rows))
+        ScoreLine(index, rows, FWork);
+}
+
+ShapeLines::Workspace::Workspace(const ShapeMatcher& matcher, int columns)
+    : Pairs(static_cast<size_t>(columns) * Pixels), Sums(static_cast<size_t>(columns) * CellWidth),
+      Squares(Sums.size()), Spare(matcher.Slots()), Slots(matcher.Slots()) {}
 
 int16_t* ShapeLines::Workspace::Room() {
     if (Chunks.empty() || Used + Slots > ChunkProducts) {
-        // Left unset: each cell's products are written before they are read.
-        std::unique_ptr<int16_t[]> chunk(new int16_t[ChunkProducts]);
-        Chunks.push_back(std::move(chunk));
+        Chunks.push_back(std::make_unique<MappedSlab>(ChunkProducts * sizeof(int16_t)));
         Used = 0;
     }
-    return Chunks.back().get() + Used;
+    return reinterpret_cast<int16_t*>(Chunks.back()->Data()) + Used;
 }
 
 void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, Workspace& work) {
+    const uint8_t* rows[CellHeight];
+    for (int y = 0; y < CellHeight; ++y)
+        rows[y] = greys + static_cast<size_t>(y) * stride;
+    ScoreLine(index, rows, work);
+}
+
+void ShapeLines::ScoreLine(int index, const uint8_t* const* rows, Workspace& work) {
     // Structure is scored on the plain darkness; only tone waits for the picture's levels.
-    int16_t ink[256];
-    for (int g = 0; g < 256; ++g)
-        ink[g] = static_cast<int16_t>(FMatcher.FLightInk ? g : 255 - g);
+    const int width = FColumns * CellWidth;
+    const size_t stride = 2 * static_cast<size_t>(width);
+    LinePairs(rows, width, FMatcher.FLightInk, work.Pairs.data());
+    // Each column's sum of greys and of their squares, for each cell's mean and spread.
+    std::fill(work.Sums.begin(), work.Sums.end(), 0u);
+    std::fill(work.Squares.begin(), work.Squares.end(), 0u);
+    for (int y = 0; y < CellHeight; ++y)
+        ColumnSums(rows[y], width, work.Sums.data(), work.Squares.data());
     const int16_t** kept = FKept.data() + static_cast<size_t>(index) * FColumns;
     // Cells with a pattern are scored two at a time, sharing each load of the strokes.
-    int16_t cells[2][Pixels];
     int pending[2] = {0, 0};
     int waiting = 0;
     const auto score = [&](int count) {
@@ -554,21 +589,17 @@ void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, Works
             kept[pending[i]] = rooms[i];
         }
         // A lone cell is scored as its own pair, into scratch the second time.
-        FMatcher.Products(cells[0], cells[count - 1], rooms[0],
-                          count == 2 ? rooms[1] : work.Spare.data());
+        const int16_t* cells = work.Pairs.data();
+        FMatcher.Products(cells + static_cast<size_t>(pending[0]) * 2 * CellWidth,
+                          cells + static_cast<size_t>(pending[count - 1]) * 2 * CellWidth, stride,
+                          rooms[0], count == 2 ? rooms[1] : work.Spare.data());
     };
     for (int j = 0; j < FColumns; ++j) {
-        int16_t* cell = cells[waiting];
         uint32_t sum = 0;
         uint64_t squares = 0;
-        for (int y = 0; y < CellHeight; ++y) {
-            const uint8_t* p =
-                greys + static_cast<size_t>(y) * stride + static_cast<size_t>(j) * CellWidth;
-            for (int x = 0; x < CellWidth; ++x) {
-                cell[y * CellWidth + x] = ink[p[x]];
-                sum += p[x];
-                squares += uint32_t{p[x]} * p[x];
-            }
+        for (int x = j * CellWidth; x < (j + 1) * CellWidth; ++x) {
+            sum += work.Sums[static_cast<size_t>(x)];
+            squares += work.Squares[static_cast<size_t>(x)];
         }
         const uint8_t mean = static_cast<uint8_t>(sum / Pixels);
         FMeans[static_cast<size_t>(index) * FColumns + j] = mean;

@@ -19,6 +19,7 @@
 // Lines are scored on a second thread while the caller goes on decoding; when that thread falls
 // behind, the caller scores the next line itself rather than wait, so both cores stay busy.
 
+#include "MappedSlab.h"
 #include "ShapeProducts.h"
 #include "TextGrid.h"
 
@@ -67,9 +68,10 @@ public:
 
 private:
     friend class ShapeLines;
-    // The products of two cells' darkness, `first` and `second` (0 paper .. 255 full ink), with
-    // the candidates' strokes, as kept: Slots() steps of FStep each.
-    void Products(const int16_t* first, const int16_t* second, int16_t* firstKept,
+    // The products of two cells' darkness, `first` and `second` (laid out by LinePairs, pairs
+    // of rows `stride` apart), with the candidates' strokes, as kept: Slots() steps of FStep
+    // each.
+    void Products(const int16_t* first, const int16_t* second, size_t stride, int16_t* firstKept,
                   int16_t* secondKept) const;
     // The candidate whose score is least for a cell of kept products `kept` wanting `tone`.
     uint8_t Best(const int16_t* kept, float tone) const;
@@ -107,6 +109,8 @@ public:
     /// `stride` bytes apart, each of at least columns * CellWidth greys. The greys are copied:
     /// the caller may reuse them at once.
     void AddLine(int index, const uint8_t* greys, size_t stride);
+    /// The same from CellHeight rows anywhere, top row first.
+    void AddLine(int index, const uint8_t* const* rows);
 
     /// The lines of text, one character per cell; a line never added takes the first
     /// candidate throughout.
@@ -116,16 +120,20 @@ private:
     class Scorer;
     // What one thread scores with: its scratch, and the chunks its cells' products are kept in.
     struct Workspace {
-        explicit Workspace(const ShapeMatcher& matcher);
+        Workspace(const ShapeMatcher& matcher, int columns);
         // Room for one more cell's products: Chunks.back() + Used.
         int16_t* Room();
-        std::vector<int16_t> Spare; // where a lone cell's twin goes
-        std::vector<std::unique_ptr<int16_t[]>> Chunks;
+        std::vector<int16_t> Pairs;    // a line's darkness, as the kernel takes it
+        std::vector<uint32_t> Sums;    // and each column's sum of greys
+        std::vector<uint32_t> Squares; // and of their squares
+        std::vector<int16_t> Spare;    // where a lone cell's twin goes
+        std::vector<std::unique_ptr<MappedSlab>> Chunks;
         size_t Used = 0;
         const size_t Slots;
     };
     // Scores one line into its cells with `work`; safe beside other lines on other workspaces.
     void ScoreLine(int index, const uint8_t* greys, size_t stride, Workspace& work);
+    void ScoreLine(int index, const uint8_t* const* rows, Workspace& work);
 
     const ShapeMatcher& FMatcher;
     const int FColumns, FLines;

@@ -9,11 +9,11 @@
 
 namespace {
 
-// The pair of pixels `p` of a cell as one 32-bit word, as the multiply-adds take it.
-inline int32_t PairWord(const int16_t* darkness, int p) {
-    int32_t word;
-    std::memcpy(&word, darkness + 2 * p, sizeof word);
-    return word;
+// A cell's pairs of pixels, each as one 32-bit word as the multiply-adds take it.
+void PairWords(const int16_t* cell, size_t stride, int32_t* words) {
+    for (int r = 0; r < RowPairs; ++r)
+        std::memcpy(words + r * CellWidth, cell + static_cast<size_t>(r) * stride,
+                    CellWidth * sizeof(int32_t));
 }
 
 // A sum kept: rounded to its step, half a step upwards, and held within 16 bits.
@@ -23,7 +23,7 @@ inline int16_t Kept(int32_t sum, int shift) {
     return static_cast<int16_t>(steps < -32768 ? -32768 : steps > 32767 ? 32767 : steps);
 }
 
-void PlainProducts(const int16_t* first, const int16_t* second, const int16_t* strokes, int blocks,
+void PlainProducts(const int32_t* first, const int32_t* second, const int16_t* strokes, int blocks,
                    int shift, int16_t* firstKept, int16_t* secondKept) {
     for (int b = 0; b < blocks; ++b) {
         const int16_t* block = strokes + static_cast<size_t>(b) * BlockStrokes;
@@ -31,8 +31,11 @@ void PlainProducts(const int16_t* first, const int16_t* second, const int16_t* s
             int32_t one = 0, two = 0;
             for (int p = 0; p < PixelPairs; ++p) {
                 const int16_t* s = block + (static_cast<size_t>(p) * ProductBlock + c) * 2;
-                one += first[2 * p] * s[0] + first[2 * p + 1] * s[1];
-                two += second[2 * p] * s[0] + second[2 * p + 1] * s[1];
+                int16_t x[2], y[2];
+                std::memcpy(x, first + p, sizeof x);
+                std::memcpy(y, second + p, sizeof y);
+                one += x[0] * s[0] + x[1] * s[1];
+                two += y[0] * s[0] + y[1] * s[1];
             }
             firstKept[b * ProductBlock + c] = Kept(one, shift);
             secondKept[b * ProductBlock + c] = Kept(two, shift);
@@ -50,7 +53,7 @@ inline void Sse2Keep(__m128i low, __m128i high, __m128i half, __m128i count, int
 }
 
 // Two cells against half a block at a time: eight sums of four candidates in registers.
-void Sse2Products(const int16_t* first, const int16_t* second, const int16_t* strokes, int blocks,
+void Sse2Products(const int32_t* first, const int32_t* second, const int16_t* strokes, int blocks,
                   int shift, int16_t* firstKept, int16_t* secondKept) {
     constexpr int Half = ProductBlock / 2, Vectors = Half / 4;
     const __m128i half = _mm_set1_epi32(shift > 0 ? int32_t{1} << (shift - 1) : 0);
@@ -62,8 +65,8 @@ void Sse2Products(const int16_t* first, const int16_t* second, const int16_t* st
             for (int v = 0; v < Vectors; ++v)
                 one[v] = two[v] = _mm_setzero_si128();
             for (int p = 0; p < PixelPairs; ++p) {
-                const __m128i x = _mm_set1_epi32(PairWord(first, p));
-                const __m128i y = _mm_set1_epi32(PairWord(second, p));
+                const __m128i x = _mm_set1_epi32(first[p]);
+                const __m128i y = _mm_set1_epi32(second[p]);
                 const int16_t* s = block + (static_cast<size_t>(p) * ProductBlock + h * Half) * 2;
                 for (int v = 0; v < Vectors; ++v) {
                     const __m128i pairs =
@@ -92,7 +95,7 @@ __attribute__((target("avx2"))) inline void Avx2Keep(__m256i low, __m256i high, 
 }
 
 // Two cells against a whole block: eight sums of eight candidates in registers.
-__attribute__((target("avx2"))) void Avx2Products(const int16_t* first, const int16_t* second,
+__attribute__((target("avx2"))) void Avx2Products(const int32_t* first, const int32_t* second,
                                                   const int16_t* strokes, int blocks, int shift,
                                                   int16_t* firstKept, int16_t* secondKept) {
     constexpr int Vectors = ProductBlock / 8;
@@ -104,8 +107,8 @@ __attribute__((target("avx2"))) void Avx2Products(const int16_t* first, const in
         for (int v = 0; v < Vectors; ++v)
             one[v] = two[v] = _mm256_setzero_si256();
         for (int p = 0; p < PixelPairs; ++p) {
-            const __m256i x = _mm256_set1_epi32(PairWord(first, p));
-            const __m256i y = _mm256_set1_epi32(PairWord(second, p));
+            const __m256i x = _mm256_set1_epi32(first[p]);
+            const __m256i y = _mm256_set1_epi32(second[p]);
             const int16_t* s = block + static_cast<size_t>(p) * ProductBlock * 2;
             for (int v = 0; v < Vectors; ++v) {
                 const __m256i pairs =
@@ -151,16 +154,35 @@ ProductKernel FastestKernel() {
     return fastest;
 }
 
-void KeepProducts(ProductKernel kernel, const int16_t* first, const int16_t* second,
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void LinePairs(const uint8_t* const* rows, int width, bool lightInk, int16_t* pairs) {
+    const uint8_t flip = lightInk ? 0 : 255;
+    for (int r = 0; r < RowPairs; ++r) {
+        const uint8_t* __restrict top = rows[2 * r];
+        const uint8_t* __restrict bottom = rows[2 * r + 1];
+        int16_t* __restrict out = pairs + static_cast<size_t>(r) * 2 * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            out[2 * x] = static_cast<int16_t>(top[x] ^ flip);
+            out[2 * x + 1] = static_cast<int16_t>(bottom[x] ^ flip);
+        }
+    }
+}
+
+void KeepProducts(ProductKernel kernel, const int16_t* first, const int16_t* second, size_t stride,
                   const int16_t* strokes, int blocks, int shift, int16_t* firstKept,
                   int16_t* secondKept) {
+    int32_t one[PixelPairs], two[PixelPairs];
+    PairWords(first, stride, one);
+    PairWords(second, stride, two);
     switch (kernel) {
 #ifdef TESSARO_X86_KERNELS
     case ProductKernel::Avx2:
-        Avx2Products(first, second, strokes, blocks, shift, firstKept, secondKept);
+        Avx2Products(one, two, strokes, blocks, shift, firstKept, secondKept);
         return;
     case ProductKernel::Sse2:
-        Sse2Products(first, second, strokes, blocks, shift, firstKept, secondKept);
+        Sse2Products(one, two, strokes, blocks, shift, firstKept, secondKept);
         return;
 #else
     case ProductKernel::Avx2:
@@ -169,5 +191,5 @@ void KeepProducts(ProductKernel kernel, const int16_t* first, const int16_t* sec
     case ProductKernel::Plain:
         break;
     }
-    PlainProducts(first, second, strokes, blocks, shift, firstKept, secondKept);
+    PlainProducts(one, two, strokes, blocks, shift, firstKept, secondKept);
 }
