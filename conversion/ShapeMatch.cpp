@@ -420,7 +420,7 @@ class ShapeLines::Scorer {
 public:
     explicit Scorer(ShapeLines& owner)
         : FOwner(owner), FRowBytes(static_cast<size_t>(owner.FColumns) * CellWidth),
-          FWork(owner.FMatcher, owner.FColumns) {
+          FWork(owner.FMatcher, owner.FColumns, owner.FMeans.size()) {
         FThread = std::thread([this] { Run(); });
     }
 
@@ -520,7 +520,7 @@ private:
 ShapeLines::ShapeLines(const ShapeMatcher& matcher, int columns, int lines)
     : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
       FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
-      FKept(FMeans.size(), nullptr), FWork(matcher, FColumns) {
+      FKept(FMeans.size(), nullptr), FWork(matcher, FColumns, FMeans.size()) {
     // A picture of a line or two gains nothing from a thread; without one, or where none can
     // start, the caller scores every line.
     if (FLines < 2 || UsableCores() == 1)
@@ -548,13 +548,14 @@ void ShapeLines::AddLine(int index, const uint8_t* const* rows) {
         ScoreLine(index, rows, FWork);
 }
 
-ShapeLines::Workspace::Workspace(const ShapeMatcher& matcher, int columns)
+ShapeLines::Workspace::Workspace(const ShapeMatcher& matcher, int columns, size_t cells)
     : Pairs(static_cast<size_t>(columns) * Pixels), Sums(static_cast<size_t>(columns) * CellWidth),
-      Squares(Sums.size()), Spare(matcher.Slots()), Slots(matcher.Slots()) {}
+      Squares(Sums.size()), Spare(matcher.Slots()), Slots(matcher.Slots()),
+      Chunk(std::min(ChunkProducts, std::max<size_t>(cells, 1) * matcher.Slots())) {}
 
 int16_t* ShapeLines::Workspace::Room() {
-    if (Chunks.empty() || Used + Slots > ChunkProducts) {
-        Chunks.push_back(std::make_unique<MappedSlab>(ChunkProducts * sizeof(int16_t)));
+    if (Chunks.empty() || Used + Slots > Chunk) {
+        Chunks.push_back(std::make_unique<MappedSlab>(Chunk * sizeof(int16_t)));
         Used = 0;
     }
     return reinterpret_cast<int16_t*>(Chunks.back()->Data()) + Used;

@@ -120,7 +120,8 @@ private:
     class Scorer;
     // What one thread scores with: its scratch, and the chunks its cells' products are kept in.
     struct Workspace {
-        Workspace(const ShapeMatcher& matcher, int columns);
+        // For lines of `columns` cells, of `cells` in all.
+        Workspace(const ShapeMatcher& matcher, int columns, size_t cells);
         // Room for one more cell's products: Chunks.back() + Used.
         int16_t* Room();
         std::vector<int16_t> Pairs;    // a line's darkness, as the kernel takes it
@@ -130,6 +131,7 @@ private:
         std::vector<std::unique_ptr<MappedSlab>> Chunks;
         size_t Used = 0;
         const size_t Slots;
+        const size_t Chunk; // products a chunk holds: no more than the picture's cells need
     };
     // Scores one line into its cells with `work`; safe beside other lines on other workspaces.
     void ScoreLine(int index, const uint8_t* greys, size_t stride, Workspace& work);
