@@ -164,14 +164,16 @@ TEST(ShapeMatch, TheKernelAgreesWithThePlainSum) {
         const ShapeMatcher matcher(candidates, false, weights);
         for (int trial = 0; trial < 300; ++trial) {
             Cell cell{};
-            // Noise, smooth ramps and sparse strokes.
+            // Noise, smooth ramps and sparse strokes, in the 256 levels of a picture's greys.
             const int kind = trial % 3;
-            for (int k = 0; k < Pixels; ++k)
-                cell[static_cast<size_t>(k)] =
+            for (int k = 0; k < Pixels; ++k) {
+                const float darkness =
                     kind == 0 ? unit(random)
                     : kind == 1
                         ? static_cast<float>(k % CellWidth + k / CellWidth) / 19 * unit(random)
                         : (unit(random) < 0.1f ? 1.0f : 0.0f);
+                cell[static_cast<size_t>(k)] = std::round(255 * darkness) / 255;
+            }
             const float tone = unit(random) * matcher.DarkestTone();
             std::vector<double> scores;
             const uint8_t expected =
@@ -179,7 +181,7 @@ TEST(ShapeMatch, TheKernelAgreesWithThePlainSum) {
             const uint8_t chosen = matcher.Choose(cell.data(), tone);
             if (chosen == expected)
                 continue;
-            // Only a near tie may go either way in single precision.
+            // Only a near tie may go either way, the products kept in steps.
             const auto at = [&](uint8_t code) {
                 for (size_t i = 0; i < candidates.size(); ++i)
                     if (candidates[i].Code == code)
