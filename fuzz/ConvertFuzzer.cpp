@@ -102,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kind <= 1)
             CompareStreamed(picture, path, kind == 1, data + 1, size - 1);
         for (const DecodePath filter : {DecodePath::Bitmap, DecodePath::Jpeg}) {
+            // The comparison above has converted a JPEG or a BMP by its own path already.
+            if (kind <= 1 && filter == (kind == 1 ? DecodePath::Jpeg : DecodePath::Bitmap))
+                continue;
             try {
                 RunConversion(picture, filter);
             } catch (const Exception&) {
