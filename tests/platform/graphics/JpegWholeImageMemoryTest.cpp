@@ -35,21 +35,12 @@ struct Decode {
     int Error = 0;
 };
 
-// The rows libjpeg gives with its own memory and the settings the program decodes with.
-Decode LibjpegsOwn(const ByteArray& bytes, bool quantise) {
-    static Decode decode; // static: set across the longjmp
-    decode = {};
-    jpeg_decompress_struct info{};
-    ReferenceErrors errors{};
-    info.err = jpeg_std_error(&errors.Base);
-    errors.Base.error_exit = ReferenceExit;
-    errors.Base.emit_message = NoMessages;
-    static std::vector<uint8_t> row;
-    if (setjmp(errors.Jump)) {
-        decode.Error = errors.Base.msg_code;
-        jpeg_destroy_decompress(&info);
-        return decode;
-    }
+// libjpeg's calls each in a frame that holds only plain data, so that a longjmp out of them
+// skips no destructor; the error code comes back.
+int StartReference(jpeg_decompress_struct& info, ReferenceErrors& errors, const ByteArray& bytes,
+                   bool quantise) {
+    if (setjmp(errors.Jump))
+        return errors.Base.msg_code;
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = 1536L * 1024 * 1024;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -66,18 +57,46 @@ Decode LibjpegsOwn(const ByteArray& bytes, bool quantise) {
         info.two_pass_quantize = grey ? FALSE : TRUE;
     }
     jpeg_start_decompress(&info);
-    if (info.quantize_colors)
-        for (int i = 0; i < info.actual_number_of_colors; ++i)
-            for (int c : {2, 1, 0})
-                decode.Palette.push_back(info.colormap[grey ? 0 : c][i]);
-    decode.Rows = std::to_string(info.output_width) + "x" + std::to_string(info.output_height);
-    row.assign(size_t{info.output_width} * static_cast<size_t>(info.output_components), 0);
+    return 0;
+}
+
+int ReadReference(jpeg_decompress_struct& info, ReferenceErrors& errors, uint8_t* pixels) {
+    if (setjmp(errors.Jump))
+        return errors.Base.msg_code;
+    const size_t rowBytes = size_t{info.output_width} * static_cast<size_t>(info.output_components);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {pixels + rowBytes * info.output_scanline};
         jpeg_read_scanlines(&info, rows, 1);
-        decode.Rows.append(row.begin(), row.end());
     }
     jpeg_finish_decompress(&info);
+    return 0;
+}
+
+// The rows libjpeg gives with its own memory and the settings the program decodes with.
+Decode LibjpegsOwn(const ByteArray& bytes, bool quantise) {
+    jpeg_decompress_struct info{};
+    ReferenceErrors errors{};
+    info.err = jpeg_std_error(&errors.Base);
+    errors.Base.error_exit = ReferenceExit;
+    errors.Base.emit_message = NoMessages;
+    Decode decode;
+    decode.Error = StartReference(info, errors, bytes, quantise);
+    if (decode.Error == 0) {
+        const bool grey = info.out_color_components == 1;
+        if (info.quantize_colors)
+            for (int i = 0; i < info.actual_number_of_colors; ++i)
+                for (int c : {2, 1, 0})
+                    decode.Palette.push_back(info.colormap[grey ? 0 : c][i]);
+        std::vector<uint8_t> pixels(size_t{info.output_width} * info.output_height *
+                                    static_cast<size_t>(info.output_components));
+        decode.Error = ReadReference(info, errors, pixels.data());
+        decode.Rows = std::to_string(info.output_width) + "x" + std::to_string(info.output_height);
+        // The rows before the error, as the program's reader has them.
+        decode.Rows.append(pixels.begin(),
+                           pixels.begin() +
+                               static_cast<long>(size_t{info.output_scanline} * info.output_width *
+                                                 info.output_components));
+    }
     jpeg_destroy_decompress(&info);
     return decode;
 }
@@ -89,8 +108,8 @@ Decode Ours(const ByteArray& bytes, bool quantise, size_t colours) {
         JpegRowSource source(bytes.data(), bytes.size(), quantise);
         decode.Rows = std::to_string(source.Width()) + "x" + std::to_string(source.Height());
         for (size_t i = 0; i < colours; ++i)
-            for (uint8_t value : {source.Palette()[i].Blue, source.Palette()[i].Green,
-                                  source.Palette()[i].Red})
+            for (uint8_t value :
+                 {source.Palette()[i].Blue, source.Palette()[i].Green, source.Palette()[i].Red})
                 decode.Palette.push_back(value);
         RowBand band;
         const size_t rowBytes =
