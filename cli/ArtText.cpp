@@ -34,10 +34,7 @@ std::string EncodeArtText(const ConversionResult& result, bool colours, const Ht
 ArtTextEncoder::ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding,
                                ColourDepth depth, std::shared_ptr<const LineCharacters> characters)
     : FColours(colours), FPage(std::move(page)), FEncoding(encoding), FDepth(depth),
-      FCharacters(characters ? std::move(characters)
-                             : std::shared_ptr<const LineCharacters>(
-                                   std::shared_ptr<const LineCharacters>(),
-                                   &LineCharacters::Windows1252())) {}
+      FCharacters(std::move(characters)) {}
 
 void ArtTextEncoder::Begin(int columns, int lines) {
     FBegun = true;
@@ -56,9 +53,9 @@ void ArtTextEncoder::Begin(int columns, int lines) {
 void ArtTextEncoder::Line(const std::string& text, const uint32_t* colours) {
     const size_t count = colours != nullptr ? text.size() : 0;
     if (FPage)
-        AppendPageLine(FText, text, colours, count, *FCharacters);
+        AppendPageLine(FText, text, colours, count, Characters());
     else
-        AppendColouredLine(FText, text, colours, count, FEncoding, FDepth, *FCharacters);
+        AppendColouredLine(FText, text, colours, count, FEncoding, FDepth, Characters());
     ++FDone;
 }
 
@@ -66,7 +63,7 @@ std::string ArtTextEncoder::Finish(const ConversionResult& result) {
     // Plain text is made at once; the other kinds came line by line, as every conversion hands
     // on its lines.
     if (!FPage && !FColours)
-        return EncodeArtText(result, FColours, nullptr, FEncoding, FDepth, *FCharacters);
+        return EncodeArtText(result, FColours, nullptr, FEncoding, FDepth, Characters());
     if (!Complete())
         throw std::logic_error("the conversion did not hand on every line of the text");
     if (FPage)

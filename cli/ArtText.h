@@ -48,11 +48,15 @@ public:
     std::string Finish(const ConversionResult& result);
 
 private:
+    const LineCharacters& Characters() const {
+        return FCharacters ? *FCharacters : LineCharacters::Windows1252();
+    }
+
     const bool FColours;
     const std::optional<HtmlStyle> FPage;
     const TextEncoding FEncoding;
     const ColourDepth FDepth;
-    const std::shared_ptr<const LineCharacters> FCharacters;
+    const std::shared_ptr<const LineCharacters> FCharacters; // null: Windows-1252's
     std::string FText;
     int FLines = 0, FDone = 0;
     bool FBegun = false;

@@ -205,7 +205,11 @@ TStringList ConvertRows(RowSource& source, int strength, const uint8_t* ramp,
         ConvertTopDown(source, maker, extras, text);
     // Checked after the reading, as the whole-bitmap path asks for its rows only once the
     // picture has been decoded.
-    if (source.Height() < (extras.OneRowPictures ? 1 : 2))
+    if (extras.OneRowPictures && source.Height() < 1)
+        throw EInvalidOperation("the picture has no pixels: it is " +
+                                std::to_string(source.Width()) + " x " +
+                                std::to_string(source.Height()));
+    if (source.Height() < 2 && !extras.OneRowPictures)
         throw EInvalidOperation(ScanLineOutOfRangeMessage);
     return text;
 }

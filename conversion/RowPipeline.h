@@ -33,10 +33,9 @@ struct RowPipelineExtras {
 
 /// The lines of a source's text: height / 14 lines of width / 7 characters, each the character
 /// of its cell's mean stretched grey (see GreyKernel, with contrast `strength`, 0..100). Reads
-/// every row, those below the
-/// last full line too, so a decoder sees its whole input and reports its errors as a whole
-/// decode would. Fails with the source's error, or with "Scan line index out of range" for a
-/// source of fewer than two rows (of none, with OneRowPictures). `ramp` is a 256-entry table like
-/// CharRamp.
+/// every row, those below the last full line too, so a decoder sees its whole input and reports
+/// its errors as a whole decode would. Fails with the source's error, or with "Scan line index
+/// out of range" for a source of fewer than two rows (with OneRowPictures, for one of none:
+/// "the picture has no pixels"). `ramp` is a 256-entry table like CharRamp.
 TStringList ConvertRows(RowSource& source, int strength, const uint8_t* ramp = CharRamp,
                         const RowPipelineExtras& extras = {});

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QGuiApplication application(*argc, *argv);
     // Pictures larger than this are refused as the decoders refuse those past the program's
     // limit, so that the fuzzer spends its time on parsing rather than on filling memory.
-    SetMaxPicturePixels(FuzzPicturePixels);
+    SetMaxPicturePixels(std::string(TESSARO_FUZZ_KIND) == "jpeg" ? FuzzJpegPixels
+                                                                 : FuzzPicturePixels);
     return 0;
 }
 

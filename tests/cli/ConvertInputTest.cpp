@@ -402,6 +402,9 @@ TEST(ConvertInput, IconsAndMetafilesSayWhatIsWrong) {
          "Metafile is not valid: its placeable header gives 0 units per inch"},
         {"bad/wmf/header-size-not-9-words.wmf",
          "Metafile is not valid: it does not start with a Windows metafile's header"},
+        // The window says only "Scan line index out of range".
+        {"bad/emf/frame-less-than-a-pixel-wide-and-80-million-pixels-high.emf",
+         "the picture has no pixels: it is 0 x 0"},
     };
     for (const auto& [file, message] : cases) {
         const std::string path = TestData(file);
