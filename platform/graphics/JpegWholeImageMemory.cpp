@@ -8,6 +8,9 @@
 
 namespace {
 
+// Arrays of fewer bytes are left to the decoder's own faults: a thread costs more.
+constexpr size_t PopulatedBytes = size_t{8} << 20;
+
 JpegWholeImageMemory& MemoryOf(j_common_ptr info) {
     return *static_cast<JpegWholeImageMemory*>(info->client_data);
 }
@@ -72,7 +75,7 @@ void FreePool(j_common_ptr info, int pool) {
 } // namespace
 
 void JpegWholeImageMemory::Map(j_common_ptr info) {
-    bool mapped = false;
+    size_t mapped = 0;
     for (int i = 0; i < ArrayCount; ++i) {
         Array& array = Arrays[i];
         if (array.Rows != nullptr)
@@ -91,9 +94,9 @@ void JpegWholeImageMemory::Map(j_common_ptr info) {
         for (JDIMENSION row = 0; row < array.RowCount; ++row)
             rows[row] = blocks + size_t{row} * array.BlocksPerRow;
         array.Rows = rows;
-        mapped = true;
+        mapped += array.Bytes;
     }
-    if (!mapped || FPopulating.joinable())
+    if (mapped < PopulatedBytes || FPopulating.joinable())
         return;
     FStopPopulating = false;
     try {
