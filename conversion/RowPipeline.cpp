@@ -38,6 +38,15 @@ public:
         FShapes = &shapes;
         FBottomUp = bottomUp;
         FLineGreys.resize(static_cast<size_t>(FColumns) * CellWidth * CellHeight);
+        // Rows whose palette is the plain greys (a JPEG decoded to its luma) are their own
+        // lumas, handed on as they are.
+        if (FFormat == RowFormat::Indexed8) {
+            uint8_t indices[256], lumas[256];
+            for (int i = 0; i < 256; ++i)
+                indices[i] = static_cast<uint8_t>(i);
+            RowLumas(indices, FFormat, FPalette, 256, lumas);
+            FGreyRows = std::equal(indices, indices + 256, lumas);
+        }
     }
 
     // Pixels right of the last full cell change no character, so the kernels skip them.
@@ -75,6 +84,13 @@ private:
     // The band's lumas (no contrast stretch: the matching maps levels its own way) for line
     // `index`; rows from a bottom-up source come bottom row first.
     void KeepBand(const RowBand& band, int index) {
+        if (FGreyRows) {
+            const uint8_t* rows[CellHeight];
+            for (int r = 0; r < band.Count; ++r)
+                rows[FBottomUp ? band.Count - 1 - r : r] = band.Rows[r];
+            FShapes->AddLine(index, rows);
+            return;
+        }
         const size_t rowBytes = static_cast<size_t>(FColumns) * CellWidth;
         for (int r = 0; r < band.Count; ++r) {
             const int y = FBottomUp ? band.Count - 1 - r : r;
@@ -92,6 +108,7 @@ private:
     ShapeLines* FShapes = nullptr;
     std::vector<uint8_t> FLineGreys; // one line's rows of plain greys
     bool FBottomUp = false;
+    bool FGreyRows = false; // the rows are their own lumas
     // Each column sum takes at most 14 greys of 255, well inside 16 bits.
     std::vector<uint16_t> FColumnSums;
     std::optional<RowColours> FRowColours;

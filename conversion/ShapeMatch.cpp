@@ -1,5 +1,8 @@
 #include "ShapeMatch.h"
 
+#include "ShapeProducts.h"
+
+#include "MappedSlab.h"
 #include "Processors.h"
 
 #include <algorithm>
@@ -14,24 +17,30 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
 constexpr int Pixels = CellWidth * CellHeight;
-// Candidates are scored in blocks of this many, so that a block's sums stay in registers.
-constexpr int BlockSize = 32;
+constexpr int BlockSize = ProductBlock;
+static_assert(Pixels == 2 * PixelPairs, "a cell's pixels pair up");
 // The share of cells left out at each end when the levels are stretched, so that a few stray
 // pixels do not decide them; and the least spread of darkness a stretch may widen, so that a
 // nearly flat picture does not have its noise blown up into strokes, and a drawing's thin
 // lines, its darkest cells though mostly paper, are not taken for solid ink.
 constexpr double TailShare = 0.01;
 constexpr float LeastSpread = 0.7f;
+// Cells whose middle half spans less darkness than this share one tone (see Finish), and the
+// steepest tone curve that lightens them.
+constexpr float NarrowSpread = 0.25f;
+constexpr float SteepestCurve = 2.0f;
 // A cell whose greys stray less than this from their mean, summed over its pixels as squares,
 // is flat: its pattern is noise, and it takes the glyph its tone asks as if it were uniform.
 constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
 // Cells' products are kept in chunks of this many, so that a picture's many cells cost a few
-// allocations rather than one per line.
-constexpr size_t ChunkProducts = size_t{1} << 20;
+// allocations rather than one per line; mapped whole, in large pages where the system gives
+// them, as tens of megabytes of products would otherwise cost a fault for every few cells.
+constexpr size_t ChunkProducts = size_t{1} << 21;
 // The most a kept product may be, in steps.
 constexpr float MostSteps = 32767.0f;
 
@@ -43,27 +52,6 @@ constexpr float MostSteps = 32767.0f;
 #else
 #define TESSARO_KERNEL
 #endif
-
-// The dot products of two cells' darkness with a block of candidates' strokes, pixel by pixel,
-// every candidate in its own lane. Two cells share each load of the strokes and keep twice the
-// sums going at once, which a wide processor needs to stay busy.
-TESSARO_KERNEL void BlockProducts(const float* __restrict first, const float* __restrict second,
-                                  const float* __restrict strokes, float* __restrict firstSums,
-                                  float* __restrict secondSums) {
-    float one[BlockSize] = {}, two[BlockSize] = {};
-    for (int k = 0; k < Pixels; ++k) {
-        const float x = first[k], y = second[k];
-        const float* s = strokes + static_cast<size_t>(k) * BlockSize;
-        for (int c = 0; c < BlockSize; ++c) {
-            one[c] += x * s[c];
-            two[c] += y * s[c];
-        }
-    }
-    for (int c = 0; c < BlockSize; ++c) {
-        firstSums[c] = one[c];
-        secondSums[c] = two[c];
-    }
-}
 
 constexpr int Lanes = 8; // candidates compared side by side when choosing
 // Eight floats, eight shorts and eight ints for the masks of comparisons: the compiler's own
@@ -110,20 +98,6 @@ TESSARO_KERNEL int LeastScore(const float* __restrict offsets, const float* __re
     return static_cast<int>(winner);
 }
 
-// A cell's products in whole steps, `perStep` to a unit of product, to the nearest step (half
-// a step away from zero), kept within the steps a product can reach.
-TESSARO_KERNEL void KeepSteps(const float* __restrict products, int16_t* __restrict kept, int slots,
-                              float perStep) {
-    for (int c = 0; c < slots; ++c) {
-        const float steps = products[c] * perStep;
-        const float rounded = steps + (steps < 0.0f ? -0.5f : 0.5f);
-        const float within = rounded < -MostSteps  ? -MostSteps
-                             : rounded > MostSteps ? MostSteps
-                                                   : rounded;
-        kept[c] = static_cast<int16_t>(static_cast<int32_t>(within));
-    }
-}
-
 // How a reader sees a cell's pattern: at three scales of detail, the finest (what a blur of
 // one pixel takes away), strokes (what a further blur of two pixels takes away) and the rest,
 // each weighed on its own (ShapeWeights::Scales). A glyph is compared with a cell in that
@@ -138,32 +112,43 @@ public:
 
     explicit SeenPattern(const std::array<float, 3>& scales)
         : FScales(scales), FFine(Taps(1.0)), FWide(Taps(2.0)) {
-        // Every measure is divided by that of a single pixel's ink, the same anywhere in the
-        // cell, so that the scales change how a pattern is weighed and not how much.
+        // The margin holds every blur of a pattern inside the cell whole, so M is the same
+        // for a pixel's ink anywhere in the cell, shifted: M is a convolution, and its
+        // response to one pixel of ink is all a pattern needs, far cheaper than the blurs for
+        // each glyph. Every measure is divided by that of a single pixel's ink, so that the
+        // scales change how a pattern is weighed and not how much.
         Canvas dot{};
         dot[Index(CellWidth / 2, CellHeight / 2)] = 1.0;
-        Canvas unused;
-        FUnit = Apply(dot, unused);
+        Canvas response;
+        FUnit = Apply(dot, response);
+        for (int dy = -(CellHeight - 1); dy < CellHeight; ++dy)
+            for (int dx = -(CellWidth - 1); dx < CellWidth; ++dx)
+                FResponse[Offset(dx, dy)] =
+                    response[Index(CellWidth / 2 + dx, CellHeight / 2 + dy)];
     }
 
     /// `pattern` (the cell's pixels) seen: M pattern, less its mean over the cell, into
     /// `seen`; returns pattern . M pattern.
     double See(const double* pattern, double* seen) const {
-        Canvas in{};
-        for (int y = 0; y < CellHeight; ++y)
-            for (int x = 0; x < CellWidth; ++x)
-                in[Index(x, y)] = pattern[y * CellWidth + x];
-        Canvas out;
-        const double energy = Apply(in, out) / FUnit;
-        double mean = 0;
-        for (int y = 0; y < CellHeight; ++y)
-            for (int x = 0; x < CellWidth; ++x)
-                mean += out[Index(x, y)];
+        double out[CellWidth * CellHeight] = {};
+        for (int v = 0; v < CellHeight; ++v)
+            for (int u = 0; u < CellWidth; ++u) {
+                const double ink = pattern[v * CellWidth + u];
+                if (ink == 0.0)
+                    continue;
+                for (int y = 0; y < CellHeight; ++y)
+                    for (int x = 0; x < CellWidth; ++x)
+                        out[y * CellWidth + x] += ink * FResponse[Offset(x - u, y - v)];
+            }
+        double energy = 0, mean = 0;
+        for (int k = 0; k < CellWidth * CellHeight; ++k) {
+            energy += pattern[k] * out[k];
+            mean += out[k];
+        }
         mean /= CellWidth * CellHeight;
-        for (int y = 0; y < CellHeight; ++y)
-            for (int x = 0; x < CellWidth; ++x)
-                seen[y * CellWidth + x] = (out[Index(x, y)] - mean) / FUnit;
-        return energy;
+        for (int k = 0; k < CellWidth * CellHeight; ++k)
+            seen[k] = (out[k] - mean) / FUnit;
+        return energy / FUnit;
     }
 
 private:
@@ -233,9 +218,16 @@ private:
         return energy;
     }
 
+    // Where M's response to ink offset (dx, dy) from a pixel is kept.
+    static size_t Offset(int dx, int dy) {
+        return static_cast<size_t>(dy + CellHeight - 1) * (2 * CellWidth - 1) +
+               static_cast<size_t>(dx + CellWidth - 1);
+    }
+
     std::array<float, 3> FScales;
     std::vector<double> FFine, FWide;
     double FUnit = 1.0;
+    std::array<double, static_cast<size_t>((2 * CellWidth - 1) * (2 * CellHeight - 1))> FResponse{};
 };
 
 // The darkest and lightest cell darkness, 0..1, the tails left out, from a histogram of the
@@ -258,6 +250,27 @@ void Levels(const std::array<uint64_t, 256>& histogram, uint64_t cells, bool lig
         low = std::max(0.0f, std::min(middle - LeastSpread / 2, 1.0f - LeastSpread));
         high = low + LeastSpread;
     }
+}
+
+// How far apart the cells' darkness lies: from the first quartile of cells to the third, given
+// the histogram of their mean greys and each grey's darkness.
+float QuartileSpread(const std::array<uint64_t, 256>& histogram, uint64_t cells,
+                     const float* darkness) {
+    std::array<std::pair<float, uint64_t>, 256> byDarkness;
+    for (int g = 0; g < 256; ++g)
+        byDarkness[static_cast<size_t>(g)] = {darkness[g], histogram[static_cast<size_t>(g)]};
+    std::sort(byDarkness.begin(), byDarkness.end());
+    const auto quantile = [&](double share) {
+        const double wanted = share * static_cast<double>(cells);
+        uint64_t seen = 0;
+        for (const auto& entry : byDarkness) {
+            seen += entry.second;
+            if (static_cast<double>(seen) > wanted)
+                return entry.first;
+        }
+        return byDarkness.back().first;
+    };
+    return quantile(0.75) - quantile(0.25);
 }
 
 // A blur of a grid of cell tones, a Gaussian of one cell's deviation, edges repeated.
@@ -289,6 +302,15 @@ std::vector<float> BlurCells(const std::vector<float>& tones, int columns, int l
 
 namespace {
 
+// Adds a row's greys and their squares to each column's.
+TESSARO_KERNEL void ColumnSums(const uint8_t* __restrict row, int width, uint32_t* __restrict sums,
+                               uint32_t* __restrict squares) {
+    for (int x = 0; x < width; ++x) {
+        sums[x] += row[x];
+        squares[x] += uint32_t{row[x]} * row[x];
+    }
+}
+
 // Candidates by increasing mean ink, so that of glyphs scoring alike the lightest is taken.
 std::vector<ShapeCandidate> ByInk(std::vector<ShapeCandidate> candidates) {
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -314,26 +336,27 @@ ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lig
     FBlocks = (FCount + BlockSize - 1) / BlockSize;
     const size_t slots = Slots();
     FCodes.assign(slots, ' ');
-    FStrokes.assign(slots * Pixels, 0.0f);
     std::vector<float> energies(slots, 0.0f);
     FMeans.assign(slots, 0.0f);
     const SeenPattern eye(FWeights.Scales);
-    double most = 0; // the largest product a cell can have with a glyph's strokes
+    std::vector<std::array<double, Pixels>> seen(static_cast<size_t>(FCount));
+    double most = 0;   // the largest product a cell can have with a glyph's strokes
+    double widest = 0; // the largest stroke of any glyph at any pixel
     for (int c = 0; c < FCount; ++c) {
         const ShapeCandidate& candidate = candidates[static_cast<size_t>(c)];
         double sum = 0;
         for (const uint8_t ink : candidate.Ink)
             sum += ink / 255.0;
         const float mean = static_cast<float>(sum / Pixels);
-        double strokes[Pixels], seen[Pixels];
+        double strokes[Pixels];
         for (int k = 0; k < Pixels; ++k)
             strokes[k] = candidate.Ink[static_cast<size_t>(k)] / 255.0 - sum / Pixels;
-        const double energy = eye.See(strokes, seen);
-        float* block = FStrokes.data() + static_cast<size_t>(c / BlockSize) * BlockSize * Pixels;
+        double* glyph = seen[static_cast<size_t>(c)].data();
+        const double energy = eye.See(strokes, glyph);
         double reach = 0;
         for (int k = 0; k < Pixels; ++k) {
-            block[static_cast<size_t>(k) * BlockSize + c % BlockSize] = static_cast<float>(seen[k]);
-            reach += std::fabs(seen[k]);
+            reach += std::fabs(glyph[k]);
+            widest = std::max(widest, std::fabs(glyph[k]));
         }
         most = std::max(most, reach);
         FCodes[static_cast<size_t>(c)] = candidate.Code;
@@ -341,6 +364,26 @@ ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lig
         FMeans[static_cast<size_t>(c)] = mean;
         FDarkest = std::max(FDarkest, mean);
     }
+    most = std::max(most, 1e-6);
+    // Strokes become 16-bit integers, `scale` to a unit, and darkness 0..255, so that a sum
+    // over a cell is exact on every processor. A product of `most` is kept as MostSteps steps
+    // of 2^shift of those sums: the shift as large as the strokes' 16 bits allow, so that
+    // rounding the strokes costs far less than rounding the products to their steps.
+    const auto scaleFor = [most](int shift) {
+        return MostSteps * std::ldexp(1.0, shift) / (255 * most);
+    };
+    FShift = 16;
+    while (FShift > 0 && widest * scaleFor(FShift) > MostSteps)
+        --FShift;
+    const double scale = scaleFor(FShift);
+    FStrokes.assign(static_cast<size_t>(FBlocks) * BlockStrokes, 0);
+    for (int c = 0; c < FCount; ++c) {
+        int16_t* block = FStrokes.data() + static_cast<size_t>(c / BlockSize) * BlockStrokes;
+        for (int k = 0; k < Pixels; ++k)
+            block[StrokeAt(k % CellWidth, k / CellWidth, c % BlockSize)] =
+                static_cast<int16_t>(std::lround(seen[static_cast<size_t>(c)][k] * scale));
+    }
+    FKernel = FastestKernel();
     const float toneWeight = FWeights.Tone * Pixels;
     // Padding is a line above every other, never chosen.
     FOffsets.assign(slots, std::numeric_limits<float>::max());
@@ -350,7 +393,7 @@ ShapeMatcher::ShapeMatcher(const std::vector<ShapeCandidate>& unsorted, bool lig
         FSlopes[c] = 2 * toneWeight * FMeans[c];
     }
     // A cell's darkness is 0..1 on every pixel, so no product strays further than `most`.
-    FStep = static_cast<float>(std::max(most, 1e-6) / MostSteps);
+    FStep = static_cast<float>(most / MostSteps);
     // The tones a cell can want: its own, from none to the darkest glyph's, and what its
     // neighbours' missed tone adds or takes (see Finish).
     FLow = -FDarkest / 2;
@@ -362,17 +405,10 @@ size_t ShapeMatcher::Slots() const {
     return static_cast<size_t>(FBlocks) * BlockSize;
 }
 
-void ShapeMatcher::Products(const float* first, const float* second, float* products) const {
-    const size_t slots = static_cast<size_t>(FBlocks) * BlockSize;
-    for (int b = 0; b < FBlocks; ++b) {
-        const size_t at = static_cast<size_t>(b) * BlockSize;
-        BlockProducts(first, second, FStrokes.data() + at * Pixels, products + at,
-                      products + slots + at);
-    }
-}
-
-void ShapeMatcher::Keep(const float* products, int16_t* kept) const {
-    KeepSteps(products, kept, static_cast<int>(Slots()), 1.0f / FStep);
+void ShapeMatcher::Products(const int16_t* first, const int16_t* second, size_t stride,
+                            int16_t* firstKept, int16_t* secondKept) const {
+    KeepProducts(FKernel, first, second, stride, FStrokes.data(), FBlocks, FShift, firstKept,
+                 secondKept);
 }
 
 uint8_t ShapeMatcher::Best(const int16_t* kept, float tone) const {
@@ -382,10 +418,19 @@ uint8_t ShapeMatcher::Best(const int16_t* kept, float tone) const {
 }
 
 uint8_t ShapeMatcher::Choose(const float* darkness, float tone) const {
-    std::vector<float> products(2 * Slots());
-    Products(darkness, darkness, products.data());
-    std::vector<int16_t> kept(Slots());
-    Keep(products.data(), kept.data());
+    // The cell as a line of one cell, its rows of greys from its darkness.
+    uint8_t greys[Pixels];
+    const uint8_t* rows[CellHeight];
+    for (int k = 0; k < Pixels; ++k) {
+        const long ink = std::lround(std::min(1.0f, std::max(0.0f, darkness[k])) * 255);
+        greys[k] = static_cast<uint8_t>(FLightInk ? ink : 255 - ink);
+    }
+    for (int y = 0; y < CellHeight; ++y)
+        rows[y] = greys + y * CellWidth;
+    int16_t pairs[2 * Pixels];
+    LinePairs(rows, CellWidth, FLightInk, pairs);
+    std::vector<int16_t> kept(2 * Slots());
+    Products(pairs, pairs, 2 * CellWidth, kept.data(), kept.data() + Slots());
     return FCodes[Best(kept.data(), tone)];
 }
 
@@ -401,7 +446,7 @@ class ShapeLines::Scorer {
 public:
     explicit Scorer(ShapeLines& owner)
         : FOwner(owner), FRowBytes(static_cast<size_t>(owner.FColumns) * CellWidth),
-          FWork(owner.FMatcher) {
+          FWork(owner.FMatcher, owner.FColumns, owner.FMeans.size()) {
         FThread = std::thread([this] { Run(); });
     }
 
@@ -415,7 +460,7 @@ public:
     }
 
     // Takes a copy of the line for the thread; false when enough lines wait already.
-    bool Offer(int index, const uint8_t* greys, size_t stride) {
+    bool Offer(int index, const uint8_t* const* rows) {
         std::vector<uint8_t> copy;
         {
             const std::lock_guard<std::mutex> lock(FMutex);
@@ -429,8 +474,7 @@ public:
         copy.resize(FRowBytes * CellHeight);
         for (int y = 0; y < CellHeight; ++y)
             if (FRowBytes > 0)
-                std::memcpy(copy.data() + static_cast<size_t>(y) * FRowBytes,
-                            greys + static_cast<size_t>(y) * stride, FRowBytes);
+                std::memcpy(copy.data() + static_cast<size_t>(y) * FRowBytes, rows[y], FRowBytes);
         {
             const std::lock_guard<std::mutex> lock(FMutex);
             FWaiting.push_back({index, std::move(copy)});
@@ -502,7 +546,7 @@ private:
 ShapeLines::ShapeLines(const ShapeMatcher& matcher, int columns, int lines)
     : FMatcher(matcher), FColumns(std::max(columns, 0)), FLines(std::max(lines, 0)),
       FMeans(static_cast<size_t>(FColumns) * static_cast<size_t>(FLines), 255),
-      FKept(FMeans.size(), nullptr), FWork(matcher) {
+      FKept(FMeans.size(), nullptr), FWork(matcher, FColumns, FMeans.size()) {
     // A picture of a line or two gains nothing from a thread; without one, or where none can
     // start, the caller scores every line.
     if (FLines < 2 || UsableCores() == 1)
@@ -517,59 +561,72 @@ ShapeLines::ShapeLines(const ShapeMatcher& matcher, int columns, int lines)
 ShapeLines::~ShapeLines() = default;
 
 void ShapeLines::AddLine(int index, const uint8_t* greys, size_t stride) {
-    if (index < 0 || index >= FLines)
-        return;
-    if (FScorer == nullptr || !FScorer->Offer(index, greys, stride))
-        ScoreLine(index, greys, stride, FWork);
+    const uint8_t* rows[CellHeight];
+    for (int y = 0; y < CellHeight; ++y)
+        rows[y] = greys + static_cast<size_t>(y) * stride;
+    AddLine(index, rows);
 }
 
-ShapeLines::Workspace::Workspace(const ShapeMatcher& matcher)
-    : Products(2 * matcher.Slots()), Slots(matcher.Slots()) {}
+void ShapeLines::AddLine(int index, const uint8_t* const* rows) {
+    if (index < 0 || index >= FLines)
+        return;
+    if (FScorer == nullptr || !FScorer->Offer(index, rows))
+        ScoreLine(index, rows, FWork);
+}
+
+ShapeLines::Workspace::Workspace(const ShapeMatcher& matcher, int columns, size_t cells)
+    : Pairs(static_cast<size_t>(columns) * Pixels), Sums(static_cast<size_t>(columns) * CellWidth),
+      Squares(Sums.size()), Spare(matcher.Slots()), Slots(matcher.Slots()),
+      Chunk(std::min(ChunkProducts, std::max<size_t>(cells, 1) * matcher.Slots())) {}
 
 int16_t* ShapeLines::Workspace::Room() {
-    if (Chunks.empty() || Used + Slots > ChunkProducts) {
-        // Left unset: each cell's products are written before they are read.
-        std::unique_ptr<int16_t[]> chunk(new int16_t[ChunkProducts]);
-        Chunks.push_back(std::move(chunk));
+    if (Chunks.empty() || Used + Slots > Chunk) {
+        Chunks.push_back(std::make_unique<MappedSlab>(Chunk * sizeof(int16_t)));
         Used = 0;
     }
-    return Chunks.back().get() + Used;
+    return reinterpret_cast<int16_t*>(Chunks.back()->Data()) + Used;
 }
 
 void ShapeLines::ScoreLine(int index, const uint8_t* greys, size_t stride, Workspace& work) {
+    const uint8_t* rows[CellHeight];
+    for (int y = 0; y < CellHeight; ++y)
+        rows[y] = greys + static_cast<size_t>(y) * stride;
+    ScoreLine(index, rows, work);
+}
+
+void ShapeLines::ScoreLine(int index, const uint8_t* const* rows, Workspace& work) {
     // Structure is scored on the plain darkness; only tone waits for the picture's levels.
-    float ink[256];
-    for (int g = 0; g < 256; ++g)
-        ink[g] = FMatcher.FLightInk ? g / 255.0f : (255 - g) / 255.0f;
+    const int width = FColumns * CellWidth;
+    const size_t stride = 2 * static_cast<size_t>(width);
+    LinePairs(rows, width, FMatcher.FLightInk, work.Pairs.data());
+    // Each column's sum of greys and of their squares, for each cell's mean and spread.
+    std::fill(work.Sums.begin(), work.Sums.end(), 0u);
+    std::fill(work.Squares.begin(), work.Squares.end(), 0u);
+    for (int y = 0; y < CellHeight; ++y)
+        ColumnSums(rows[y], width, work.Sums.data(), work.Squares.data());
     const int16_t** kept = FKept.data() + static_cast<size_t>(index) * FColumns;
-    float* products = work.Products.data();
-    // Cells with a pattern are scored two at a time (see BlockProducts).
-    const size_t slots = static_cast<size_t>(FMatcher.FBlocks) * BlockSize;
-    float cells[2][Pixels];
+    // Cells with a pattern are scored two at a time, sharing each load of the strokes.
     int pending[2] = {0, 0};
     int waiting = 0;
     const auto score = [&](int count) {
-        FMatcher.Products(cells[0], cells[count - 1], products);
+        int16_t* rooms[2];
         for (int i = 0; i < count; ++i) {
-            const size_t j = static_cast<size_t>(pending[i]);
-            int16_t* room = work.Room();
-            FMatcher.Keep(products + static_cast<size_t>(i) * slots, room);
-            work.Used += slots;
-            kept[j] = room;
+            rooms[i] = work.Room();
+            work.Used += work.Slots;
+            kept[pending[i]] = rooms[i];
         }
+        // A lone cell is scored as its own pair, into scratch the second time.
+        const int16_t* cells = work.Pairs.data();
+        FMatcher.Products(cells + static_cast<size_t>(pending[0]) * 2 * CellWidth,
+                          cells + static_cast<size_t>(pending[count - 1]) * 2 * CellWidth, stride,
+                          rooms[0], count == 2 ? rooms[1] : work.Spare.data());
     };
     for (int j = 0; j < FColumns; ++j) {
-        float* cell = cells[waiting];
         uint32_t sum = 0;
         uint64_t squares = 0;
-        for (int y = 0; y < CellHeight; ++y) {
-            const uint8_t* p =
-                greys + static_cast<size_t>(y) * stride + static_cast<size_t>(j) * CellWidth;
-            for (int x = 0; x < CellWidth; ++x) {
-                cell[y * CellWidth + x] = ink[p[x]];
-                sum += p[x];
-                squares += uint32_t{p[x]} * p[x];
-            }
+        for (int x = j * CellWidth; x < (j + 1) * CellWidth; ++x) {
+            sum += work.Sums[static_cast<size_t>(x)];
+            squares += work.Squares[static_cast<size_t>(x)];
         }
         const uint8_t mean = static_cast<uint8_t>(sum / Pixels);
         FMeans[static_cast<size_t>(index) * FColumns + j] = mean;
@@ -610,6 +667,16 @@ std::vector<std::string> ShapeLines::Finish() {
         const float ink = FMatcher.FLightInk ? g / 255.0f : (255 - g) / 255.0f;
         darkness[g] = std::min(1.0f, std::max(0.0f, (ink - low) / (high - low)));
     }
+    // A picture most of whose cells share nearly one tone, paper under a few strokes or a
+    // drawing's antialiased edges, has its detail in those few cells: its middle tones are
+    // drawn lighter, so that the shared tone does not fill the text with ink that shows only
+    // the paper's grain, and the strokes stand out against it.
+    const float spread = QuartileSpread(histogram, cellCount, darkness);
+    const float curve =
+        std::min(SteepestCurve, 1.0f + weights.Lighten * std::max(0.0f, NarrowSpread - spread));
+    if (curve != 1.0f)
+        for (float& value : darkness)
+            value = std::pow(value, curve);
     std::vector<float> tones(cellCount);
     for (size_t k = 0; k < cellCount; ++k)
         tones[k] = darkness[FMeans[k]];

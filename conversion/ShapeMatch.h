@@ -9,7 +9,8 @@
 // ink against the cell's darkness mapped into what the glyphs can show. For tone the picture's
 // levels are stretched (its darkest and lightest cells span the full scale), cell tones are
 // sharpened a little against their neighbours, and what a glyph's tone misses is carried on to
-// the cells right of and below it, so that areas keep their tone.
+// the cells right of and below it, so that areas keep their tone. A picture most of whose cells
+// share one tone has its middle tones lightened, so that its few strokes stand out.
 //
 // Structure, the costly part, needs only the cell itself, so it is scored as each line of cells
 // arrives, while the picture is still being decoded: a cell keeps its product with every
@@ -19,6 +20,8 @@
 // Lines are scored on a second thread while the caller goes on decoding; when that thread falls
 // behind, the caller scores the next line itself rather than wait, so both cores stay busy.
 
+#include "MappedSlab.h"
+#include "ShapeProducts.h"
 #include "TextGrid.h"
 
 #include <array>
@@ -42,6 +45,9 @@ struct ShapeWeights {
     float Diffusion = 0.25f; // the share of a cell's missed tone carried to its neighbours
     float Sharpen = 1.5f;    // how far a cell's tone is pushed from its neighbours' blur
     bool Stretch = true;     // map the picture's darkest and lightest cells to the full scale
+    // How much steeper the tone curve grows, lightening middle tones, for each unit by which
+    // the middle half of the cells' darkness spans less than a quarter of the scale.
+    float Lighten = 8.0f;
     // How much a pattern counts at each scale of detail: what a blur of 1 pixel takes away,
     // what a further blur of 2 pixels takes away, and the rest. The finest detail counts least:
     // a stroke one pixel off its place still reads as the same stroke; the rest, much of it
@@ -66,11 +72,11 @@ public:
 
 private:
     friend class ShapeLines;
-    // The products of two cells, `first` and `second`, with the candidates' strokes: the
-    // first cell's in `products`, the second's after them (2 * Slots() values in all).
-    void Products(const float* first, const float* second, float* products) const;
-    // A cell's products (0 paper .. 1 ink units) as kept: Slots() steps of FStep.
-    void Keep(const float* products, int16_t* kept) const;
+    // The products of two cells' darkness, `first` and `second` (laid out by LinePairs, pairs
+    // of rows `stride` apart), with the candidates' strokes, as kept: Slots() steps of FStep
+    // each.
+    void Products(const int16_t* first, const int16_t* second, size_t stride, int16_t* firstKept,
+                  int16_t* secondKept) const;
     // The candidate whose score is least for a cell of kept products `kept` wanting `tone`.
     uint8_t Best(const int16_t* kept, float tone) const;
     size_t Slots() const;
@@ -80,7 +86,9 @@ private:
     int FCount = 0;  // candidates, by increasing mean ink
     int FBlocks = 0; // blocks of BlockSize candidates, the last padded
     std::vector<uint8_t> FCodes;
-    std::vector<float> FStrokes; // by block, then pixel, then candidate: ink less its mean
+    std::vector<int16_t> FStrokes; // ink less its mean, as seen, laid out for the kernel
+    int FShift = 0;                // of the kernel's sums to kept products
+    ProductKernel FKernel = ProductKernel::Plain;
     std::vector<float> FMeans;   // mean ink, 0..1
     std::vector<float> FOffsets; // of each glyph's score line: |strokes|^2 + W mean^2, padding
                                  // above every other
@@ -105,6 +113,8 @@ public:
     /// `stride` bytes apart, each of at least columns * CellWidth greys. The greys are copied:
     /// the caller may reuse them at once.
     void AddLine(int index, const uint8_t* greys, size_t stride);
+    /// The same from CellHeight rows anywhere, top row first.
+    void AddLine(int index, const uint8_t* const* rows);
 
     /// The lines of text, one character per cell; a line never added takes the first
     /// candidate throughout.
@@ -114,16 +124,22 @@ private:
     class Scorer;
     // What one thread scores with: its scratch, and the chunks its cells' products are kept in.
     struct Workspace {
-        explicit Workspace(const ShapeMatcher& matcher);
+        // For lines of `columns` cells, of `cells` in all.
+        Workspace(const ShapeMatcher& matcher, int columns, size_t cells);
         // Room for one more cell's products: Chunks.back() + Used.
         int16_t* Room();
-        std::vector<float> Products;
-        std::vector<std::unique_ptr<int16_t[]>> Chunks;
+        std::vector<int16_t> Pairs;    // a line's darkness, as the kernel takes it
+        std::vector<uint32_t> Sums;    // and each column's sum of greys
+        std::vector<uint32_t> Squares; // and of their squares
+        std::vector<int16_t> Spare;    // where a lone cell's twin goes
+        std::vector<std::unique_ptr<MappedSlab>> Chunks;
         size_t Used = 0;
         const size_t Slots;
+        const size_t Chunk; // products a chunk holds: no more than the picture's cells need
     };
     // Scores one line into its cells with `work`; safe beside other lines on other workspaces.
     void ScoreLine(int index, const uint8_t* greys, size_t stride, Workspace& work);
+    void ScoreLine(int index, const uint8_t* const* rows, Workspace& work);
 
     const ShapeMatcher& FMatcher;
     const int FColumns, FLines;

@@ -62,9 +62,12 @@ ConversionResult StreamJpeg(JpegRowSource& rows, const ConversionOptions& option
     if (options.DecodeThreads == 1 || UsableCores() < 2)
         return RunConversion(rows, options);
     // A large picture: a second decompressor decodes the lower rows while this thread decodes
-    // the upper ones between the bands it converts.
-    if (const std::unique_ptr<RowSource> split = SplitJpegRows(rows, JpegSplitUse::Converting))
-        return RunConversion(*split, options);
+    // the upper ones between the bands it converts. Shape matching scores its lines on a core
+    // of its own, so the second decompressor, whose skip over the upper rows costs half their
+    // decoding again, gains only when a third core is there for it.
+    if (options.Shapes == nullptr || UsableCores() >= 3)
+        if (const std::unique_ptr<RowSource> split = SplitJpegRows(rows, JpegSplitUse::Converting))
+            return RunConversion(*split, options);
     // libjpeg decodes the next bands while this thread converts the last ones. The rows are
     // turned upright first, so that the bands read ahead are those the pipeline asks for (a
     // flipped picture's rows come bottom row first, the short band first).

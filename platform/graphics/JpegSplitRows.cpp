@@ -1,11 +1,9 @@
 #include "JpegSplitRows.h"
 
-#include "Exception.h"
 #include "Processors.h"
 
 #include <algorithm>
 #include <numeric>
-#include <sys/mman.h>
 
 namespace {
 
@@ -60,20 +58,6 @@ int JpegSplitRow(const JpegRowSource& rows, JpegSplitUse use, unsigned cores) {
                                         step * step);
     }
     return split > 0 && split < height ? split : 0;
-}
-
-RowSlab::RowSlab(size_t bytes) : FBytes(std::max<size_t>(bytes, 1)) {
-    void* memory =
-        ::mmap(nullptr, FBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        throw EOutOfMemory(OutOfMemoryMessage);
-    // Only advice: without large pages the slab works as well, a little slower.
-    ::madvise(memory, FBytes, MADV_HUGEPAGE);
-    FData = static_cast<uint8_t*>(memory);
-}
-
-RowSlab::~RowSlab() {
-    ::munmap(FData, FBytes);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // one's decoding costs what the second one's skipping and decoding do.
 
 #include "JpegDecoder.h"
+#include "MappedSlab.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -34,22 +35,6 @@ int JpegSplitRow(const JpegRowSource& rows, JpegSplitUse use, unsigned cores = 0
 
 /// How many bytes of rows the second decompressor may hold ahead of the reader.
 constexpr size_t JpegSplitAheadBytes = size_t{32} << 20;
-
-/// Memory for rows that is mapped once and given to the system's large pages where it allows
-/// them: the second decompressor fills tens of megabytes that were never touched, and a fault
-/// for each small page of them costs more than the copy would.
-class RowSlab {
-public:
-    explicit RowSlab(size_t bytes);
-    ~RowSlab();
-    RowSlab(const RowSlab&) = delete;
-    RowSlab& operator=(const RowSlab&) = delete;
-    uint8_t* Data() const { return FData; }
-
-private:
-    uint8_t* FData = nullptr;
-    size_t FBytes = 0;
-};
 
 /// The rows of `first` read on the caller's thread down to `splitRow`, and from there the rows
 /// of `second`, which skips to `splitRow` and decodes ahead on a thread of its own, holding at
@@ -107,7 +92,7 @@ private:
     bool FFirstInStep = true; // the first decompressor is at FNext
     const size_t FRowBytes;
     const size_t FBandCount;
-    RowSlab FSlab;                   // FBandCount bands of RowBand::MaxRows rows
+    MappedSlab FSlab;                // FBandCount bands of RowBand::MaxRows rows
     std::vector<int> FBandRows;      // the rows each band holds
     std::vector<int> FBandStart;     // and the row it starts at
     int FTaken;                      // rows above it need not be decoded by the second

@@ -164,14 +164,16 @@ TEST(ShapeMatch, TheKernelAgreesWithThePlainSum) {
         const ShapeMatcher matcher(candidates, false, weights);
         for (int trial = 0; trial < 300; ++trial) {
             Cell cell{};
-            // Noise, smooth ramps and sparse strokes.
+            // Noise, smooth ramps and sparse strokes, in the 256 levels of a picture's greys.
             const int kind = trial % 3;
-            for (int k = 0; k < Pixels; ++k)
-                cell[static_cast<size_t>(k)] =
+            for (int k = 0; k < Pixels; ++k) {
+                const float darkness =
                     kind == 0 ? unit(random)
                     : kind == 1
                         ? static_cast<float>(k % CellWidth + k / CellWidth) / 19 * unit(random)
                         : (unit(random) < 0.1f ? 1.0f : 0.0f);
+                cell[static_cast<size_t>(k)] = std::round(255 * darkness) / 255;
+            }
             const float tone = unit(random) * matcher.DarkestTone();
             std::vector<double> scores;
             const uint8_t expected =
@@ -179,7 +181,7 @@ TEST(ShapeMatch, TheKernelAgreesWithThePlainSum) {
             const uint8_t chosen = matcher.Choose(cell.data(), tone);
             if (chosen == expected)
                 continue;
-            // Only a near tie may go either way in single precision.
+            // Only a near tie may go either way, the products kept in steps.
             const auto at = [&](uint8_t code) {
                 for (size_t i = 0; i < candidates.size(); ++i)
                     if (candidates[i].Code == code)
@@ -188,5 +190,70 @@ TEST(ShapeMatch, TheKernelAgreesWithThePlainSum) {
             };
             EXPECT_NEAR(at(chosen), at(expected), 1e-3) << "trial " << trial;
         }
+    }
+}
+
+namespace {
+
+// The text of a picture of `columns` x `lines` cells, each cell of one grey.
+std::vector<std::string> Matched(const ShapeMatcher& matcher, int columns, int lines,
+                                 const std::function<uint8_t(int, int)>& grey) {
+    const size_t rowBytes = static_cast<size_t>(columns) * CellWidth;
+    std::vector<uint8_t> greys(rowBytes * CellHeight);
+    ShapeLines text(matcher, columns, lines);
+    for (int i = 0; i < lines; ++i) {
+        for (int y = 0; y < CellHeight; ++y)
+            for (size_t x = 0; x < rowBytes; ++x)
+                greys[static_cast<size_t>(y) * rowBytes + x] =
+                    grey(static_cast<int>(x / CellWidth), i);
+        text.AddLine(i, greys.data(), rowBytes);
+    }
+    return text.Finish();
+}
+
+} // namespace
+
+// A picture most of whose cells share one grey draws that grey with less ink, and its black
+// cells as before; a picture of many tones is drawn as it would be without lightening.
+TEST(ShapeMatch, OneSharedToneIsDrawnLighter) {
+    const std::vector<ShapeCandidate> candidates = AsciiGlyphs();
+    std::array<int, 256> ink{};
+    for (const ShapeCandidate& candidate : candidates)
+        ink[candidate.Code] = std::accumulate(candidate.Ink.begin(), candidate.Ink.end(), 0);
+    const auto inkOf = [&](const std::vector<std::string>& text) {
+        long sum = 0;
+        for (const std::string& line : text)
+            for (const char c : line)
+                sum += ink[static_cast<uint8_t>(c)];
+        return sum;
+    };
+    ShapeWeights plain;
+    plain.Lighten = 0.0f;
+    const ShapeMatcher lightened(candidates, false), unlightened(candidates, false, plain);
+    constexpr int Columns = 24, Lines = 8;
+    struct Case {
+        const char* What;
+        std::function<uint8_t(int, int)> Grey;
+        bool Lighter;
+    };
+    const std::vector<Case> cases = {
+        {"one grey, a few black and white cells",
+         [](int column, int line) -> uint8_t {
+             return line == 3 && column < 6 ? 0 : line == 5 && column < 6 ? 255 : 150;
+         },
+         true},
+        {"a ramp from black to white",
+         [](int column, int) { return static_cast<uint8_t>(column * 255 / (Columns - 1)); }, false},
+    };
+    for (const Case& known : cases) {
+        const std::vector<std::string> light = Matched(lightened, Columns, Lines, known.Grey);
+        const std::vector<std::string> plainText = Matched(unlightened, Columns, Lines, known.Grey);
+        if (!known.Lighter) {
+            EXPECT_EQ(light, plainText) << known.What;
+            continue;
+        }
+        EXPECT_LT(inkOf(light), inkOf(plainText) * 3 / 4) << known.What;
+        EXPECT_EQ(light[3].substr(0, 6), plainText[3].substr(0, 6)) << known.What;
+        EXPECT_EQ(light[5].substr(0, 6), std::string(6, ' ')) << known.What;
     }
 }
