@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "JpegFileSource.h"
 #include "JpegSplitRows.h"
+#include "JpegWholeImageMemory.h"
 #include "Limits.h"
 #include "SysUtils.h"
 
@@ -131,7 +132,8 @@ struct JpegRowSource::State {
     bool Created = false;
     bool Cmyk = false;
     std::vector<uint8_t> CmykRow;
-    JpegFileSource File; // when reading from a file
+    JpegFileSource File;               // when reading from a file
+    JpegWholeImageMemory Coefficients; // after Info: unmapped once libjpeg is done with it
 
     State() {
         Info.err = jpeg_std_error(&Errors.Base);
@@ -157,13 +159,14 @@ namespace {
 
 // Reads from `file` when it is given, else from the `size` bytes at `data`.
 int OpenJpeg(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_mgr& progress,
-             bool& created, const uint8_t* data, size_t size, JpegFileSource* file,
-             JpegHeader& header) {
+             JpegWholeImageMemory& coefficients, bool& created, const uint8_t* data, size_t size,
+             JpegFileSource* file, JpegHeader& header) {
     if (setjmp(errors.Jump))
         return errors.Code;
     jpeg_create_decompress(&info);
     created = true;
     info.mem->max_memory_to_use = MaxLibjpegMemory;
+    coefficients.Install(info);
     info.progress = &progress;
     if (file != nullptr)
         info.src = &file->Base;
@@ -279,8 +282,8 @@ void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file
     State& s = *FState;
     FQuantizeColour = quantizeColour;
     FScaleDenominator = scaleDenominator;
-    if (const int code =
-            OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, file, FHeader))
+    if (const int code = OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Coefficients, s.Created,
+                                  data, size, file, FHeader))
         Throw(code, FHeader, s.Errors);
     // Before libjpeg allocates for the picture (a progressive one's coefficients are held).
     if (FHolding == JpegHolding::Whole) {
@@ -380,8 +383,8 @@ void JpegRowSource::ReadRows(int count, RowBand& band) {
 JpegHeader ReadJpegHeader(const uint8_t* data, size_t size) {
     JpegRowSource::State s;
     JpegHeader header;
-    if (const int code =
-            OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Created, data, size, nullptr, header))
+    if (const int code = OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Coefficients, s.Created,
+                                  data, size, nullptr, header))
         Throw(code, header, s.Errors);
     if (!PictureSizeAllowed(header.Width, header.Height))
         Throw(TooLargeCode, header, s.Errors);

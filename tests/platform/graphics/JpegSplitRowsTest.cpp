@@ -2,72 +2,18 @@
 
 #include "Exception.h"
 #include "FileDescriptor.h"
+#include "TestJpegs.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace {
-
-struct EncodeSettings {
-    int Width;
-    int Height;
-    int Components;           // 1 or 3
-    int HSamp = 2, VSamp = 2; // the first component's sampling; 1, 1 for 4:4:4
-    int RestartRows = 0;      // a restart marker every this many MCU rows
-    bool Progressive = false;
-};
-
-// A picture that is hard to compress, with edges and shading, encoded by libjpeg with the
-// given layout.
-ByteArray EncodeJpeg(const EncodeSettings& settings) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(settings.Width);
-    info.image_height = static_cast<JDIMENSION>(settings.Height);
-    info.input_components = settings.Components;
-    info.in_color_space = settings.Components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    info.comp_info[0].h_samp_factor = settings.HSamp;
-    info.comp_info[0].v_samp_factor = settings.VSamp;
-    info.restart_in_rows = settings.RestartRows;
-    if (settings.Progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(settings.Width * settings.Components));
-    for (int y = 0; y < settings.Height; ++y) {
-        for (int x = 0; x < settings.Width; ++x)
-            for (int c = 0; c < settings.Components; ++c) {
-                const unsigned noise = (static_cast<unsigned>(x) * 2654435761u) ^
-                                       (static_cast<unsigned>(y + 7 * c) * 40503u);
-                const int shade = (x + 2 * y + 50 * c) % 256;
-                const bool inside = (x / 37 + y / 23) % 3 == 0;
-                row[static_cast<size_t>(x * settings.Components + c)] =
-                    static_cast<uint8_t>(inside ? noise >> 24 : shade);
-            }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    ByteArray bytes(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return bytes;
-}
 
 size_t RowBytes(const RowSource& source) {
     return static_cast<size_t>(source.Width()) * BytesPerPixel(source.Format());
@@ -150,15 +96,6 @@ std::vector<int> SplitsOf(int height) {
     std::sort(splits.begin(), splits.end());
     splits.erase(std::unique(splits.begin(), splits.end()), splits.end());
     return splits;
-}
-
-// A start-of-image marker in the middle of the compressed rows: libjpeg decodes the rows after
-// it grey and fails when it reads the marker, at the end of the scan.
-ByteArray WithSecondStartMarker(ByteArray bytes) {
-    const size_t middle = bytes.size() / 2;
-    const uint8_t marker[] = {0xFF, 0xD8};
-    bytes.insert(bytes.begin() + static_cast<long>(middle), marker, marker + 2);
-    return bytes;
 }
 
 // The layouts the two decompressors are checked on, each with an odd height.
