@@ -23,7 +23,11 @@ int SelectEntry(int level, int entries, const std::function<int(int)>& count, in
         ++n;
     if (n == entries)
         --n;
-    if (count(n) != target && std::abs(count(n) - target) >= std::abs(count(n - 1) - target))
+    // In a wider type: a list may give any count an int holds, as far from a target as can be.
+    auto distance = [&](int index) {
+        return std::llabs(static_cast<long long>(count(index)) - target);
+    };
+    if (count(n) != target && distance(n) >= distance(n - 1))
         --n;
     return n;
 }

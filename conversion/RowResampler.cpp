@@ -9,6 +9,23 @@
 // of the area they stand for, and scaling by a whole factor gives the same levels as sampling
 // larger cells of the original would.
 
+namespace {
+
+// Each target value is a sum divided by the same divisor, rounded to nearest: a division for
+// every channel of every pixel, most of the time of a picture scaled up many times. Multiplying
+// by the divisor's reciprocal gives the same quotient while the divisor stays below this: the
+// quotient (at most 256) is then off by less than 1e-13 from the true one, which lies a whole
+// 1 / divisor from the next integer unless it is one, and half of that is added before it is
+// truncated.
+constexpr uint64_t ExactByReciprocal = uint64_t{1} << 40;
+
+uint8_t RoundedQuotient(uint64_t sum, uint64_t divisor, double reciprocal, double nudge) {
+    const double quotient = static_cast<double>(sum + divisor / 2) * reciprocal + nudge;
+    return static_cast<uint8_t>(std::min(255.0, quotient));
+}
+
+} // namespace
+
 int ScaledHeight(int sourceWidth, int sourceHeight, int width) {
     if (sourceWidth <= 0)
         return 1;
@@ -121,6 +138,8 @@ void RowResampler::PushRow(const uint8_t* row, const RowSink& sink) {
     ++FNextSource;
 
     const uint64_t divisor = FColumns.Divisor * FRows.Divisor;
+    const double reciprocal = 1.0 / static_cast<double>(divisor);
+    const double nudge = 0.5 * reciprocal;
     while (FNextTarget < targetHeight) {
         const size_t first = FRows.First[FNextTarget];
         const size_t last = FRows.First[FNextTarget + 1] - 1;
@@ -134,10 +153,17 @@ void RowResampler::PushRow(const uint8_t* row, const RowSink& sink) {
             for (size_t c = 0; c < FSums.size(); ++c)
                 FSums[c] += kept[c] * weight;
         }
-        for (int x = 0; x < FWidth; ++x)
-            for (int c = 0; c < 3; ++c)
-                FOut[4 * static_cast<size_t>(x) + c] = static_cast<uint8_t>(std::min<uint64_t>(
-                    255, (FSums[3 * static_cast<size_t>(x) + c] + divisor / 2) / divisor));
+        if (divisor <= ExactByReciprocal) {
+            for (int x = 0; x < FWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    FOut[4 * static_cast<size_t>(x) + c] = RoundedQuotient(
+                        FSums[3 * static_cast<size_t>(x) + c], divisor, reciprocal, nudge);
+        } else {
+            for (int x = 0; x < FWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    FOut[4 * static_cast<size_t>(x) + c] = static_cast<uint8_t>(std::min<uint64_t>(
+                        255, (FSums[3 * static_cast<size_t>(x) + c] + divisor / 2) / divisor));
+        }
         sink(FOut.data());
         ++FNextTarget;
         const int stillNeeded =

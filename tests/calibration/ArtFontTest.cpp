@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -46,6 +48,14 @@ TEST(RampSelection, ASetWithoutABlankGivesItsLightestCharacterToWhite) {
     EXPECT_EQ(ramp[0], '#');
     EXPECT_EQ(ramp[255], '.');
     EXPECT_EQ(ramp[180], '+'); // target 1,500: nearer 1,785 than 301
+}
+
+TEST(RampSelection, CountsAtTheEndsOfAnIntAreComparedWithoutOverflow) {
+    // A list of measurements may give any count; the farthest from a target still loses.
+    const CharacterRamp ramp = SelectRamp(
+        {{'a', std::numeric_limits<int>::min()}, {'c', std::numeric_limits<int>::max()}});
+    for (int level : {0, 128, 255})
+        EXPECT_EQ(ramp[level], 'c') << level;
 }
 
 TEST(MeasureCharacters, MeasuresAsTheCalibrationWindowDoes) {

@@ -141,3 +141,29 @@ TEST(Resample, RowsComeOutInOrderAsSoonAsTheyAreComplete) {
         }
     }
 }
+
+// Every target value is its taps' weighted sum divided once, rounded to nearest, half up: the
+// same as exact integer arithmetic, also where the quotient is a whole number or exactly half
+// way, for factors up and down.
+TEST(Resample, EveryValueIsTheWeightedSumRoundedToNearest) {
+    const int width = 13, height = 11;
+    TBitmap noise = Noise(width, height, 4);
+    for (auto [w, h] : {std::pair{13, 11}, {5, 4}, {40, 29}, {91, 3}, {2, 60}, {397, 251}}) {
+        const auto columns = RowResampler::MakeTaps(width, w);
+        const auto rows = RowResampler::MakeTaps(height, h);
+        const uint64_t divisor = columns.Divisor * rows.Divisor;
+        const TBitmap scaled = ReferenceResampleBitmap(noise, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    uint64_t sum = 0;
+                    for (size_t r = rows.First[y]; r < rows.First[y + 1]; ++r)
+                        for (size_t k = columns.First[x]; k < columns.First[x + 1]; ++k)
+                            sum += uint64_t{Channel(noise, columns.Taps[k].Index,
+                                                    rows.Taps[r].Index, c)} *
+                                   columns.Taps[k].Weight * rows.Taps[r].Weight;
+                    ASSERT_EQ(Channel(scaled, x, y, c), (sum + divisor / 2) / divisor)
+                        << w << "x" << h << " at " << x << "," << y;
+                }
+    }
+}
