@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,10 @@ static_assert(Pixels == 2 * PixelPairs, "a cell's pixels pair up");
 // lines, its darkest cells though mostly paper, are not taken for solid ink.
 constexpr double TailShare = 0.01;
 constexpr float LeastSpread = 0.7f;
+// Cells whose middle half spans less darkness than this share one tone (see Finish), and the
+// steepest tone curve that lightens them.
+constexpr float NarrowSpread = 0.25f;
+constexpr float SteepestCurve = 2.0f;
 // A cell whose greys stray less than this from their mean, summed over its pixels as squares,
 // is flat: its pattern is noise, and it takes the glyph its tone asks as if it were uniform.
 constexpr uint32_t FlatLimit = CellWidth * CellHeight * 3 * 3;
@@ -245,6 +250,27 @@ void Levels(const std::array<uint64_t, 256>& histogram, uint64_t cells, bool lig
         low = std::max(0.0f, std::min(middle - LeastSpread / 2, 1.0f - LeastSpread));
         high = low + LeastSpread;
     }
+}
+
+// How far apart the cells' darkness lies: from the first quartile of cells to the third, given
+// the histogram of their mean greys and each grey's darkness.
+float QuartileSpread(const std::array<uint64_t, 256>& histogram, uint64_t cells,
+                     const float* darkness) {
+    std::array<std::pair<float, uint64_t>, 256> byDarkness;
+    for (int g = 0; g < 256; ++g)
+        byDarkness[static_cast<size_t>(g)] = {darkness[g], histogram[static_cast<size_t>(g)]};
+    std::sort(byDarkness.begin(), byDarkness.end());
+    const auto quantile = [&](double share) {
+        const double wanted = share * static_cast<double>(cells);
+        uint64_t seen = 0;
+        for (const auto& entry : byDarkness) {
+            seen += entry.second;
+            if (static_cast<double>(seen) > wanted)
+                return entry.first;
+        }
+        return byDarkness.back().first;
+    };
+    return quantile(0.75) - quantile(0.25);
 }
 
 // A blur of a grid of cell tones, a Gaussian of one cell's deviation, edges repeated.
@@ -647,6 +673,16 @@ std::vector<std::string> ShapeLines::Finish() {
         const float ink = FMatcher.FLightInk ? g / 255.0f : (255 - g) / 255.0f;
         darkness[g] = std::min(1.0f, std::max(0.0f, (ink - low) / (high - low)));
     }
+    // A picture most of whose cells share nearly one tone, paper under a few strokes or a
+    // drawing's antialiased edges, has its detail in those few cells: its middle tones are
+    // drawn lighter, so that the shared tone does not fill the text with ink that shows only
+    // the paper's grain, and the strokes stand out against it.
+    const float spread = QuartileSpread(histogram, cellCount, darkness);
+    const float curve =
+        std::min(SteepestCurve, 1.0f + weights.Lighten * std::max(0.0f, NarrowSpread - spread));
+    if (curve != 1.0f)
+        for (float& value : darkness)
+            value = std::pow(value, curve);
     std::vector<float> tones(cellCount);
     for (size_t k = 0; k < cellCount; ++k)
         tones[k] = darkness[FMeans[k]];

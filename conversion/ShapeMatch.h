@@ -9,7 +9,8 @@
 // ink against the cell's darkness mapped into what the glyphs can show. For tone the picture's
 // levels are stretched (its darkest and lightest cells span the full scale), cell tones are
 // sharpened a little against their neighbours, and what a glyph's tone misses is carried on to
-// the cells right of and below it, so that areas keep their tone.
+// the cells right of and below it, so that areas keep their tone. A picture most of whose cells
+// share one tone has its middle tones lightened, so that its few strokes stand out.
 //
 // Structure, the costly part, needs only the cell itself, so it is scored as each line of cells
 // arrives, while the picture is still being decoded: a cell keeps its product with every
@@ -45,6 +46,9 @@ struct ShapeWeights {
     float Diffusion = 0.25f; // the share of a cell's missed tone carried to its neighbours
     float Sharpen = 1.5f;    // how far a cell's tone is pushed from its neighbours' blur
     bool Stretch = true;     // map the picture's darkest and lightest cells to the full scale
+    // How much steeper the tone curve grows, lightening middle tones, for each unit by which
+    // the middle half of the cells' darkness spans less than a quarter of the scale.
+    float Lighten = 8.0f;
     // How much a pattern counts at each scale of detail: what a blur of 1 pixel takes away,
     // what a further blur of 2 pixels takes away, and the rest. The finest detail counts least:
     // a stroke one pixel off its place still reads as the same stroke; the rest, much of it

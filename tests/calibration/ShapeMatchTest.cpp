@@ -192,3 +192,68 @@ TEST(ShapeMatch, TheKernelAgreesWithThePlainSum) {
         }
     }
 }
+
+namespace {
+
+// The text of a picture of `columns` x `lines` cells, each cell of one grey.
+std::vector<std::string> Matched(const ShapeMatcher& matcher, int columns, int lines,
+                                 const std::function<uint8_t(int, int)>& grey) {
+    const size_t rowBytes = static_cast<size_t>(columns) * CellWidth;
+    std::vector<uint8_t> greys(rowBytes * CellHeight);
+    ShapeLines text(matcher, columns, lines);
+    for (int i = 0; i < lines; ++i) {
+        for (int y = 0; y < CellHeight; ++y)
+            for (size_t x = 0; x < rowBytes; ++x)
+                greys[static_cast<size_t>(y) * rowBytes + x] =
+                    grey(static_cast<int>(x / CellWidth), i);
+        text.AddLine(i, greys.data(), rowBytes);
+    }
+    return text.Finish();
+}
+
+} // namespace
+
+// A picture most of whose cells share one grey draws that grey with less ink, and its black
+// cells as before; a picture of many tones is drawn as it would be without lightening.
+TEST(ShapeMatch, OneSharedToneIsDrawnLighter) {
+    const std::vector<ShapeCandidate> candidates = AsciiGlyphs();
+    std::array<int, 256> ink{};
+    for (const ShapeCandidate& candidate : candidates)
+        ink[candidate.Code] = std::accumulate(candidate.Ink.begin(), candidate.Ink.end(), 0);
+    const auto inkOf = [&](const std::vector<std::string>& text) {
+        long sum = 0;
+        for (const std::string& line : text)
+            for (const char c : line)
+                sum += ink[static_cast<uint8_t>(c)];
+        return sum;
+    };
+    ShapeWeights plain;
+    plain.Lighten = 0.0f;
+    const ShapeMatcher lightened(candidates, false), unlightened(candidates, false, plain);
+    constexpr int Columns = 24, Lines = 8;
+    struct Case {
+        const char* What;
+        std::function<uint8_t(int, int)> Grey;
+        bool Lighter;
+    };
+    const std::vector<Case> cases = {
+        {"one grey, a few black and white cells",
+         [](int column, int line) -> uint8_t {
+             return line == 3 && column < 6 ? 0 : line == 5 && column < 6 ? 255 : 150;
+         },
+         true},
+        {"a ramp from black to white",
+         [](int column, int) { return static_cast<uint8_t>(column * 255 / (Columns - 1)); }, false},
+    };
+    for (const Case& known : cases) {
+        const std::vector<std::string> light = Matched(lightened, Columns, Lines, known.Grey);
+        const std::vector<std::string> plainText = Matched(unlightened, Columns, Lines, known.Grey);
+        if (!known.Lighter) {
+            EXPECT_EQ(light, plainText) << known.What;
+            continue;
+        }
+        EXPECT_LT(inkOf(light), inkOf(plainText) * 3 / 4) << known.What;
+        EXPECT_EQ(light[3].substr(0, 6), plainText[3].substr(0, 6)) << known.What;
+        EXPECT_EQ(light[5].substr(0, 6), std::string(6, ' ')) << known.What;
+    }
+}
