@@ -302,12 +302,19 @@ std::vector<float> BlurCells(const std::vector<float>& tones, int columns, int l
 
 namespace {
 
-// Adds a row's greys and their squares to each column's.
-TESSARO_KERNEL void ColumnSums(const uint8_t* __restrict row, int width, uint32_t* __restrict sums,
-                               uint32_t* __restrict squares) {
-    for (int x = 0; x < width; ++x) {
-        sums[x] += row[x];
-        squares[x] += uint32_t{row[x]} * row[x];
+// Each column's sum of darkness and of its squares over a line laid out by LinePairs: the
+// pairs' two pixels side by side, so that both sums take a pair at a time.
+TESSARO_KERNEL void ColumnSums(const int16_t* __restrict pairs, int width,
+                               uint32_t* __restrict sums, uint32_t* __restrict squares) {
+    for (int x = 0; x < width; ++x)
+        sums[x] = squares[x] = 0;
+    for (int r = 0; r < RowPairs; ++r) {
+        const int16_t* __restrict p = pairs + static_cast<size_t>(r) * 2 * width;
+        for (int x = 0; x < width; ++x) {
+            const int32_t top = p[2 * x], bottom = p[2 * x + 1];
+            sums[x] += static_cast<uint32_t>(top + bottom);
+            squares[x] += static_cast<uint32_t>(top * top + bottom * bottom);
+        }
     }
 }
 
@@ -599,11 +606,8 @@ void ShapeLines::ScoreLine(int index, const uint8_t* const* rows, Workspace& wor
     const int width = FColumns * CellWidth;
     const size_t stride = 2 * static_cast<size_t>(width);
     LinePairs(rows, width, FMatcher.FLightInk, work.Pairs.data());
-    // Each column's sum of greys and of their squares, for each cell's mean and spread.
-    std::fill(work.Sums.begin(), work.Sums.end(), 0u);
-    std::fill(work.Squares.begin(), work.Squares.end(), 0u);
-    for (int y = 0; y < CellHeight; ++y)
-        ColumnSums(rows[y], width, work.Sums.data(), work.Squares.data());
+    // Each column's sum of darkness and of its squares, for each cell's mean and spread.
+    ColumnSums(work.Pairs.data(), width, work.Sums.data(), work.Squares.data());
     const int16_t** kept = FKept.data() + static_cast<size_t>(index) * FColumns;
     // Cells with a pattern are scored two at a time, sharing each load of the strokes.
     int pending[2] = {0, 0};
@@ -628,7 +632,9 @@ void ShapeLines::ScoreLine(int index, const uint8_t* const* rows, Workspace& wor
             sum += work.Sums[static_cast<size_t>(x)];
             squares += work.Squares[static_cast<size_t>(x)];
         }
-        const uint8_t mean = static_cast<uint8_t>(sum / Pixels);
+        // The mean grey from the darkness; the spread is the same in either.
+        const uint32_t greys = FMatcher.FLightInk ? sum : 255 * Pixels - sum;
+        const uint8_t mean = static_cast<uint8_t>(greys / Pixels);
         FMeans[static_cast<size_t>(index) * FColumns + j] = mean;
         // Pixels times the sum of squared deviations from the mean.
         const uint64_t spread = squares * Pixels - uint64_t{sum} * sum;

@@ -14,7 +14,8 @@
 //
 // Structure, the costly part, needs only the cell itself, so it is scored as each line of cells
 // arrives, while the picture is still being decoded: a cell keeps its product with every
-// glyph's strokes, two bytes each (a cell of no pattern keeps none). Once the picture's levels
+// glyph's strokes, two bytes each (a cell of no pattern keeps none), summed exactly in 16-bit
+// integers (see ShapeProducts.h) so that every processor chooses alike. Once the picture's levels
 // are known, each cell's tone and those products pick its glyph in one pass over the glyphs.
 //
 // Lines are scored on a second thread while the caller goes on decoding; when that thread falls

@@ -7,6 +7,7 @@
 #include "OverlappedRows.h"
 #include "Picture.h"
 #include "ReferenceConversion.h"
+#include "ShapeMatch.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +284,105 @@ TEST(OverlappedRowSource, StopsReadingWhenTheConsumerGivesUp) {
         ahead.ReadRows(RowBand::MaxRows, band);
     } // joins a thread that waits for room in the queue
     EXPECT_LE(source.Delivered, 14 * 4);
+}
+
+namespace {
+
+// One grey picture served as rows of a format: greys through the plain grey palette (as a
+// JPEG decoded to its luma gives them), through a palette that reverses the indices, or as
+// grey colours; top row first or bottom row first.
+class TGreySource : public RowSource {
+public:
+    TGreySource(const std::vector<uint8_t>& greys, int width, RowFormat format, bool reversed,
+                bool bottomUp)
+        : FGreys(greys), FWidth(width), FFormat(format), FReversed(reversed), FBottomUp(bottomUp) {
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t grey = static_cast<uint8_t>(reversed ? 255 - i : i);
+            FPalette[i] = {grey, grey, grey, 0};
+        }
+    }
+    int Width() const override { return FWidth; }
+    int Height() const override { return static_cast<int>(FGreys.size()) / FWidth; }
+    RowFormat Format() const override { return FFormat; }
+    const TRGBQuad* Palette() const override { return FPalette; }
+    bool BottomUp() const override { return FBottomUp; }
+    void ReadRows(int count, RowBand& band) override {
+        const size_t bytes = static_cast<size_t>(FWidth) * BytesPerPixel(FFormat);
+        for (int r = 0; r < count; ++r, ++FDone) {
+            const int y = FBottomUp ? Height() - 1 - FDone : FDone;
+            uint8_t* row = band.StorageRow(r, bytes);
+            for (int x = 0; x < FWidth; ++x) {
+                const uint8_t grey = FGreys[static_cast<size_t>(y) * FWidth + x];
+                if (FFormat == RowFormat::Indexed8)
+                    row[x] = static_cast<uint8_t>(FReversed ? 255 - grey : grey);
+                else
+                    std::fill(row + 3 * x, row + 3 * x + 3, grey);
+            }
+            band.Rows[r] = row;
+        }
+        band.Count = count;
+    }
+
+private:
+    const std::vector<uint8_t>& FGreys;
+    const int FWidth;
+    const RowFormat FFormat;
+    const bool FReversed, FBottomUp;
+    TRGBQuad FPalette[256];
+    int FDone = 0;
+};
+
+} // namespace
+
+// Rows that are their own lumas are matched where they lie, without a copy through the
+// palette: the shape text is the one their palette or their colours give, in either order of
+// rows, the pixels right of the last cell and below the last line left out alike.
+TEST(RowPipeline, ShapesOfGreyRowsAreThoseOfTheirColours) {
+    // A bar, a line at the foot, a line at the top and full ink: a cell upside down or a
+    // column off reads as another glyph.
+    const char codes[] = {' ', '|', '_', '~', '#'};
+    const auto inked = [](size_t c, int x, int y) {
+        return (c == 1 && x == 3) || (c == 2 && y == 12) || (c == 3 && y == 1) || c == 4;
+    };
+    std::vector<ShapeCandidate> candidates(sizeof codes);
+    for (size_t c = 0; c < candidates.size(); ++c) {
+        candidates[c].Code = static_cast<uint8_t>(codes[c]);
+        for (int y = 0; y < CellHeight; ++y)
+            for (int x = 0; x < CellWidth; ++x)
+                candidates[c].Ink[static_cast<size_t>(y * CellWidth + x)] =
+                    inked(c, x, y) ? 255 : 0;
+    }
+    const ShapeMatcher matcher(candidates, false);
+    // Cells of each glyph's stroke in turn, on a noisy ground.
+    constexpr int Width = 6 * CellWidth + 3, Height = 4 * CellHeight + 5;
+    std::vector<uint8_t> greys(static_cast<size_t>(Width) * Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const int kind = (x / CellWidth + y / CellHeight) % 3;
+            const bool stroke = kind == 0   ? x % CellWidth == 3
+                                : kind == 1 ? y % CellHeight == 12
+                                            : y % CellHeight == 1;
+            greys[static_cast<size_t>(y) * Width + x] =
+                static_cast<uint8_t>(stroke ? 10 : 200 + (x * 37 + y * 11) % 50);
+        }
+    RowPipelineExtras extras;
+    extras.Shapes = &matcher;
+    TGreySource plain(greys, Width, RowFormat::Bgr24, false, false);
+    const std::string expected = ConvertRows(plain, ConversionContrast, CharRamp, extras).Text();
+    for (const char glyph : {'|', '_', '~'})
+        EXPECT_NE(expected.find(glyph), std::string::npos) << expected;
+    struct Case {
+        RowFormat Format;
+        bool Reversed, BottomUp;
+    } cases[] = {
+        {RowFormat::Indexed8, false, false}, {RowFormat::Indexed8, false, true},
+        {RowFormat::Indexed8, true, false},  {RowFormat::Indexed8, true, true},
+        {RowFormat::Bgr24, false, true},
+    };
+    for (const Case& c : cases) {
+        TGreySource source(greys, Width, c.Format, c.Reversed, c.BottomUp);
+        EXPECT_EQ(ConvertRows(source, ConversionContrast, CharRamp, extras).Text(), expected)
+            << (c.Format == RowFormat::Indexed8 ? "indexed" : "colours")
+            << (c.Reversed ? ", palette reversed" : "") << (c.BottomUp ? ", bottom-up" : "");
+    }
 }
