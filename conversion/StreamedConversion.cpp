@@ -89,13 +89,15 @@ bool LumaOnly(const ConversionOptions& options) {
 } // namespace
 
 ConversionResult StreamJpegBytes(const ByteArray& data, const ConversionOptions& options) {
-    JpegRowSource rows(data.data(), data.size(), false, 1, JpegHolding::Streamed,
-                       LumaOnly(options));
+    JpegRowSettings settings;
+    settings.Holding = JpegHolding::Streamed;
+    settings.LumaOnly = LumaOnly(options);
+    JpegRowSource rows(data.data(), data.size(), settings);
     return StreamJpeg(rows, options);
 }
 
 ConversionResult StreamJpegFile(int fd, const ConversionOptions& options) {
-    JpegRowSource rows(fd, false, LumaOnly(options));
+    JpegRowSource rows(fd, LumaOnly(options));
     return StreamJpeg(rows, options);
 }
 

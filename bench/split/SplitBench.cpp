@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     int split = 0;
     int height = 0;
     {
-        const JpegRowSource rows(bytes.data(), bytes.size(), false);
+        const JpegRowSource rows(bytes.data(), bytes.size());
         height = rows.Height();
         split = argc > 3 ? static_cast<int>(height * std::atof(argv[3])) / 112 * 112
                          : JpegSplitRow(rows, JpegSplitUse::Converting, 2);
@@ -70,19 +70,19 @@ int main(int argc, char** argv) {
     std::vector<double> firstRows;
     for (int i = 0; i < runs; ++i) {
         decode.push_back(Measure([&] {
-                             JpegRowSource rows(bytes.data(), bytes.size(), false);
+                             JpegRowSource rows(bytes.data(), bytes.size());
                              RowBand band;
                              for (int y = 0; y < rows.Height(); y += band.Count)
                                  rows.ReadRows(NextBandRows(rows.Height(), y, false), band);
                          }).Wall);
         const Times one = Measure([&] {
-            JpegRowSource rows(bytes.data(), bytes.size(), false);
+            JpegRowSource rows(bytes.data(), bytes.size());
             RunConversion(rows);
         });
         oneWall.push_back(one.Wall);
         oneCpu.push_back(one.Cpu);
         const Times two = Measure([&] {
-            JpegRowSource rows(bytes.data(), bytes.size(), false);
+            JpegRowSource rows(bytes.data(), bytes.size());
             JpegSplitRowSource shared(rows, rows.Twin(), split);
             RunConversion(shared);
             firstRows.push_back(shared.FirstRows());

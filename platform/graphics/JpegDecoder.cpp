@@ -256,37 +256,43 @@ long long RereadableStart(int fd) {
 
 } // namespace
 
-JpegRowSource::JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour,
-                             int scaleDenominator, JpegHolding holding, bool lumaOnly)
-    : FState(std::make_unique<State>()), FData(data), FSize(size), FLumaOnly(lumaOnly),
-      FHolding(holding) {
-    Start(data, size, nullptr, quantizeColour, scaleDenominator);
+JpegRowSource::JpegRowSource(const uint8_t* data, size_t size, const JpegRowSettings& settings)
+    : FState(std::make_unique<State>()), FData(data), FSize(size), FSettings(settings) {
+    Start(data, size, nullptr);
 }
 
-JpegRowSource::JpegRowSource(int fd, bool quantizeColour, bool lumaOnly)
+namespace {
+
+JpegRowSettings StreamedFile(bool lumaOnly) {
+    JpegRowSettings settings;
+    settings.Holding = JpegHolding::Streamed;
+    settings.LumaOnly = lumaOnly;
+    return settings;
+}
+
+} // namespace
+
+JpegRowSource::JpegRowSource(int fd, bool lumaOnly)
     : FState(std::make_unique<State>()), FFd(fd), FFileStart(RereadableStart(fd)),
-      FLumaOnly(lumaOnly), FHolding(JpegHolding::Streamed) {
+      FSettings(StreamedFile(lumaOnly)) {
     InitJpegFileSource(FState->File, fd);
-    Start(nullptr, 0, &FState->File, quantizeColour, 1);
+    Start(nullptr, 0, &FState->File);
 }
 
-JpegRowSource::JpegRowSource(int fd, long long offset, bool quantizeColour, bool lumaOnly)
-    : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset), FLumaOnly(lumaOnly),
-      FHolding(JpegHolding::Streamed) {
+JpegRowSource::JpegRowSource(int fd, long long offset, bool lumaOnly)
+    : FState(std::make_unique<State>()), FFd(fd), FFileStart(offset),
+      FSettings(StreamedFile(lumaOnly)) {
     InitJpegFileSource(FState->File, fd, offset);
-    Start(nullptr, 0, &FState->File, quantizeColour, 1);
+    Start(nullptr, 0, &FState->File);
 }
 
-void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file,
-                          bool quantizeColour, int scaleDenominator) {
+void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file) {
     State& s = *FState;
-    FQuantizeColour = quantizeColour;
-    FScaleDenominator = scaleDenominator;
     if (const int code = OpenJpeg(s.Info, s.Errors, s.Progress.Base, s.Coefficients, s.Created,
                                   data, size, file, FHeader))
         Throw(code, FHeader, s.Errors);
     // Before libjpeg allocates for the picture (a progressive one's coefficients are held).
-    if (FHolding == JpegHolding::Whole) {
+    if (FSettings.Holding == JpegHolding::Whole) {
         if (!PictureSizeAllowed(FHeader.Width, FHeader.Height))
             Throw(TooLargeCode, FHeader, s.Errors);
     } else if (const long long bytes = DataBytes();
@@ -294,8 +300,9 @@ void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file
         StreamedPictureTooLarge("JPEG image", FHeader.Width, FHeader.Height, bytes);
     }
     bool quantize = false;
-    if (const int code = StartJpeg(s.Info, s.Errors, quantizeColour, scaleDenominator, FLumaOnly,
-                                   s.Cmyk, quantize))
+    if (const int code =
+            StartJpeg(s.Info, s.Errors, FSettings.QuantizeColour, FSettings.ScaleDenominator,
+                      FSettings.LumaOnly, s.Cmyk, quantize))
         Throw(code, FHeader, s.Errors);
     FWidth = static_cast<int>(s.Info.output_width);
     FHeight = static_cast<int>(s.Info.output_height);
@@ -340,7 +347,7 @@ void JpegRowSource::ReadInto(uint8_t* const* rows, int count) {
 
 bool JpegRowSource::RowsCanBeShared() const {
     // Lumas are never quantised, so never dithered across rows either.
-    return (FFormat == RowFormat::Bgr24 || FLumaOnly) && FScaleDenominator == 1 &&
+    return (FFormat == RowFormat::Bgr24 || FSettings.LumaOnly) && FSettings.ScaleDenominator == 1 &&
            !jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&FState->Info));
 }
 
@@ -350,13 +357,11 @@ int JpegRowSource::RowGroupHeight() const {
 
 std::unique_ptr<JpegRowSource> JpegRowSource::Twin() const {
     if (FData != nullptr)
-        return std::make_unique<JpegRowSource>(FData, FSize, FQuantizeColour, FScaleDenominator,
-                                               FHolding, FLumaOnly);
+        return std::make_unique<JpegRowSource>(FData, FSize, FSettings);
     if (FFd < 0 || FFileStart < 0)
         return nullptr;
     // The constructor is private: make_unique cannot reach it.
-    return std::unique_ptr<JpegRowSource>(
-        new JpegRowSource(FFd, FFileStart, FQuantizeColour, FLumaOnly));
+    return std::unique_ptr<JpegRowSource>(new JpegRowSource(FFd, FFileStart, FSettings.LumaOnly));
 }
 
 void JpegRowSource::SkipRows(int count) {
@@ -422,7 +427,10 @@ void DecodeStoreRows(JpegRowSource& rows, PixelStore& store, int from, int to,
 
 PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator,
                       int splitRow) {
-    JpegRowSource rows(data, size, quantizeColour, scaleDenominator);
+    JpegRowSettings settings;
+    settings.QuantizeColour = quantizeColour;
+    settings.ScaleDenominator = scaleDenominator;
+    JpegRowSource rows(data, size, settings);
     const bool indexed = rows.Format() == RowFormat::Indexed8;
     PixelStore store;
     try {

@@ -26,10 +26,6 @@ JpegHeader ReadJpegHeader(const uint8_t* data, size_t size);
 PixelStore DecodeJpeg(const uint8_t* data, size_t size, bool quantizeColour,
                       int scaleDenominator = 1, int splitRow = -1);
 
-/// A JPEG decoded top row first with the fixed settings of TJPEGImage: rows of blue, green,
-/// red, or, for greyscale and quantised files, indices into a palette of up to 236 colours.
-/// The data must outlive the source. `scaleDenominator` (1, 2, 4 or 8) shrinks the picture
-/// by libjpeg's DCT scaling, for previews; every other setting stays.
 struct JpegFileSource;
 
 /// What becomes of the rows: held in a picture, so that the picture's size is limited by the
@@ -37,18 +33,30 @@ struct JpegFileSource;
 /// limits it (see StreamedPictureAllowed).
 enum class JpegHolding { Whole, Streamed };
 
+/// How a JpegRowSource decodes; every other setting is TJPEGImage's.
+struct JpegRowSettings {
+    /// A colour file comes as indices into the window's palette, dithered as the window does.
+    bool QuantizeColour = false;
+    /// 1, 2, 4 or 8: the picture shrunk by libjpeg's DCT scaling, for previews.
+    int ScaleDenominator = 1;
+    JpegHolding Holding = JpegHolding::Whole;
+    /// A file in colour or grey is decoded to its luma alone, unquantised, as Indexed8 rows
+    /// through a palette of every grey, which skips its colour work (a CMYK file still comes in
+    /// colour).
+    bool LumaOnly = false;
+};
+
+/// A JPEG decoded top row first with the fixed settings of TJPEGImage but those above: rows of
+/// blue, green, red, or, for greyscale and quantised files, indices into a palette of up to 236
+/// colours. The data must outlive the source.
 class JpegRowSource : public RowSource {
 public:
-    /// Reads the headers and starts the decompression; throws as DecodeJpeg does. `lumaOnly`:
-    /// a file in colour or grey is decoded to its luma alone, unquantised, as Indexed8 rows
-    /// through a palette of every grey, which skips its colour work (a CMYK file still comes
-    /// in colour).
-    JpegRowSource(const uint8_t* data, size_t size, bool quantizeColour, int scaleDenominator = 1,
-                  JpegHolding holding = JpegHolding::Whole, bool lumaOnly = false);
+    /// Reads the headers and starts the decompression; throws as DecodeJpeg does.
+    JpegRowSource(const uint8_t* data, size_t size, const JpegRowSettings& settings = {});
     /// The same, reading the open file `fd` from its current offset a block at a time, for rows
-    /// that are streamed; the descriptor stays open and the caller's. The decode is the same as
-    /// of the file's bytes.
-    JpegRowSource(int fd, bool quantizeColour, bool lumaOnly = false);
+    /// that are streamed (unquantised, at full size, never held); the descriptor stays open and
+    /// the caller's. The decode is the same as of the file's bytes.
+    explicit JpegRowSource(int fd, bool lumaOnly = false);
     ~JpegRowSource() override;
     JpegRowSource(const JpegRowSource&) = delete;
     JpegRowSource& operator=(const JpegRowSource&) = delete;
@@ -81,9 +89,8 @@ public:
     struct State;
 
 private:
-    JpegRowSource(int fd, long long offset, bool quantizeColour, bool lumaOnly);
-    void Start(const uint8_t* data, size_t size, JpegFileSource* file, bool quantizeColour,
-               int scaleDenominator);
+    JpegRowSource(int fd, long long offset, bool lumaOnly);
+    void Start(const uint8_t* data, size_t size, JpegFileSource* file);
     long long DataBytes() const; // -1 when the data is a pipe
 
     std::unique_ptr<State> FState;
@@ -97,8 +104,5 @@ private:
     size_t FSize = 0;
     int FFd = -1;
     long long FFileStart = -1; // the file's offset at the start, or -1 when it cannot be read again
-    bool FQuantizeColour = false;
-    bool FLumaOnly = false;
-    int FScaleDenominator = 1;
-    JpegHolding FHolding = JpegHolding::Whole;
+    JpegRowSettings FSettings;
 };

@@ -14,6 +14,13 @@
 
 namespace {
 
+JpegRowSettings StreamedLumas() {
+    JpegRowSettings settings;
+    settings.Holding = JpegHolding::Streamed;
+    settings.LumaOnly = true;
+    return settings;
+}
+
 struct KnownColour {
     const char* What;
     uint8_t Blue, Green, Red;
@@ -70,8 +77,8 @@ TEST(ShapeGreys, EachFormatGivesTheLumaOfItsColours) {
 TEST(ShapeGreys, AJpegDecodedToLumaAloneKeepsItsGreys) {
     for (const char* name : {"jpeg/colour-444.jpg", "jpeg/colour-420.jpg", "jpeg/greyscale.jpg"}) {
         const std::vector<uint8_t> bytes = ReadAll(TestData(name));
-        JpegRowSource colours(bytes.data(), bytes.size(), false);
-        JpegRowSource lumas(bytes.data(), bytes.size(), false, 1, JpegHolding::Streamed, true);
+        JpegRowSource colours(bytes.data(), bytes.size());
+        JpegRowSource lumas(bytes.data(), bytes.size(), StreamedLumas());
         ASSERT_EQ(lumas.Format(), RowFormat::Indexed8) << name;
         ASSERT_EQ(lumas.Width(), colours.Width()) << name;
         ASSERT_EQ(lumas.Height(), colours.Height()) << name;
@@ -99,8 +106,8 @@ TEST(ShapeGreys, AJpegDecodedToLumaAloneKeepsItsGreys) {
 // lumas as one does, as they read its colours.
 TEST(ShapeGreys, LumasReadByTwoDecompressorsAreTheRowsOfOne) {
     const std::vector<uint8_t> bytes = ReadAll(TestData("jpeg/colour-420.jpg"));
-    JpegRowSource one(bytes.data(), bytes.size(), false, 1, JpegHolding::Streamed, true);
-    JpegRowSource first(bytes.data(), bytes.size(), false, 1, JpegHolding::Streamed, true);
+    JpegRowSource one(bytes.data(), bytes.size(), StreamedLumas());
+    JpegRowSource first(bytes.data(), bytes.size(), StreamedLumas());
     ASSERT_TRUE(first.RowsCanBeShared());
     const int split = 2 * RowBand::MaxRows;
     ASSERT_LT(split, first.Height());

@@ -223,10 +223,9 @@ TEST(JpegDecoder, AFileReadInBlocksDecodesAsItsBytes) {
     for (const std::string& path : files) {
         const ByteArray bytes = ReadFileBytes(path);
         const std::string expected =
-            DecodedOrError([&] { return JpegRowSource(bytes.data(), bytes.size(), false); });
+            DecodedOrError([&] { return JpegRowSource(bytes.data(), bytes.size()); });
         const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_GE(file.Get(), 0) << path;
-        EXPECT_EQ(DecodedOrError([&] { return JpegRowSource(file.Get(), false); }), expected)
-            << path;
+        EXPECT_EQ(DecodedOrError([&] { return JpegRowSource(file.Get()); }), expected) << path;
     }
 }

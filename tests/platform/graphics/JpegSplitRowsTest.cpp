@@ -55,7 +55,7 @@ std::string Difference(const std::string& got, const std::string& expected) {
 // One decompressor's rows, or its error when it does not start.
 std::string OneDecoder(const ByteArray& bytes) {
     try {
-        JpegRowSource source(bytes.data(), bytes.size(), false);
+        JpegRowSource source(bytes.data(), bytes.size());
         return Rows(source);
     } catch (const Exception& error) {
         return " error: " + error.Explanation();
@@ -66,7 +66,7 @@ std::string OneDecoder(const ByteArray& bytes) {
 // that it also waits for the reader.
 std::string TwoDecoders(const ByteArray& bytes, int split) {
     try {
-        JpegRowSource first(bytes.data(), bytes.size(), false);
+        JpegRowSource first(bytes.data(), bytes.size());
         const size_t twoBands = 2 * RowBand::MaxRows * RowBytes(first);
         JpegSplitRowSource source(first, first.Twin(), split, twoBands);
         return Rows(source);
@@ -136,7 +136,7 @@ TEST(JpegSplitRows, TwoDecompressorsGiveTheBytesOfOne) {
         int height = 0;
         bool shared = false;
         try {
-            const JpegRowSource probe(bytes.data(), bytes.size(), false);
+            const JpegRowSource probe(bytes.data(), bytes.size());
             height = probe.Height();
             shared = probe.RowsCanBeShared();
         } catch (const Exception&) {
@@ -166,11 +166,11 @@ TEST(JpegSplitRows, ALargePictureSplitWhereTheProgramSplitsIt) {
     const ByteArray bytes = EncodeJpeg({2000, 1201, 3, 2, 1});
     const std::string expected = OneDecoder(bytes);
     for (JpegSplitUse use : {JpegSplitUse::Decoding, JpegSplitUse::Converting}) {
-        JpegRowSource first(bytes.data(), bytes.size(), false);
+        JpegRowSource first(bytes.data(), bytes.size());
         const int split = JpegSplitRow(first, use, 2);
         ASSERT_GT(split, 0);
         for (size_t ahead : {JpegSplitAheadBytes, size_t{5} << 20}) {
-            JpegRowSource reader(bytes.data(), bytes.size(), false);
+            JpegRowSource reader(bytes.data(), bytes.size());
             JpegSplitRowSource source(reader, reader.Twin(), split, ahead);
             EXPECT_EQ(Difference(Rows(source), expected), "") << split << " " << ahead;
         }
@@ -204,7 +204,7 @@ TEST(JpegSplitRows, TwoDecompressorsShareAnOpenFile) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_GE(file.Get(), 0);
     ASSERT_EQ(::lseek(file.Get(), 4, SEEK_SET), 4);
-    JpegRowSource first(file.Get(), false);
+    JpegRowSource first(file.Get());
     std::unique_ptr<JpegRowSource> second = first.Twin();
     ASSERT_NE(second, nullptr);
     JpegSplitRowSource source(first, std::move(second), 238);
@@ -215,7 +215,7 @@ TEST(JpegSplitRows, TwoDecompressorsShareAnOpenFile) {
     ASSERT_EQ(::pipe(ends), 0);
     const FileDescriptor reader(ends[0]), writer(ends[1]);
     ASSERT_EQ(::write(writer.Get(), bytes.data(), 4096), 4096);
-    const JpegRowSource piped(reader.Get(), false);
+    const JpegRowSource piped(reader.Get());
     EXPECT_EQ(piped.Twin(), nullptr);
 }
 
@@ -224,7 +224,7 @@ TEST(JpegSplitRows, TwoDecompressorsShareAnOpenFile) {
 // group, and the first decompressor keeps the larger share.
 TEST(JpegSplitRows, OnlyLargeUnditheredPicturesOfOneScanAreSplit) {
     const ByteArray large = EncodeJpeg({2000, 1201, 3});
-    const JpegRowSource rows(large.data(), large.size(), false);
+    const JpegRowSource rows(large.data(), large.size());
     for (JpegSplitUse use : {JpegSplitUse::Decoding, JpegSplitUse::Converting}) {
         const int split = JpegSplitRow(rows, use, 2);
         EXPECT_EQ(split % 112, 0);
@@ -233,15 +233,14 @@ TEST(JpegSplitRows, OnlyLargeUnditheredPicturesOfOneScanAreSplit) {
         EXPECT_EQ(JpegSplitRow(rows, use, 1), 0);
     }
     const ByteArray small = EncodeJpeg({700, 467, 3});
-    EXPECT_EQ(
-        JpegSplitRow(JpegRowSource(small.data(), small.size(), false), JpegSplitUse::Converting, 2),
-        0);
+    EXPECT_EQ(JpegSplitRow(JpegRowSource(small.data(), small.size()), JpegSplitUse::Converting, 2),
+              0);
     const ByteArray progressive = EncodeJpeg({2000, 1201, 3, 2, 2, 0, true});
     const ByteArray grey = EncodeJpeg({2000, 1201, 1, 1, 1});
     for (const ByteArray* bytes : {&progressive, &grey, &large}) {
         // Quantised colours are dithered across rows like greyscale.
         const bool quantise = bytes == &large;
-        const JpegRowSource source(bytes->data(), bytes->size(), quantise);
+        const JpegRowSource source(bytes->data(), bytes->size(), JpegRowSettings{quantise});
         EXPECT_FALSE(source.RowsCanBeShared());
         EXPECT_EQ(JpegSplitRow(source, JpegSplitUse::Converting, 2), 0);
     }
@@ -259,7 +258,7 @@ TEST(JpegSplitRows, AReaderMayAskForBandsOfAnySize) {
     };
     for (const auto& reader : readers)
         for (int split : {14, 126, 238}) {
-            JpegRowSource first(bytes.data(), bytes.size(), false);
+            JpegRowSource first(bytes.data(), bytes.size());
             JpegSplitRowSource source(first, first.Twin(), split, 1);
             EXPECT_EQ(Difference(Rows(source, reader), expected), "") << split;
         }
@@ -270,7 +269,7 @@ TEST(JpegSplitRows, AReaderMayAskForBandsOfAnySize) {
 TEST(JpegSplitRows, AReaderMayStopAnywhere) {
     const ByteArray bytes = EncodeJpeg({400, 300, 3});
     for (int bands : {0, 1, 10, 15}) {
-        JpegRowSource first(bytes.data(), bytes.size(), false);
+        JpegRowSource first(bytes.data(), bytes.size());
         JpegSplitRowSource source(first, first.Twin(), 140, 1);
         RowBand band;
         for (int i = 0; i < bands; ++i)
@@ -295,7 +294,7 @@ TEST(JpegSplitRows, ALateSecondDecompressorIsOvertakenByTheFirst) {
         for (const auto& [late, wait] :
              {std::pair(0, true), std::pair(1, true), std::pair(3, true), std::pair(100, true),
               std::pair(0, false), std::pair(2, false)}) {
-            JpegRowSource first(bytes.data(), bytes.size(), false);
+            JpegRowSource first(bytes.data(), bytes.size());
             const int height = first.Height();
             JpegSplitRowSource source(first, first.Twin(), 126,
                                       2 * RowBand::MaxRows * RowBytes(first), false);

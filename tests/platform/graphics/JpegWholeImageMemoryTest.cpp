@@ -105,7 +105,7 @@ Decode LibjpegsOwn(const ByteArray& bytes, bool quantise) {
 Decode Ours(const ByteArray& bytes, bool quantise, size_t colours) {
     Decode decode;
     try {
-        JpegRowSource source(bytes.data(), bytes.size(), quantise);
+        JpegRowSource source(bytes.data(), bytes.size(), JpegRowSettings{quantise});
         decode.Rows = std::to_string(source.Width()) + "x" + std::to_string(source.Height());
         for (size_t i = 0; i < colours; ++i)
             for (uint8_t value :
@@ -182,7 +182,7 @@ TEST(JpegWholeImageMemory, TooManyCoefficientsAreRefusedWithLibjpegsError) {
 TEST(JpegWholeImageMemory, ADecoderMayBeDroppedAtAnyRow) {
     const ByteArray bytes = EncodeJpeg({2000, 1500, 3, 2, 2, 0, true});
     for (int bands : {0, 1, 20}) {
-        JpegRowSource source(bytes.data(), bytes.size(), false);
+        JpegRowSource source(bytes.data(), bytes.size());
         RowBand band;
         for (int i = 0; i < bands; ++i)
             source.ReadRows(RowBand::MaxRows, band);
