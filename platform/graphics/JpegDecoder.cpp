@@ -298,6 +298,12 @@ void JpegRowSource::Start(const uint8_t* data, size_t size, JpegFileSource* file
     } else if (const long long bytes = DataBytes();
                !StreamedPictureAllowed(FHeader.Width, FHeader.Height, bytes)) {
         StreamedPictureTooLarge("JPEG image", FHeader.Width, FHeader.Height, bytes);
+    } else if (jpeg_has_multiple_scans(&s.Info) &&
+               !HeldPictureAllowed(FHeader.Width, FHeader.Height, std::max(bytes, 0LL))) {
+        // A file of several scans (progressive) is read whole before its first row comes: its
+        // coefficients, two bytes for every sample, are held as a held picture's pixels are,
+        // so a few kilobytes may not ask for hundreds of megabytes of them.
+        HeldPictureTooLarge("JPEG image", FHeader.Width, FHeader.Height, bytes);
     }
     bool quantize = false;
     if (const int code =

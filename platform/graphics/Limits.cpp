@@ -36,6 +36,17 @@ void PictureTooLargeForItsData(const char* kind, int64_t width, int64_t height, 
                        std::max(MinHeldPixels, bytes * HeldPixelsPerByte), "held whole for");
 }
 
+void HeldPictureTooLarge(const char* kind, int64_t width, int64_t height, int64_t bytes) {
+    if (bytes < 0)
+        throw EInvalidGraphic(Format("%s is too large to read from a pipe: %lld x %lld pixels, "
+                                     "more than the %lld held whole for data of unknown size "
+                                     "(give it as a file)",
+                                     kind, static_cast<long long>(width),
+                                     static_cast<long long>(height),
+                                     static_cast<long long>(MinHeldPixels)));
+    PictureTooLargeForItsData(kind, width, height, bytes);
+}
+
 void PictureTooLarge(const char* kind, int64_t width, int64_t height) {
     throw EInvalidGraphic(Format("%s is too large: %lld x %lld pixels, more than the limit of %lld",
                                  kind, static_cast<long long>(width),

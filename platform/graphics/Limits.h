@@ -55,6 +55,12 @@ inline bool HeldPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
 [[noreturn]] void PictureTooLargeForItsData(const char* kind, int64_t width, int64_t height,
                                             int64_t bytes);
 
+/// Fails as PictureTooLargeForItsData does or, for data of unknown size (`bytes` < 0, a pipe),
+/// with "<kind> is too large to read from a pipe: W x H pixels, more than the M held whole for
+/// data of unknown size (give it as a file)"; M is what HeldPictureAllowed allows with no data.
+[[noreturn]] void HeldPictureTooLarge(const char* kind, int64_t width, int64_t height,
+                                      int64_t bytes);
+
 /// Fails with "<kind> is too large: W x H pixels, more than the limit of 268435456".
 [[noreturn]] void PictureTooLarge(const char* kind, int64_t width, int64_t height);
 

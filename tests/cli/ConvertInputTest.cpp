@@ -362,6 +362,17 @@ TEST(ConvertInput, StreamedPicturesAreLimitedByTheirTextAndTheirData) {
                                  std::to_string(jpeg.size()) +
                                  " bytes, more than the 268435456 pixels converted from data of "
                                  "that size";
+    // A progressive file's coefficients are held until its last scan: 1,979 bytes claiming
+    // 16000 x 16000 pixels asked for 760 MB of them.
+    std::string progressive = ReadText(TestData("jpeg/progressive.jpg"));
+    const size_t scans = progressive.find("\xff\xc2");
+    ASSERT_NE(scans, std::string::npos);
+    progressive.replace(scans + 5, 4, std::string("\x3e\x80\x3e\x80", 4)); // 16000 x 16000
+    WriteBytes(folder + "/huge-progressive.jpg", progressive);
+    const std::string hugeProgressive =
+        "JPEG image is too large for its data: 16000 x 16000 pixels from " +
+        std::to_string(progressive.size()) +
+        " bytes, more than the 33554432 pixels held whole for data of that size";
     const struct {
         std::string Line;
         std::string Name;
@@ -377,6 +388,9 @@ TEST(ConvertInput, StreamedPicturesAreLimitedByTheirTextAndTheirData) {
          "than the limit of 2739137 characters"},
         {"convert huge.jpg", "huge.jpg", hugeJpeg},
         {"convert - <huge.jpg", "-", hugeJpeg},
+        {"convert huge-progressive.jpg", "huge-progressive.jpg", hugeProgressive},
+        {"convert --match shape huge-progressive.jpg", "huge-progressive.jpg", hugeProgressive},
+        {"convert - <huge-progressive.jpg", "-", hugeProgressive},
     };
     for (const auto& c : cases) {
         const CliRun run = RunCli(folder, c.Line);
