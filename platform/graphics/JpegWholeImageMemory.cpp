@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <sys/mman.h>
 
 #include <jerror.h>
@@ -81,16 +82,16 @@ void JpegWholeImageMemory::Map(j_common_ptr info) {
         if (array.Rows != nullptr)
             continue;
         array.Bytes = size_t{array.BlocksPerRow} * sizeof(JBLOCK) * array.RowCount;
-        void* memory = ::mmap(nullptr, array.Bytes, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
+        // No exception may pass through libjpeg's frames: its own error exit instead.
+        try {
+            array.Memory = std::make_unique<MappedSlab>(array.Bytes);
+        } catch (const std::exception&) {
+        }
+        if (!array.Memory)
             ERREXIT1(info, JERR_OUT_OF_MEMORY, 4);
-        array.Mapped = memory;
-        // Only advice: without large pages the arrays work as well, a little slower.
-        ::madvise(memory, array.Bytes, MADV_HUGEPAGE);
         auto* rows = static_cast<JBLOCKARRAY>(
             info->mem->alloc_small(info, JPOOL_IMAGE, sizeof(JBLOCKROW) * array.RowCount));
-        auto* blocks = static_cast<JBLOCKROW>(memory);
+        auto* blocks = reinterpret_cast<JBLOCKROW>(array.Memory->Data());
         for (JDIMENSION row = 0; row < array.RowCount; ++row)
             rows[row] = blocks + size_t{row} * array.BlocksPerRow;
         array.Rows = rows;
@@ -124,8 +125,8 @@ void JpegWholeImageMemory::Populate() {
             const size_t pages = (Arrays[i].Bytes + Page - 1) / Page;
             const size_t from = pages * step / steps * Page;
             const size_t to = std::min(Arrays[i].Bytes, pages * (step + 1) / steps * Page);
-            if (to > from && ::madvise(static_cast<uint8_t*>(Arrays[i].Mapped) + from, to - from,
-                                       MADV_POPULATE_WRITE) != 0)
+            if (to > from &&
+                ::madvise(Arrays[i].Memory->Data() + from, to - from, MADV_POPULATE_WRITE) != 0)
                 return; // a system that cannot: the decoder's writes do it
         }
 #endif
@@ -146,8 +147,7 @@ void JpegWholeImageMemory::Release() {
     if (FPopulating.joinable())
         FPopulating.join();
     for (int i = 0; i < ArrayCount; ++i)
-        if (Arrays[i].Mapped != nullptr)
-            ::munmap(Arrays[i].Mapped, Arrays[i].Bytes);
+        Arrays[i].Memory.reset();
     ArrayCount = 0;
     SampleArrayBytes = 0;
 }

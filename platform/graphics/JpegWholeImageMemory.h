@@ -8,9 +8,12 @@
 // pages' zeroing) just ahead of the decoder, which writes every block in its first scan. The
 // coefficients, and so the decoded rows, are the same either way.
 
+#include "MappedSlab.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdio> // jpeglib.h needs FILE
+#include <memory>
 
 #include <jpeglib.h>
 
@@ -36,7 +39,7 @@ public:
         JBLOCKARRAY Rows = nullptr; // null until realised
         JDIMENSION RowCount = 0;
         JDIMENSION BlocksPerRow = 0;
-        void* Mapped = nullptr;
+        std::unique_ptr<MappedSlab> Memory; // its blocks
         size_t Bytes = 0;
     };
     // A decompressor asks for one array per component, and libjpeg reads no file of more
