@@ -19,8 +19,11 @@ namespace {
 // truncated.
 constexpr uint64_t ExactByReciprocal = uint64_t{1} << 40;
 
-uint8_t RoundedQuotient(uint64_t sum, uint64_t divisor, double reciprocal, double nudge) {
-    const double quotient = static_cast<double>(sum + divisor / 2) * reciprocal + nudge;
+// The sum divided by the divisor, rounded to nearest, at most 255.
+uint8_t RoundedQuotient(uint64_t sum, uint64_t divisor, double reciprocal) {
+    if (divisor > ExactByReciprocal)
+        return static_cast<uint8_t>(std::min<uint64_t>(255, (sum + divisor / 2) / divisor));
+    const double quotient = (static_cast<double>(sum + divisor / 2) + 0.5) * reciprocal;
     return static_cast<uint8_t>(std::min(255.0, quotient));
 }
 
@@ -105,6 +108,7 @@ RowResampler::AxisTaps RowResampler::MakeTaps(int sourceSize, int targetSize) {
 
 RowResampler::RowResampler(int sourceWidth, int sourceHeight, int width, int height)
     : FWidth(width), FColumns(MakeTaps(sourceWidth, width)), FRows(MakeTaps(sourceHeight, height)),
+      FDivisor(FColumns.Divisor * FRows.Divisor), FReciprocal(1.0 / static_cast<double>(FDivisor)),
       FSums(3 * static_cast<size_t>(width)), FOut(4 * static_cast<size_t>(width), 0) {}
 
 void RowResampler::PushRow(const uint8_t* row, const RowSink& sink) {
@@ -137,9 +141,6 @@ void RowResampler::PushRow(const uint8_t* row, const RowSink& sink) {
     FKept.push_back(std::move(scaled));
     ++FNextSource;
 
-    const uint64_t divisor = FColumns.Divisor * FRows.Divisor;
-    const double reciprocal = 1.0 / static_cast<double>(divisor);
-    const double nudge = 0.5 * reciprocal;
     while (FNextTarget < targetHeight) {
         const size_t first = FRows.First[FNextTarget];
         const size_t last = FRows.First[FNextTarget + 1] - 1;
@@ -153,17 +154,10 @@ void RowResampler::PushRow(const uint8_t* row, const RowSink& sink) {
             for (size_t c = 0; c < FSums.size(); ++c)
                 FSums[c] += kept[c] * weight;
         }
-        if (divisor <= ExactByReciprocal) {
-            for (int x = 0; x < FWidth; ++x)
-                for (int c = 0; c < 3; ++c)
-                    FOut[4 * static_cast<size_t>(x) + c] = RoundedQuotient(
-                        FSums[3 * static_cast<size_t>(x) + c], divisor, reciprocal, nudge);
-        } else {
-            for (int x = 0; x < FWidth; ++x)
-                for (int c = 0; c < 3; ++c)
-                    FOut[4 * static_cast<size_t>(x) + c] = static_cast<uint8_t>(std::min<uint64_t>(
-                        255, (FSums[3 * static_cast<size_t>(x) + c] + divisor / 2) / divisor));
-        }
+        for (int x = 0; x < FWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+                FOut[4 * static_cast<size_t>(x) + c] =
+                    RoundedQuotient(FSums[3 * static_cast<size_t>(x) + c], FDivisor, FReciprocal);
         sink(FOut.data());
         ++FNextTarget;
         const int stillNeeded =

@@ -44,6 +44,8 @@ private:
     int FWidth;
     AxisTaps FColumns;
     AxisTaps FRows;
+    uint64_t FDivisor;                         // of every target value's sum: both axes' divisors
+    double FReciprocal;                        // 1 / FDivisor
     int FNextSource = 0;                       // the index of the next source row to arrive
     int FNextTarget = 0;                       // the index of the next target row to hand out
     int FFirstKept = 0;                        // the source row that FKept.front() holds
