@@ -231,8 +231,17 @@ std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) 
     }
     if (output != nullptr && folder != nullptr)
         return "-o and -d do not go together";
-    if (output != nullptr && options.Pictures.size() > 1)
-        return "-o takes one picture; use -d DIR for several";
+    options.Builtin = line.Has(OptionId::Builtin);
+    if (options.Builtin && !options.Pictures.empty())
+        return "--builtin converts the built-in picture; it takes no PICTURE";
+    if (std::count(options.Pictures.begin(), options.Pictures.end(), "-") > 1)
+        return "standard input (-) holds one picture; name it once";
+    if (folder != nullptr && options.Pictures.empty() && !options.Builtin)
+        return "-d needs the pictures to convert (name them, or - for standard input)";
+    // Several pages make one document, a section each: one file as on standard output.
+    if (output != nullptr && options.Pictures.size() > 1 && !line.Has(OptionId::Html))
+        return "-o takes one picture (several with --html, as one page); use -d DIR for "
+               "several";
     if (const std::string* encoding = line.Value(OptionId::Encoding))
         if (!ParseEncoding(*encoding, options.Encoding))
             return "unknown encoding '" + *encoding + "' (use utf-8 or windows-1252)";

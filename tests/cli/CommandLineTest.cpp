@@ -54,7 +54,8 @@ TEST(CommandLine, UsageErrorsPointToTheCommandsHelp) {
         {"convert --encoding latin-9", "unknown encoding 'latin-9' (use utf-8 or windows-1252)"},
         {"convert --nope", "unknown option '--nope'"},
         {"convert --fit=yes", "option '--fit' takes no value"},
-        {"convert -o a.txt b.bmp c.bmp", "-o takes one picture; use -d DIR for several"},
+        {"convert -o a.txt b.bmp c.bmp",
+         "-o takes one picture (several with --html, as one page); use -d DIR for several"},
         {"convert -o a.txt -d out b.bmp", "-o and -d do not go together"},
         {"convert -d '' b.bmp", "the output folder name is empty"},
         {"calibrate", "calibrate needs one of list, ramp or table"},
@@ -136,7 +137,7 @@ TEST(CommandLine, OnlyMetafilesAndCalibrationLoadAPlatform) {
     WriteBytes(folder + "/grey.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
     WriteBytes(folder + "/photo.jpg", ReadText(TestData("jpeg/colour-420.jpg")));
     const std::pair<const char*, bool> cases[] = {
-        {"convert grey.bmp", false}, {"convert photo.jpg", false}, {"convert", false},
+        {"convert grey.bmp", false}, {"convert photo.jpg", false}, {"convert --builtin", false},
         {"convert text.wmf", true},  {"calibrate ramp", true},
     };
     for (const auto& [arguments, platform] : cases) {
@@ -167,7 +168,7 @@ TEST(CommandLine, JpegAndBitmapConvertWithoutQt) {
         {"convert --encoding windows-1252 photo.jpg", false},
         {"convert -d texts grey.bmp photo.jpg", false},
         {"convert < photo.jpg", false},
-        {"convert", false},
+        {"convert --builtin", false},
         {"convert --ramp ascii --font 'No Such Family' photo.jpg", true},
     };
     for (const auto& [arguments, qt] : cases) {

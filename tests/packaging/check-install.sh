@@ -55,8 +55,8 @@ done < <(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$metainfo")
 cli="$usr/bin/tessaro-cli"
 version="$("$cli" --version </dev/null)" || fail "tessaro-cli --version"
 [[ $version =~ ^tessaro-cli\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "version line '$version'"
-"$cli" convert --encoding windows-1252 -o "$work/staged.txt" </dev/null || fail "staged convert"
-"$build/cli/tessaro-cli" convert --encoding windows-1252 -o "$work/built.txt" </dev/null
+"$cli" convert --builtin --encoding windows-1252 -o "$work/staged.txt" </dev/null || fail "staged convert"
+"$build/cli/tessaro-cli" convert --builtin --encoding windows-1252 -o "$work/built.txt" </dev/null
 cmp -s "$work/staged.txt" "$work/built.txt" || fail "staged and built convert differ"
 [ "$(wc -l <"$work/staged.txt")" -gt 10 ] || fail "staged convert wrote too little"
 for picture in "$source"/tests/data/jpeg/*.jpg; do
@@ -228,7 +228,7 @@ else
     [ -x "$work/lib-stage/usr/lib/tessaro/tessaro-cli-qt" ] && [ ! -e "$work/lib-stage/usr/libexec" ] ||
         fail "the helper is not installed under lib/tessaro alone"
     for program in "$work/lib-stage/usr/bin/tessaro-cli" "$again/cli/tessaro-cli"; do
-        "$program" convert --encoding windows-1252 -o "$work/lib.txt" </dev/null ||
+        "$program" convert --builtin --encoding windows-1252 -o "$work/lib.txt" </dev/null ||
             fail "$program with its helper under lib/ (exit $?)"
         cmp -s "$work/lib.txt" "$work/built.txt" || fail "$program with its helper under lib/ converts otherwise"
     done
