@@ -2,6 +2,7 @@
 
 #include "ArtOutput.h"
 #include "ArtText.h"
+#include "CliMessages.h"
 #include "ConvertRequest.h"
 #include "Exception.h"
 #include "Failures.h"
@@ -63,10 +64,8 @@ int RefuseSharedNames(const std::vector<std::string>& pictures, const FolderWrit
         const auto [first, added] = taken.emplace(folder.TargetFor(picture), &picture);
         if (added)
             continue;
-        Failure(picture, "its text would go to " + first->first + ", as that of " +
-                             (first->second->empty() ? std::string("''") : *first->second) +
-                             " does; convert the two into different folders (-d), or one with "
-                             "-o FILE");
+        const std::string& earlier = first->second->empty() ? "''" : *first->second;
+        Failure(picture, Format(SameTargetFormat, first->first.c_str(), earlier.c_str()));
         return ExitStatus(ExitCode::Usage);
     }
     return ExitStatus(ExitCode::Ok);
@@ -77,17 +76,13 @@ int RefuseSharedNames(const std::vector<std::string>& pictures, const FolderWrit
 // text, with a word why.
 std::string CheckUnscaledSize(const ConversionResult& result) {
     if (result.Height == 1)
-        throw EInvalidOperation(Format("the picture is %d x 1 pixels: one row, which the window "
-                                       "program refuses; --columns N scales it up to text",
-                                       result.Width));
+        throw EInvalidOperation(Format(OneRowFormat, result.Width));
     if (result.Width >= CellWidth && result.Height >= CellHeight)
         return {};
     const char* side = result.Width >= CellWidth     ? "lower"
                        : result.Height >= CellHeight ? "narrower"
                                                      : "smaller";
-    return Format("the picture is %d x %d pixels, %s than one character's %d x %d cell, so its "
-                  "text is empty, as the window program makes it; --columns N scales it up",
-                  result.Width, result.Height, side, CellWidth, CellHeight);
+    return Format(SmallerThanACellFormat, result.Width, result.Height, side, CellWidth, CellHeight);
 }
 
 // The bytes of one picture's art ("" the built-in picture): its text, or its PNG picture; and
@@ -127,8 +122,7 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
 }
 
 // Nothing named, and standard input empty or closed: most often a search that found nothing.
-const std::string NothingToConvert = "no picture named, and none on standard input (name one, "
-                                     "or give --builtin for the built-in picture)";
+const std::string NothingToConvert = NothingToConvertMessage;
 
 // Everything a batch converts with, made once.
 struct Batch {
@@ -187,7 +181,7 @@ bool Write(const std::string& picture, const Outcome& outcome, const ConvertOpti
             if (outcome.Failed)
                 throw Exception(outcome.Error);
             if (!outcome.Warning.empty())
-                Notice(picture, "warning: " + outcome.Warning);
+                Notice(picture, Format(WarningFormat, outcome.Warning.c_str()));
             if (options.Art.PngPath.empty())
                 writer.Write(picture, outcome.Art);
             else
@@ -237,11 +231,9 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
             return Failure(overwritten.Output, overwritten.Message);
     }
     if (options.Art.PngPath != "-" && NamesTerminal(options.Art.PngPath))
-        return Failure(options.Art.PngPath, "a terminal: a PNG picture would show as garbage "
-                                            "(give --png FILE of a file, or --png - and redirect)");
+        return Failure(options.Art.PngPath, PngToNamedTerminalMessage);
     if (options.Art.PngPath == "-" && IsTerminal(stdout))
-        return Failure("standard output is a terminal: a PNG picture would show as garbage "
-                       "(redirect it, or give --png FILE)");
+        return Failure(PngToTerminalMessage);
     if (!options.OutputFolder.empty() && !PrepareFolder(options.OutputFolder))
         return ExitStatus(ExitCode::Failure);
 

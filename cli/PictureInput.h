@@ -2,6 +2,7 @@
 // Where a picture's bytes come from: a file named by the user (its name as bytes, never
 // re-encoded) or standard input ("-").
 
+#include "CliMessages.h"
 #include "Exception.h"
 #include "Files.h"
 
@@ -13,7 +14,7 @@ inline const std::string StandardInputName = "-";
 /// Standard input holds no bytes at all, or is closed: no picture came.
 class ENoInput : public EReadError {
 public:
-    ENoInput() : EReadError("no picture on standard input") {}
+    ENoInput() : EReadError(NoPictureOnStandardInputMessage) {}
 };
 
 /// The named file open for reading, as ReadPictureBytes opens it: a FIFO once a program writes

@@ -1,7 +1,9 @@
 #include "TextWriters.h"
 
+#include "CliMessages.h"
 #include "Exception.h"
 #include "PictureInput.h"
+#include "SysUtils.h"
 #include "TextNames.h"
 
 void StandardOutputWriter::Write(const std::string&, const std::string& text) {

@@ -1,8 +1,10 @@
 // Several pictures in one run: one after the other on standard output, or a file each in a
 // folder; and the progress bar, which only a terminal gets.
 
+#include "CliMessages.h"
 #include "CliRun.h"
 #include "Progress.h"
+#include "SysUtils.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +73,8 @@ TEST(ConvertBatch, PicturesThatWouldShareANameAreRefused) {
         WriteBytes(folder + "/" + name, UniformBitmap(7, 14, 0, 0, 0).SaveToBytes());
     WriteBytes(folder + "/coffee.webp", UniformBitmap(7, 14, 0, 0, 0).SaveToBytes());
     const auto shared = [](const char* later, const char* target, const char* first) {
-        return std::string("tessaro-cli: ") + later + ": its text would go to " + target +
-               ", as that of " + first +
-               " does; convert the two into different folders (-d), or one with -o FILE\n";
+        return std::string("tessaro-cli: ") + later + ": " +
+               Format(SameTargetFormat, target, first) + "\n";
     };
     const struct {
         const char* Arguments;
@@ -88,12 +89,12 @@ TEST(ConvertBatch, PicturesThatWouldShareANameAreRefused) {
          shared("coffee.webp", "out/coffee.html", "coffee.png"), 2},
         {"-d out black.bmp ./black.bmp", shared("./black.bmp", "out/black.txt", "black.bmp"), 2},
         {"black.bmp - -",
-         "tessaro-cli: standard input (-) holds one picture; name it once\n"
-         "Try 'tessaro-cli convert --help' for more information.\n",
+         std::string("tessaro-cli: ") + StandardInputTwiceMessage +
+             "\nTry 'tessaro-cli convert --help' for more information.\n",
          2},
         {"-d out",
-         "tessaro-cli: -d needs the pictures to convert (name them, or - for standard input)\n"
-         "Try 'tessaro-cli convert --help' for more information.\n",
+         std::string("tessaro-cli: ") + FolderNeedsPicturesMessage +
+             "\nTry 'tessaro-cli convert --help' for more information.\n",
          2},
     };
     for (const auto& c : cases) {
@@ -250,11 +251,9 @@ TEST(ConvertBatch, APngPictureIsNotWrittenToATerminal) {
     if (!CommandAvailable("script"))
         GTEST_SKIP() << "no script(1) to give the program a terminal";
     // Standard output, or a file that names the terminal.
-    const std::pair<const char*, const char*> cases[] = {
-        {"-", "tessaro-cli: standard output is a terminal: a PNG picture would show as garbage "
-              "(redirect it, or give --png FILE)"},
-        {"/dev/stdout", "tessaro-cli: /dev/stdout: a terminal: a PNG picture would show as "
-                        "garbage (give --png FILE of a file, or --png - and redirect)"},
+    const std::pair<const char*, std::string> cases[] = {
+        {"-", std::string("tessaro-cli: ") + PngToTerminalMessage},
+        {"/dev/stdout", std::string("tessaro-cli: /dev/stdout: ") + PngToNamedTerminalMessage},
     };
     for (const auto& [target, message] : cases) {
         int code = -1;
@@ -296,8 +295,8 @@ TEST(ConvertBatch, SeveralAtOnceGiveWhatOneAtATimeGives) {
     for (const char* name : {"black.txt", "photo.txt", "white.txt"})
         EXPECT_EQ(ReadText(folder + "/three/" + name), ReadText(folder + "/one/" + name)) << name;
     EXPECT_EQ(RunCli(folder, "convert -j 0 black.bmp").Err,
-              "tessaro-cli: --jobs must be a whole number from 1 to 256\n"
-              "Try 'tessaro-cli convert --help' for more information.\n");
+              "tessaro-cli: " + Format(NumberRangeFormat, "jobs", 1, 256) +
+                  "\nTry 'tessaro-cli convert --help' for more information.\n");
 }
 
 // GNU parallel spreads a collection over cores or machines, one tessaro-cli per picture: what

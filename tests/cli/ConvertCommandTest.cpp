@@ -1,6 +1,8 @@
+#include "CliMessages.h"
 #include "CliRun.h"
 #include "Cp1252.h"
 #include "SpecialFiles.h"
+#include "SysUtils.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +78,7 @@ TEST(ConvertCommand, PicturesOfOneRowAreRefusedUnlessScaled) {
         CliRun run = RunCli(folder, "convert " + ShellQuote(picture));
         EXPECT_EQ(run.Code, 1) << kind;
         EXPECT_EQ(run.Out, "") << kind;
-        EXPECT_EQ(run.Err, "tessaro-cli: " + picture +
-                               ": the picture is 30 x 1 pixels: one row, which the window program "
-                               "refuses; --columns N scales it up to text\n")
+        EXPECT_EQ(run.Err, "tessaro-cli: " + picture + ": " + Format(OneRowFormat, 30) + "\n")
             << kind;
         // Scaled to 60 columns, the 30 x 1 pixels are 420 x 14: one line.
         run = RunCli(folder, "convert --columns 60 " + picture);
@@ -109,11 +109,9 @@ TEST(ConvertCommand, PicturesSmallerThanACellSayWhyTheirTextIsEmpty) {
         const CliRun run = RunCli(folder, "convert " + name);
         EXPECT_EQ(run.Code, 0) << name;
         EXPECT_EQ(run.Out, c.Text) << name;
-        EXPECT_EQ(run.Err, "tessaro-cli: " + name + ": warning: the picture is " +
-                               std::to_string(c.Width) + " x " + std::to_string(c.Height) +
-                               " pixels, " + c.Side +
-                               " than one character's 7 x 14 cell, so its text is empty, as the "
-                               "window program makes it; --columns N scales it up\n")
+        EXPECT_EQ(run.Err, "tessaro-cli: " + name + ": warning: " +
+                               Format(SmallerThanACellFormat, c.Width, c.Height, c.Side, 7, 14) +
+                               "\n")
             << name;
         // Scaled, the picture makes text and no warning.
         const CliRun scaled = RunCli(folder, "convert --columns 3 " + name);

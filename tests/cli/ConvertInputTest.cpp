@@ -1,11 +1,13 @@
 // What convert reads: standard input or files, the kind told from the content, names as
 // bytes, and one line for every failure.
 
+#include "CliMessages.h"
 #include "CliRun.h"
 #include "Cp1252.h"
 #include "JpegImage.h"
 #include "MetafileWriters.h"
 #include "SpecialFiles.h"
+#include "SysUtils.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +71,9 @@ TEST(ConvertInput, StandardInputIsReadWhenItIsAPipeOrAFile) {
     }
     // The built-in picture is for a terminal (or --builtin): an empty or closed standard
     // input is no picture, most often a search that found none.
-    const std::string nothing = "tessaro-cli: no picture named, and none on standard input "
-                                "(name one, or give --builtin for the built-in picture)\n";
-    const std::string none = "tessaro-cli: -: no picture on standard input\n";
+    const std::string nothing = std::string("tessaro-cli: ") + NothingToConvertMessage + "\n";
+    const std::string none =
+        std::string("tessaro-cli: -: ") + NoPictureOnStandardInputMessage + "\n";
     const struct {
         const char* Before;
         const char* Arguments;
@@ -234,9 +236,10 @@ TEST(ConvertInput, APhotoIsTurnedUprightAsItsCameraRecorded) {
         WriteBytes(folder + "/" + name, WithOrientation(stored, 6, type));
         EXPECT_EQ(RunCli(folder, "convert " + name).Out, turned) << name;
     }
-    EXPECT_EQ(RunCli(folder, "convert --orientation sideways plain.jpg").Err,
-              "tessaro-cli: unknown orientation 'sideways' (use auto or stored)\n"
-              "Try 'tessaro-cli convert --help' for more information.\n");
+    EXPECT_EQ(
+        RunCli(folder, "convert --orientation sideways plain.jpg").Err,
+        "tessaro-cli: " + Format(UnknownChoiceFormat, "orientation", "sideways", "auto or stored") +
+            "\nTry 'tessaro-cli convert --help' for more information.\n");
 }
 
 TEST(ConvertInput, TheKindComesFromTheContent) {
@@ -379,9 +382,9 @@ TEST(ConvertInput, AFifoWithNobodyAtTheOtherEndIsWaitedForAloud) {
         std::string Run, OtherSide, Notice;
     } cases[] = {
         {cli + " convert picture.bmp -o fifo </dev/null >/dev/null", "cat fifo >out",
-         "tessaro-cli: fifo: waiting for a program to read this FIFO\n"},
+         std::string("tessaro-cli: fifo: ") + WaitingForReaderMessage + "\n"},
         {cli + " convert fifo </dev/null >out", "cat picture.bmp >fifo",
-         "tessaro-cli: fifo: waiting for a program to write to this FIFO\n"},
+         std::string("tessaro-cli: fifo: ") + WaitingForWriterMessage + "\n"},
     };
     for (const auto& c : cases) {
         int code = -1;
