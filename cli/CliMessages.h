@@ -129,6 +129,11 @@ inline constexpr const char* NeedsImagePluginsFormat =
 inline constexpr const char* WaitingForWriterMessage =
     "waiting for a program to write to this FIFO";
 inline constexpr const char* WaitingForReaderMessage = "waiting for a program to read this FIFO";
+/// The file's full path and the system's description of the error.
+inline constexpr const char* CannotWriteTextFormat = "cannot write the text to \"%s\": %s";
+/// The system's description of the error.
+inline constexpr const char* CannotWriteOutputFormat = "cannot write to standard output: %s";
+inline constexpr const char* CannotCreateTextFormat = "cannot create the text file \"%s\": %s";
 /// What the conversion warns of.
 inline constexpr const char* WarningFormat = "warning: %s";
 /// libpng's message.

@@ -503,8 +503,16 @@ TEST(ArtOptions, CharsBeyondWindows1252ComeOutAsTheirCharacters) {
 
 TEST(ArtOptions, BadChoicesAreUsageErrorsAndAnUnknownFontIsNamed) {
     int code = -1;
-    EXPECT_EQ(Cli("convert --builtin --ramp measured --font 'No Such Family'", code),
-              "tessaro-cli: Unknown font family \"No Such Family\"\n");
+    const std::string unknown =
+        Cli("convert --builtin --ramp measured --font 'No Such Family'", code);
+    EXPECT_EQ(unknown.rfind("tessaro-cli: no font family \"No Such Family\" is installed; "
+                            "fixed-pitch ones that are: ",
+                            0),
+              0u)
+        << unknown;
+    EXPECT_NE(unknown.find("Liberation Mono"), std::string::npos) << unknown;
+    EXPECT_EQ(unknown.back(), '\n');
+    EXPECT_EQ(unknown.find('\n'), unknown.size() - 1) << unknown;
     EXPECT_EQ(code, 1);
     for (const char* arguments :
          {"--columns 0", "--columns x", "--columns 10 --fit", "--fit --exact", "--ramp fancy",

@@ -165,7 +165,8 @@ TEST(ConvertCommand, AFullStandardOutputIsAnError) {
         GTEST_SKIP() << "only the administrator may make device nodes";
     const CliRun run = RunCli(folder, "convert --builtin >full");
     EXPECT_EQ(run.Code, 1);
-    EXPECT_EQ(run.Err, "tessaro-cli: Stream write error\n");
+    EXPECT_EQ(run.Err,
+              "tessaro-cli: " + Format(CannotWriteOutputFormat, "No space left on device") + "\n");
     EXPECT_TRUE(IsCharDevice(folder + "/full", 1, 7));
 }
 
@@ -250,9 +251,11 @@ TEST(ConvertCommand, SavingToDevicesWritesThemInPlace) {
               "");
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(IsCharDevice(folder + "/null", 1, 3));
-    EXPECT_EQ(Cli("convert --builtin -o " + ShellQuote(folder + "/full") + " </dev/null", code),
-              "tessaro-cli: Stream write error in file \"" + folder +
-                  "/full\". No space left on device\n");
+    EXPECT_EQ(
+        Cli("convert --builtin -o " + ShellQuote(folder + "/full") + " </dev/null", code),
+        "tessaro-cli: " +
+            Format(CannotWriteTextFormat, (folder + "/full").c_str(), "No space left on device") +
+            "\n");
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(IsCharDevice(folder + "/full", 1, 7));
 }
@@ -279,10 +282,13 @@ TEST(ConvertCommand, AWritableFileInAFolderThatTakesNoNewFiles) {
               "");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Utf8ToCp1252(ReadText(path)).size(), 43u * 63);
-    EXPECT_EQ(RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert --builtin -o " +
-                             ShellQuote(folder + "/new.txt") + " </dev/null 2>&1",
-                         code),
-              "tessaro-cli: Cannot create file \"" + folder + "/new.txt\". Permission denied\n");
+    EXPECT_EQ(
+        RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert --builtin -o " +
+                       ShellQuote(folder + "/new.txt") + " </dev/null 2>&1",
+                   code),
+        "tessaro-cli: " +
+            Format(CannotCreateTextFormat, (folder + "/new.txt").c_str(), "Permission denied") +
+            "\n");
     EXPECT_EQ(code, 1);
 }
 
