@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "Bitmap.h"
+#include "CliMessages.h"
 #include "Exception.h"
 #include "GifImage.h"
 #include "GuiApplication.h"
@@ -59,11 +60,8 @@ void CheckPngChunks(const ByteArray& bytes) {
             const bool named = std::all_of(chunk + 4, chunk + 8, [](uint8_t c) {
                 return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
             });
-            throw EInvalidGraphic(Format(
-                "PNG image is not valid: %s%.*s chunk claims %u bytes, but the file holds %zu "
-                "after its header",
-                named ? "its " : "a", named ? 4 : 0, reinterpret_cast<const char*>(chunk + 4),
-                length, left));
+            throw EInvalidGraphic(Format(PngChunkFormat, named ? "its " : "a", named ? 4 : 0,
+                                         reinterpret_cast<const char*>(chunk + 4), length, left));
         }
         at += Header + std::min<size_t>(left, size_t{length} + Check);
     }
@@ -92,7 +90,7 @@ std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& 
     QImage image;
     if (!reader.read(&image))
         throw EInvalidGraphic(
-            Format("%s is not valid: %s", kind.c_str(), reader.errorString().toUtf8().constData()));
+            Format(QtInvalidFormat, kind.c_str(), reader.errorString().toUtf8().constData()));
     if (!PictureSizeAllowed(image.width(), image.height()))
         PictureTooLarge(kind.c_str(), image.width(), image.height());
     if (!HeldPictureAllowed(image.width(), image.height(), bytesRead))
@@ -121,7 +119,7 @@ std::unique_ptr<TGraphic> CreateGraphic(const std::string& name, const SniffedKi
         return TPicture::CreateGraphicFor(name);
     } catch (const EInvalidGraphic&) {
     }
-    throw EInvalidGraphic("not a picture of any kind tessaro-cli reads");
+    throw EInvalidGraphic(NotAPictureMessage);
 }
 
 bool Signed(const ByteArray& bytes, size_t offset, const char* signature, size_t size) {
@@ -142,8 +140,7 @@ void RefuseWithoutPlugin(const ByteArray& bytes) {
         return;
     if (QImageReader::supportedImageFormats().contains("webp"))
         return;
-    throw EInvalidGraphic("a WebP picture, which tessaro-cli reads with Qt's image plugins: "
-                          "install the package qt6-image-formats-plugins");
+    throw EInvalidGraphic(Format(NeedsImagePluginsFormat, "WebP"));
 }
 
 // The kind by its signature, or else as Qt's plugins tell it. Qt's readers of our own kinds are
