@@ -41,7 +41,7 @@ std::vector<Measurement> MeasureShades(const QFont& font, const std::string& cha
 
 FontRecord ArtFontRecord(const FontRequest& request, const std::string& cacheFolder) {
     const QFont font = ArtFont(request);
-    const TFontFace face = ResolveFontFace(font, QString::fromStdString(request.Family));
+    const FontFace face = ResolveFontFace(font, QString::fromStdString(request.Family));
     const std::string drawnFamily = face.Family.toStdString();
     if (std::optional<FontRecord> kept = ReadFontRecord(cacheFolder, request))
         if (kept->Toolkit == qVersion() && kept->DrawnFamily == drawnFamily &&
