@@ -44,8 +44,7 @@ FontRecord ArtFontRecord(const FontRequest& request, const std::string& cacheFol
     const FontFace face = ResolveFontFace(font, QString::fromStdString(request.Family));
     const std::string drawnFamily = face.Family.toStdString();
     if (std::optional<FontRecord> kept = ReadFontRecord(cacheFolder, request))
-        if (kept->Toolkit == qVersion() && kept->DrawnFamily == drawnFamily &&
-            SameFontFile(*kept, face.File))
+        if (RecordHolds(*kept, qVersion(), drawnFamily, face.File))
             return std::move(*kept);
 
     // A character the font lacks would be measured as the font's missing-glyph box; a run
