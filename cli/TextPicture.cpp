@@ -1,5 +1,6 @@
 #include "TextPicture.h"
 
+#include "CliMessages.h"
 #include "Exception.h"
 #include "PngEncoder.h"
 
@@ -102,6 +103,6 @@ void TextPicturePng::Line(const Cell* cells) {
 
 std::string TextPicturePng::Finish() {
     if (!FEncoder)
-        throw Exception("The text art is empty; there is no picture to write");
+        throw Exception(EmptyArtMessage);
     return FEncoder->Finish();
 }
