@@ -45,7 +45,7 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
     if (font) {
         plan.Font = std::move(font);
         ramp = plan.Font->Ramp;
-        plan.MeasuredRamp = options.Ramp != RampKind::Courier || options.Match != MatchKind::Tone;
+        plan.MeasuredRamp = options.Ramp != RampKind::Courier || MatchesGlyphs(options.Match);
     }
     const CellCodes codes(CodesWith(options.Extra));
     if (!options.Extra.empty())

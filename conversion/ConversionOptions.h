@@ -16,17 +16,13 @@
 /// into.
 enum class DecodePath { Jpeg, Bitmap };
 
-/// The most columns the command line scales to: 10,000 characters of 7 pixels is already a
-/// 70,000 px picture.
-constexpr int MaxColumns = 10000;
-
 /// What the command line may change; the defaults are the window program's conversion.
 struct ConversionOptions {
-    /// Scale the picture first, aspect kept, to the most columns up to this many (of 7 pixels)
-    /// that give at most MaxLines lines (no limit when 0). 0: the picture as it is.
+    /// Scale the picture first to at most this many columns (of 7 pixels) and at most MaxLines
+    /// lines, as TextScale says; both 0: the picture as it is, a character per cell.
     int Columns = 0;
     int MaxLines = 0;
-    /// With Columns and MaxLines: exactly that many columns and lines, the aspect not kept.
+    /// With MaxLines: exactly Columns x MaxLines, the aspect not kept.
     bool Stretch = false;
     /// How the rows are turned or mirrored first, as an EXIF orientation (1 as they come; see
     /// OrientedRows.h). The window converts every picture as it is stored.

@@ -24,22 +24,17 @@ ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options
             asUpright.Orientation = 1;
             return RunConversion(*upright, asUpright);
         }
-    // A picture without pixels is not scaled; the pipeline refuses it as it would unscaled.
-    if (options.Columns > 0 && rows.Width() > 0 && rows.Height() > 0) {
-        const bool box = options.Stretch && options.MaxLines > 0;
-        const int width = CellWidth * (box ? options.Columns
-                                           : FittedColumns(rows.Width(), rows.Height(),
-                                                           options.Columns, options.MaxLines));
-        const int height = box ? CellHeight * options.MaxLines
-                               : ScaledTextHeight(rows.Width(), rows.Height(), width);
+    if (const std::optional<ScaledSize> size = TextScale(
+            rows.Width(), rows.Height(), options.Columns, options.MaxLines, options.Stretch)) {
         // Scaled as the rows come, the picture is never held: only its text is.
-        RequireTextSize(width, height, options.Chooser->MaxCells());
-        ResampledRowSource scaled(rows, width, height);
+        RequireTextSize(size->Width, size->Height, options.Chooser->MaxCells());
+        ResampledRowSource scaled(rows, size->Width, size->Height);
         ConversionOptions asScaled = options;
         asScaled.Columns = 0;
+        asScaled.MaxLines = 0;
         return RunConversion(scaled, asScaled);
     }
-    if (options.Columns <= 0 && options.NeedsACell)
+    if (options.NeedsACell && options.Columns <= 0 && options.MaxLines <= 0)
         RequireACell(rows.Width(), rows.Height());
     RequireTextSize(rows.Width(), rows.Height(), options.Chooser->MaxCells());
     ConversionResult result;
@@ -65,7 +60,7 @@ ConversionResult StreamJpeg(JpegRowSource& rows, const ConversionOptions& option
     // (shape matching scores its lines on a second one) leaves the second decompressor, whose
     // skip over the upper rows costs half their decoding again, a gain only when one more core
     // is there for it.
-    if (UsableCores() >= 2 + options.Chooser->Threads())
+    if (UsableCores() >= 2 + static_cast<unsigned>(options.Chooser->Threads()))
         if (const std::unique_ptr<RowSource> split = SplitJpegRows(rows, JpegSplitUse::Converting))
             return RunConversion(*split, options);
     // libjpeg decodes the next bands while this thread converts the last ones. The rows are

@@ -3,7 +3,6 @@
 
 #include "CliMessages.h"
 #include "Cp1252.h"
-#include "RowResampler.h"
 #include "SpecialFiles.h"
 #include "SysUtils.h"
 #include "TestPictures.h"
