@@ -188,6 +188,11 @@ TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
     WriteBytes(Path("fake.jpg").toStdString(), std::string("no jpeg here"));
     WriteBytes(Path("fake.bmp").toStdString(), std::string("no bitmap in this file"));
     WriteBytes(Path("short.bmp").toStdString(), std::string("BM1234"));
+    // A header that claims 65535 x 65535 pixels, on a file of a few bytes.
+    ByteArray huge = UniformBitmap(1, 2, 0, 0, 0).SaveToBytes();
+    for (const size_t field : {size_t{18}, size_t{22}})
+        huge[field] = huge[field + 1] = 0xFF;
+    WriteBytes(Path("huge.bmp").toStdString(), huge);
     const std::pair<QString, QString> cases[] = {
         {Path("shot.PNG"), "Unknown picture file extension (.PNG)"},
         {Path("missing.jpg"),
@@ -195,6 +200,8 @@ TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
         {Path("fake.jpg"), "JPEG error #53."},
         {Path("fake.bmp"), "Bitmap image is not valid."},
         {Path("short.bmp"), "Stream read error."},
+        {Path("huge.bmp"), "Bitmap image is too large: 65535 x 65535 pixels, more than the limit "
+                           "of 268,435,456 pixels."},
     };
     TGraphic* picture = Form->Image1->Picture().Graphic();
     for (const auto& [name, message] : cases) {
