@@ -1,8 +1,10 @@
 #include "CalibrateCommand.h"
 
+#include "CliMessages.h"
 #include "Failures.h"
 #include "OptionParser.h"
 #include "QtHelper.h"
+#include "SysUtils.h"
 
 int RunCalibrateCommand(const std::vector<std::string>& arguments) {
     const CommandSpec& command = CalibrateCommand();
@@ -11,25 +13,21 @@ int RunCalibrateCommand(const std::vector<std::string>& arguments) {
         return *exit;
     const std::vector<std::string>& lists = line.Operands;
     if (lists.size() != 1 || (lists[0] != "list" && lists[0] != "ramp" && lists[0] != "table"))
-        return UsageError(command, "calibrate needs one of list, ramp or table");
+        return UsageError(command, CalibrateListMessage);
     CalibrateRequest request;
     request.List = lists[0];
     request.PixelSize = DefaultPixelSize;
-    if (const std::string* given = line.Value(OptionId::PixelSize)) {
-        const OptionSpec& spec = OptionOf(command, OptionId::PixelSize);
-        const std::optional<int> number = ReadNumber(*given, spec);
-        if (!number)
-            return UsageError(command, "the pixel size must be a whole number from " +
-                                           std::to_string(spec.Low) + " to " +
-                                           std::to_string(spec.High));
-        request.PixelSize = *number;
-    }
+    if (const std::string error =
+            ReadNumberOption(line, command, OptionId::PixelSize, request.PixelSize);
+        !error.empty())
+        return UsageError(command, error);
     request.Measure = line.Has(OptionId::Measure);
     if ((line.Has(OptionId::Font) || line.Has(OptionId::PixelSize)) && !request.Measure)
-        return UsageError(command, "--font and --pixel-size go with --measure");
+        return UsageError(command, FontNeedsMeasureMessage);
     if (const std::string* encoding = line.Value(OptionId::Encoding))
         if (!ParseEncoding(*encoding, request.Encoding))
-            return UsageError(command, "unknown encoding '" + *encoding + "'");
+            return UsageError(command, Format(UnknownChoiceFormat, "encoding", encoding->c_str(),
+                                              "utf-8 or windows-1252"));
     const std::string* family = line.Value(OptionId::Font);
     request.Family = family != nullptr ? *family : DefaultFamily;
     int code = ExitStatus(ExitCode::Ok);

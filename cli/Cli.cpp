@@ -1,8 +1,10 @@
 #include "Cli.h"
 
 #include "CalibrateCommand.h"
+#include "CliMessages.h"
 #include "ConvertCommand.h"
 #include "OptionParser.h"
+#include "SysUtils.h"
 
 #include <sys/stat.h>
 
@@ -37,12 +39,12 @@ int RunCli(const std::vector<std::string>& arguments) {
     if (const std::optional<int> exit = AnswerCommonOptions(tool, line))
         return *exit;
     if (line.Operands.empty())
-        return UsageError(tool, "no command given");
+        return UsageError(tool, NoCommandMessage);
     const std::string& word = line.Operands.front();
-    std::string message = "unknown command '" + word + "'";
     // A file's name where the command goes is most often a picture to convert.
     struct stat info {};
     if (word.find_first_of("./") != std::string::npos || ::stat(word.c_str(), &info) == 0)
-        message += " (to convert a picture: tessaro-cli convert " + ShellWord(word) + ")";
-    return UsageError(tool, message);
+        return UsageError(
+            tool, Format(UnknownCommandPictureFormat, word.c_str(), ShellWord(word).c_str()));
+    return UsageError(tool, Format(UnknownCommandFormat, word.c_str()));
 }

@@ -2,6 +2,7 @@
 
 #include "ArtOutput.h"
 #include "ArtText.h"
+#include "CliMessages.h"
 #include "ConvertRequest.h"
 #include "Exception.h"
 #include "Failures.h"
@@ -129,7 +130,7 @@ bool Write(const std::string& picture, const Outcome& outcome, const ConvertOpti
             if (outcome.Failed)
                 throw Exception(outcome.Error);
             if (!outcome.Warning.empty())
-                Notice(picture, "warning: " + outcome.Warning);
+                Notice(picture, Format(WarningFormat, outcome.Warning.c_str()));
             if (options.Art.PngPath.empty())
                 writer.Write(picture, outcome.Art);
             else
@@ -173,8 +174,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
             return Failure(overwritten.Output, overwritten.Message);
     }
     if (options.Art.PngPath == "-" && IsTerminal(stdout))
-        return Failure("standard output is a terminal: a PNG picture would show as garbage "
-                       "(redirect it, or give --png FILE)");
+        return Failure(PngToTerminalMessage);
     if (!options.OutputFolder.empty() && !PrepareFolder(options.OutputFolder))
         return ExitStatus(ExitCode::Failure);
 

@@ -2,8 +2,10 @@
 
 #include "CandidateSets.h"
 #include "CharacterCodes.h"
+#include "CliMessages.h"
 #include "Cp1252.h"
 #include "Processors.h"
+#include "SysUtils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,7 +47,7 @@ std::optional<std::u32string> CodePoints(const std::string& text) {
 std::string ReadCharacters(const std::string& set, std::string& characters, std::string& extra) {
     const std::optional<std::u32string> points = CodePoints(set);
     if (!points)
-        return "--chars: the set is not UTF-8 text";
+        return CharsNotUtf8Message;
     std::set<uint8_t> bytes;
     std::u32string others;
     for (const char32_t point : *points) {
@@ -55,7 +57,7 @@ std::string ReadCharacters(const std::string& set, std::string& characters, std:
         if (control) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
-            return std::string("--chars: ") + code + " is a control character";
+            return Format(CharsControlFormat, code);
         }
         if (byte >= 0) {
             bytes.insert(static_cast<uint8_t>(byte));
@@ -63,34 +65,18 @@ std::string ReadCharacters(const std::string& set, std::string& characters, std:
         }
         // A text art's columns line up only when every character takes one.
         if (const int columns = TerminalColumns(point); columns != 1)
-            return "--chars: " + NamedCharacter(point) +
-                   (columns == 0 ? " takes no column of its own"
-                                 : " takes two columns on a terminal");
+            return Format(columns == 0 ? CharsNoColumnFormat : CharsTwoColumnsFormat,
+                          NamedCharacter(point).c_str());
         if (others.find(point) == std::u32string::npos)
             others += point;
     }
     if (bytes.empty() && others.empty())
-        return "--chars needs at least one character";
+        return CharsEmptyMessage;
     const std::optional<std::string> placed = PlaceCharacters(others, bytes);
     if (!placed)
-        return "--chars: more characters than a text of one byte a character can hold";
+        return CharsTooManyMessage;
     characters.assign(bytes.begin(), bytes.end());
     extra = *placed;
-    return {};
-}
-
-// Reads a count option of the convert command into `value` when it is given; the text of a
-// usage error, or empty.
-std::string ReadCount(const ParsedLine& line, OptionId id, int& value) {
-    const std::string* given = line.Value(id);
-    if (given == nullptr)
-        return {};
-    const OptionSpec& spec = OptionOf(ConvertCommand(), id);
-    const std::optional<int> number = ReadNumber(*given, spec);
-    if (!number)
-        return std::string("--") + spec.Long + " must be a whole number from " +
-               std::to_string(spec.Low) + " to " + std::to_string(spec.High);
-    value = *number;
     return {};
 }
 
@@ -103,11 +89,11 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
     ArtLayout& layout = options.Layout;
     for (const auto& [id, value] : {std::pair<OptionId, int*>{OptionId::Columns, &layout.Columns},
                                     std::pair<OptionId, int*>{OptionId::Height, &layout.Lines}})
-        if (const std::string error = ReadCount(line, id, *value); !error.empty())
+        if (const std::string error = ReadNumberOption(line, command, id, *value); !error.empty())
             return error;
     if (const std::string* size = line.Value(OptionId::Size)) {
         if (layout.Columns > 0 || layout.Lines > 0)
-            return "--size gives both sides; it does not go with --columns or --height";
+            return SizeWithColumnsMessage;
         const size_t x = size->find_first_of("xX");
         const OptionSpec& spec = OptionOf(command, OptionId::Columns);
         const std::optional<int> columns =
@@ -115,8 +101,7 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         const std::optional<int> lines =
             x == std::string::npos ? std::nullopt : ReadNumber(size->substr(x + 1), spec);
         if (!columns || !lines)
-            return "--size takes WIDTHxHEIGHT in characters and lines, each from 1 to " +
-                   std::to_string(spec.High) + " (as 80x24)";
+            return Format(SizeFormat, spec.High);
         layout.Columns = *columns;
         layout.Lines = *lines;
     }
@@ -124,13 +109,12 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
     layout.Exact = line.Has(OptionId::Exact);
     layout.Stretch = line.Has(OptionId::Stretch);
     if (int(layout.Columns > 0 || layout.Lines > 0) + int(layout.Fit) + int(layout.Exact) > 1)
-        return "--columns, --fit and --exact each choose the size; give one of them";
+        return OneSizeMessage;
     if (layout.Stretch && !layout.Fit && (layout.Columns == 0 || layout.Lines == 0))
-        return "--stretch needs both sides of the box: --size WxH, --columns and --height, or "
-               "--fit";
+        return StretchNeedsBoxMessage;
     if (const std::string* when = line.Value(OptionId::Invert);
         when && !ReadWhen(*when, options.Invert))
-        return "unknown invert choice '" + *when + "' (use auto, always or never)";
+        return Format(UnknownChoiceFormat, "invert choice", when->c_str(), "auto, always or never");
 
     if (const std::string* match = line.Value(OptionId::Match)) {
         if (*match == "tone")
@@ -138,7 +122,7 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         else if (*match == "shape")
             options.Match = MatchKind::Shape;
         else
-            return "unknown match '" + *match + "' (use tone or shape)";
+            return Format(UnknownChoiceFormat, "match", match->c_str(), "tone or shape");
     }
     // Only a set of characters asks for a measured ramp unasked: a font or a size alone may
     // be the defaults the help names, and naming those must not change the text.
@@ -152,24 +136,20 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
     else if (ramp == "measured")
         options.Ramp = RampKind::Measured;
     else
-        return "unknown ramp '" + ramp + "' (use courier, ascii or measured)";
+        return Format(UnknownChoiceFormat, "ramp", ramp.c_str(), "courier, ascii or measured");
     if (options.Ramp == RampKind::Courier && chars)
-        return "--chars makes a measured ramp; the courier ramp is fixed";
+        return CharsCourierMessage;
     if (options.Ramp == RampKind::Ascii && line.Has(OptionId::Chars))
-        return "--chars gives the characters of a measured ramp, not of the ascii one";
+        return CharsAsciiMessage;
     if (const std::string* family = line.Value(OptionId::Font)) {
         if (Blank(*family))
-            return "the font family is empty";
+            return EmptyFamilyMessage;
         options.Family = *family;
     }
-    if (const std::string* size = line.Value(OptionId::PixelSize)) {
-        const OptionSpec& spec = OptionOf(command, OptionId::PixelSize);
-        const std::optional<int> number = ReadNumber(*size, spec);
-        if (!number)
-            return "the pixel size must be a whole number from " + std::to_string(spec.Low) +
-                   " to " + std::to_string(spec.High);
-        options.PixelSize = *number;
-    }
+    if (const std::string error =
+            ReadNumberOption(line, command, OptionId::PixelSize, options.PixelSize);
+        !error.empty())
+        return error;
     if (const std::string* set = line.Value(OptionId::Chars)) {
         const std::string error = ReadCharacters(*set, options.Characters, options.Extra);
         if (!error.empty())
@@ -182,7 +162,7 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
 
     if (const std::string* when = line.Value(OptionId::Colour);
         when && !ReadWhen(*when, layout.Colour))
-        return "unknown colour choice '" + *when + "' (use auto, always or never)";
+        return Format(UnknownChoiceFormat, "colour choice", when->c_str(), "auto, always or never");
     if (const std::string* depth = line.Value(OptionId::ColourDepth)) {
         if (*depth == "24")
             layout.Depth = ColourDepth::Bits24;
@@ -193,23 +173,22 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         else if (*depth == "auto")
             layout.Depth = ColourDepth::Auto;
         else
-            return "unknown colour depth '" + *depth + "' (use 24, 8, 4 or auto)";
+            return Format(UnknownChoiceFormat, "colour depth", depth->c_str(), "24, 8, 4 or auto");
     }
     layout.Html = line.Has(OptionId::Html);
     if (const std::string* png = line.Value(OptionId::Png)) {
         options.PngPath = *png;
         layout.Png = true;
         if (options.PngPath.empty())
-            return "the PNG file name is empty";
+            return EmptyPngMessage;
         if (layout.Html)
-            return "--png draws a picture and --html prints a page; give one of them";
+            return PngAndHtmlMessage;
     }
     // Another font on the fixed ramp's text would be silently ignored.
     const bool fontUsed =
         options.Ramp != RampKind::Courier || options.Match == MatchKind::Shape || layout.Png;
     if (!fontUsed && (options.Family != DefaultFamily || options.PixelSize != DefaultPixelSize))
-        return "--font and --pixel-size choose the font of a measured ramp, of --match shape or "
-               "of --png; the courier ramp is fixed (add --ramp measured)";
+        return FontUnusedMessage;
     return {};
 }
 
@@ -221,43 +200,47 @@ std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) 
     const std::string* folder = line.Value(OptionId::Directory);
     if (output != nullptr) {
         if (output->empty())
-            return "the output file name is empty";
+            return EmptyOutputMessage;
         options.OutputPath = *output;
     }
     if (folder != nullptr) {
         if (folder->empty())
-            return "the output folder name is empty";
+            return EmptyFolderMessage;
         options.OutputFolder = *folder;
     }
     if (output != nullptr && folder != nullptr)
-        return "-o and -d do not go together";
+        return OutputAndFolderMessage;
     if (output != nullptr && options.Pictures.size() > 1)
-        return "-o takes one picture; use -d DIR for several";
+        return OutputOnePictureMessage;
     if (const std::string* encoding = line.Value(OptionId::Encoding))
         if (!ParseEncoding(*encoding, options.Encoding))
-            return "unknown encoding '" + *encoding + "' (use utf-8 or windows-1252)";
+            return Format(UnknownChoiceFormat, "encoding", encoding->c_str(),
+                          "utf-8 or windows-1252");
     if (const std::string* orientation = line.Value(OptionId::Orientation)) {
         if (*orientation != "auto" && *orientation != "stored")
-            return "unknown orientation '" + *orientation + "' (use auto or stored)";
+            return Format(UnknownChoiceFormat, "orientation", orientation->c_str(),
+                          "auto or stored");
         options.Upright = *orientation == "auto";
     }
     options.Jobs = static_cast<int>(UsableCores());
-    if (const std::string error = ReadCount(line, OptionId::Jobs, options.Jobs); !error.empty())
+    if (const std::string error =
+            ReadNumberOption(line, ConvertCommand(), OptionId::Jobs, options.Jobs);
+        !error.empty())
         return error;
     const std::string error = ReadArtOptions(line, options.Art);
     if (!error.empty())
         return error;
     if (!options.Art.PngPath.empty() && (output != nullptr || folder != nullptr))
-        return "--png writes the picture and -o the text; give one of them";
+        return PngAndOutputMessage;
     if (!options.Art.PngPath.empty() && options.Pictures.size() > 1)
-        return "--png takes one picture";
+        return PngOnePictureMessage;
     if (options.Art.Layout.Html && options.Encoding != TextEncoding::Utf8)
-        return "a web page is UTF-8; --encoding does not go with --html";
+        return HtmlEncodingMessage;
     if (!options.Art.Extra.empty() && options.Encoding != TextEncoding::Utf8 &&
         options.Art.PngPath.empty())
-        return "--chars: " +
-               NamedCharacter(
-                   CodesWith(options.Art.Extra)[static_cast<uint8_t>(options.Art.Extra[0])]) +
-               " is not a Windows-1252 character, and the text is written in Windows-1252";
+        return Format(
+            CharsNotWindowsFormat,
+            NamedCharacter(CodesWith(options.Art.Extra)[static_cast<uint8_t>(options.Art.Extra[0])])
+                .c_str());
     return {};
 }

@@ -1,5 +1,6 @@
 #include "HelperWire.h"
 
+#include "CliMessages.h"
 #include "Exception.h"
 #include "Files.h"
 #include "SysUtils.h"

@@ -25,10 +25,6 @@ struct Frame {
     std::string Data;
 };
 
-/// What a failure to follow this exchange says, on either side.
-inline constexpr const char* DamagedAnswerMessage =
-    "the Qt helper's answer is cut short or damaged";
-
 /// Fails with DamagedAnswerMessage.
 [[noreturn]] void DamagedAnswer();
 

@@ -1,6 +1,8 @@
 #include "OptionParser.h"
 
+#include "CliMessages.h"
 #include "Failures.h"
+#include "SysUtils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,11 +30,6 @@ const OptionSpec* FindShort(const CommandSpec& command, char name) {
     return nullptr;
 }
 
-// "--output" as the user wrote it, for messages.
-std::string Written(const std::string& name) {
-    return "'" + name + "'";
-}
-
 // Reads "--name" or "--name=value" at arguments[at]; may take the next argument as the value.
 void ReadLong(const CommandSpec& command, const std::vector<std::string>& arguments, size_t& at,
               ParsedLine& line) {
@@ -41,12 +38,12 @@ void ReadLong(const CommandSpec& command, const std::vector<std::string>& argume
     const std::string name = argument.substr(2, equals == std::string::npos ? equals : equals - 2);
     const OptionSpec* option = FindLong(command, name);
     if (option == nullptr) {
-        line.Error = "unknown option " + Written("--" + name);
+        line.Error = Format(UnknownOptionFormat, ("--" + name).c_str());
         return;
     }
     if (equals != std::string::npos) {
         if (option->Value == ValueKind::None) {
-            line.Error = "option " + Written("--" + name) + " takes no value";
+            line.Error = Format(TakesNoValueFormat, ("--" + name).c_str());
             return;
         }
         line.Given.emplace_back(option->Id, argument.substr(equals + 1));
@@ -57,7 +54,7 @@ void ReadLong(const CommandSpec& command, const std::vector<std::string>& argume
         return;
     }
     if (at + 1 == arguments.size()) {
-        line.Error = "option " + Written("--" + name) + " needs a value";
+        line.Error = Format(NeedsValueFormat, ("--" + name).c_str());
         return;
     }
     line.Given.emplace_back(option->Id, arguments[++at]);
@@ -65,7 +62,7 @@ void ReadLong(const CommandSpec& command, const std::vector<std::string>& argume
 
 // How to name a file whose name starts with a dash, for an argument read as options.
 std::string NameHint(const std::string& argument) {
-    return "for a file named " + Written(argument) + " write ./" + argument + " or put it after --";
+    return Format(NameHintFormat, argument.c_str(), argument.c_str());
 }
 
 // Reads a cluster of short options at arguments[at]: "-hV", "-o FILE", "-hd DIR". A value
@@ -79,9 +76,9 @@ void ReadShort(const CommandSpec& command, const std::vector<std::string>& argum
         const std::string name = std::string("-") + argument[i];
         const OptionSpec* option = FindShort(command, argument[i]);
         if (option == nullptr) {
-            line.Error = "unknown option " + Written(name);
-            if (argument.size() > 2)
-                line.Error += " in " + Written(argument) + " (" + NameHint(argument) + ")";
+            line.Error = argument.size() > 2 ? Format(UnknownOptionInFormat, name.c_str(),
+                                                      argument.c_str(), NameHint(argument).c_str())
+                                             : Format(UnknownOptionFormat, name.c_str());
             return;
         }
         if (option->Value == ValueKind::None) {
@@ -89,12 +86,12 @@ void ReadShort(const CommandSpec& command, const std::vector<std::string>& argum
             continue;
         }
         if (i + 1 < argument.size()) {
-            line.Error = "option " + Written(name) + " takes its value as the next argument (" +
-                         name + " " + option->ValueName + "); " + NameHint(argument);
+            line.Error = Format(GluedValueFormat, name.c_str(), name.c_str(), option->ValueName,
+                                NameHint(argument).c_str());
             return;
         }
         if (at + 1 == arguments.size()) {
-            line.Error = "option " + Written(name) + " needs a value";
+            line.Error = Format(NeedsValueFormat, name.c_str());
             return;
         }
         line.Given.emplace_back(option->Id, arguments[++at]);
@@ -150,6 +147,19 @@ std::optional<int> ReadNumber(const std::string& text, const OptionSpec& option)
     if (number < option.Low || number > option.High)
         return std::nullopt;
     return number;
+}
+
+std::string ReadNumberOption(const ParsedLine& line, const CommandSpec& command, OptionId id,
+                             int& value) {
+    const std::string* given = line.Value(id);
+    if (given == nullptr)
+        return {};
+    const OptionSpec& spec = OptionOf(command, id);
+    const std::optional<int> number = ReadNumber(*given, spec);
+    if (!number)
+        return Format(NumberRangeFormat, spec.Long, spec.Low, spec.High);
+    value = *number;
+    return {};
 }
 
 bool ParsedLine::Has(OptionId id) const {

@@ -24,6 +24,11 @@ struct ParsedLine {
 /// A whole number written in digits, within the option's limits; nothing otherwise.
 std::optional<int> ReadNumber(const std::string& text, const OptionSpec& option);
 
+/// Reads the number given for one of the command's options into `value`, which is left as it
+/// is when the option is not given; a usage error's text, or empty.
+std::string ReadNumberOption(const ParsedLine& line, const CommandSpec& command, OptionId id,
+                             int& value);
+
 /// Parses the arguments that follow the command's name.
 ParsedLine ParseLine(const CommandSpec& command, const std::vector<std::string>& arguments);
 

@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include "CliMessages.h"
 #include "Cp1252.h"
 #include "Exception.h"
 #include "Failures.h"
@@ -70,7 +71,7 @@ void WriteOutput(const std::string& path, const std::string& bytes) {
     if (!path.empty() && path != "-" && !IsStandardOutput(path)) {
         try {
             WriteFileSafely(path, bytes.data(), bytes.size(), nullptr,
-                            [&] { Notice(path, "waiting for a program to read this FIFO"); });
+                            [&] { Notice(path, WaitingForReaderMessage); });
         } catch (const EFileWriteError& error) {
             throw EWriteError(SaveFailureText(error));
         }

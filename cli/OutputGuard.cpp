@@ -1,5 +1,7 @@
 #include "OutputGuard.h"
 
+#include "CliMessages.h"
+#include "SysUtils.h"
 #include <algorithm>
 #include <utility>
 
@@ -44,8 +46,7 @@ OverwrittenPicture FindOverwrittenPicture(const std::vector<std::string>& pictur
         if (found != read.end() && found->first == target) {
             const std::string& picture = pictures[found->second];
             const std::string shown = picture == "-" ? "standard input" : "'" + picture + "'";
-            return {output,
-                    "this is the picture " + shown + " that the run reads; nothing is written"};
+            return {output, Format(OutputIsPictureFormat, shown.c_str())};
         }
     }
     return {};

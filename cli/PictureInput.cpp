@@ -1,5 +1,6 @@
 #include "PictureInput.h"
 
+#include "CliMessages.h"
 #include "Exception.h"
 #include "Failures.h"
 #include "FileDescriptor.h"
@@ -79,12 +80,8 @@ std::string KindName(const SniffedKind& kind) {
 [[noreturn]] void TooLarge(const SniffedKind& kind, size_t most) {
     const unsigned long mebibytes = static_cast<unsigned long>(most / MiB);
     if (kind.Kind == PictureKind::Unknown)
-        throw EInvalidGraphic(Format("not a picture of any kind tessaro-cli reads (no picture "
-                                     "starts like it, and it holds more than %lu MiB)",
-                                     mebibytes));
-    throw EInvalidGraphic(Format("larger than %lu MiB, more than any %s picture tessaro-cli "
-                                 "converts needs",
-                                 mebibytes, KindName(kind).c_str()));
+        throw EInvalidGraphic(Format(UnknownAndLargeFormat, mebibytes));
+    throw EInvalidGraphic(Format(LargerThanKindFormat, mebibytes, KindName(kind).c_str()));
 }
 
 // Copies the rest of `fd`, after the `head` already read, to a temporary file, at most `most`
@@ -149,7 +146,7 @@ ByteArray ReadBounded(int fd, int* spooled = nullptr) {
 ByteArray ReadStandardInput(int* spooled = nullptr) {
     ByteArray bytes = ReadBounded(STDIN_FILENO, spooled);
     if (bytes.empty() && (spooled == nullptr || *spooled < 0))
-        throw EReadError("no picture on standard input");
+        throw EReadError(NoPictureOnStandardInputMessage);
     return bytes;
 }
 
@@ -160,7 +157,7 @@ void AwaitWriter(const std::string& name, FileDescriptor& file) {
     pollfd ready{file.Get(), POLLIN, 0};
     if (::poll(&ready, 1, ReaderGraceMs) > 0)
         return;
-    Notice(name, "waiting for a program to write to this FIFO");
+    Notice(name, WaitingForWriterMessage);
     const int waited = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (waited < 0)
         SystemError(errno);
@@ -193,7 +190,7 @@ int OpenPicture(const std::string& name) {
 ByteArray ReadOpenedPicture(int fd) {
     const ByteArray bytes = ReadBounded(fd);
     if (bytes.empty())
-        throw EReadError("the file is empty");
+        throw EReadError(EmptyFileMessage);
     return bytes;
 }
 

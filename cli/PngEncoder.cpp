@@ -1,6 +1,8 @@
 #include "PngEncoder.h"
 
+#include "CliMessages.h"
 #include "Exception.h"
+#include "SysUtils.h"
 
 #include <csetjmp>
 #include <png.h>
@@ -43,7 +45,7 @@ template <class Step> bool Guarded(State& state, Step step) {
 
 void Check(State& state, bool done) {
     if (!done)
-        throw Exception("Cannot make the PNG picture: " + state.Error);
+        throw Exception(Format(CannotMakePngFormat, state.Error.c_str()));
 }
 
 } // namespace
@@ -53,7 +55,7 @@ PngEncoder::PngEncoder(int width, int height, bool grey) : FState(std::make_uniq
     s.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, Fail, IgnoreWarning);
     s.Info = s.Png != nullptr ? png_create_info_struct(s.Png) : nullptr;
     if (s.Info == nullptr)
-        throw Exception("Cannot make the PNG picture: Out of memory");
+        throw Exception(Format(CannotMakePngFormat, OutOfMemoryMessage));
     Check(s, Guarded(s, [&] {
               png_set_write_fn(s.Png, &s, Append, Flush);
               png_set_IHDR(s.Png, s.Info, static_cast<png_uint_32>(width),

@@ -1,5 +1,6 @@
 #include "QtHelper.h"
 
+#include "CliMessages.h"
 #include "Exception.h"
 #include "FileDescriptor.h"
 #include "Files.h"
@@ -113,14 +114,11 @@ public:
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127 && !said.empty())
             return said; // it could not be started: the line says why
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
-            failure = "the picture takes more than " + std::to_string(DecoderSeconds) +
-                      " seconds to decode";
+            failure = Format(DecodeTooLongFormat, static_cast<int>(DecoderSeconds));
         else if (WIFSIGNALED(status))
-            failure = std::string("the decoder was stopped by signal ") +
-                      std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")";
+            failure = Format(DecoderSignalFormat, WTERMSIG(status), ::strsignal(WTERMSIG(status)));
         else
-            failure = "the decoder ended with exit status " +
-                      std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            failure = Format(DecoderStatusFormat, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         return said.empty() ? failure : failure + ": " + said;
     }
 
@@ -149,7 +147,8 @@ private:
         }
         char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
         ::execv(program.c_str(), arguments);
-        const std::string line = "cannot run " + program + ": " + std::strerror(errno) + "\n";
+        const std::string line =
+            Format(CannotRunFormat, program.c_str(), std::strerror(errno)) + "\n";
         (void)!::write(STDERR_FILENO, line.data(), line.size());
         ::_exit(127);
     }
@@ -195,7 +194,7 @@ Frame NextAnswer(HelperProcess& helper, size_t most) {
     std::optional<Frame> frame = ReadFrame(helper.Answers(), most);
     if (!frame) {
         const std::string failure = helper.Finish();
-        throw Exception(failure.empty() ? "the Qt helper gave no answer" : failure);
+        throw Exception(failure.empty() ? HelperNoAnswerMessage : failure);
     }
     if (frame->Tag == FrameTag::Error)
         throw Exception(frame->Data);
@@ -273,8 +272,8 @@ int CalibrateWithQt(const CalibrateRequest& request) {
     const int status = helper.Status();
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
-    throw Exception(std::string("the calibration was stopped by signal ") +
-                    std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")");
+    throw Exception(
+        Format(CalibrationSignalFormat, WTERMSIG(status), ::strsignal(WTERMSIG(status))));
 }
 
 void UseQtHelper(const std::string& program) {

@@ -1,5 +1,6 @@
 #include "TextPicture.h"
 
+#include "CliMessages.h"
 #include "Exception.h"
 #include "PngEncoder.h"
 
@@ -107,6 +108,6 @@ void TextPicturePng::Add(const TStrings& lines, const std::vector<uint32_t>& col
 
 std::string TextPicturePng::Finish() {
     if (!FEncoder)
-        throw Exception("The text art is empty; there is no picture to write");
+        throw Exception(EmptyArtMessage);
     return FEncoder->Finish();
 }

@@ -1,7 +1,9 @@
 #include "TextWriters.h"
 
+#include "CliMessages.h"
 #include "Exception.h"
 #include "PictureInput.h"
+#include "SysUtils.h"
 #include "TextNames.h"
 
 void StandardOutputWriter::Write(const std::string&, const std::string& text) {
@@ -28,6 +30,6 @@ std::string FolderWriter::TargetFor(const std::string& picture) const {
 void FolderWriter::Write(const std::string& picture, const std::string& text) {
     const std::string target = TargetFor(picture);
     if (!FWritten.insert(target).second)
-        throw EFCreateError(target + " already holds the text of another picture of this batch");
+        throw EFCreateError(Format(SameTargetFormat, target.c_str()));
     WriteOutput(target, text);
 }

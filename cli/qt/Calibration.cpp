@@ -1,5 +1,6 @@
 #include "Calibration.h"
 
+#include "CliMessages.h"
 #include "Exception.h"
 #include "Fonts.h"
 #include "GuiApplication.h"
@@ -19,9 +20,8 @@ void CheckInstalled(const QFont& font) {
     if (QFontDatabase::hasFamily(font.family()) || drawn.fixedPitch())
         return;
     if (drawn.family().isEmpty())
-        throw Exception(Format("Font \"%s\" is not installed", font.family().toUtf8().constData()));
-    throw Exception(Format("Font \"%s\" is not installed (Qt substitutes \"%s\")",
-                           font.family().toUtf8().constData(),
+        throw Exception(Format(FontNotInstalledFormat, font.family().toUtf8().constData()));
+    throw Exception(Format(FontSubstitutedFormat, font.family().toUtf8().constData(),
                            drawn.family().toUtf8().constData()));
 }
 

@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "Bitmap.h"
+#include "CliMessages.h"
 #include "Exception.h"
 #include "GifImage.h"
 #include "GuiApplication.h"
@@ -59,11 +60,8 @@ void CheckPngChunks(const ByteArray& bytes) {
             const bool named = std::all_of(chunk + 4, chunk + 8, [](uint8_t c) {
                 return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
             });
-            throw EInvalidGraphic(Format(
-                "PNG image is not valid: %s%.*s chunk claims %u bytes, but the file holds %zu "
-                "after its header",
-                named ? "its " : "a", named ? 4 : 0, reinterpret_cast<const char*>(chunk + 4),
-                length, left));
+            throw EInvalidGraphic(Format(PngChunkFormat, named ? "its " : "a", named ? 4 : 0,
+                                         reinterpret_cast<const char*>(chunk + 4), length, left));
         }
         at += Header + std::min<size_t>(left, size_t{length} + Check);
     }
@@ -99,7 +97,7 @@ std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& 
         image = ReadTiffRgba(bytes, upright);
     else if (image.isNull())
         throw EInvalidGraphic(
-            Format("%s is not valid: %s", kind.c_str(), reader.errorString().toUtf8().constData()));
+            Format(QtInvalidFormat, kind.c_str(), reader.errorString().toUtf8().constData()));
     if (!PictureSizeAllowed(image.width(), image.height()))
         PictureTooLarge(kind.c_str(), image.width(), image.height());
     if (!HeldPictureAllowed(image.width(), image.height(), bytesRead))
@@ -128,7 +126,7 @@ std::unique_ptr<TGraphic> CreateGraphic(const std::string& name, const SniffedKi
         return TPicture::CreateGraphicFor(name);
     } catch (const EInvalidGraphic&) {
     }
-    throw EInvalidGraphic("not a picture of any kind tessaro-cli reads");
+    throw EInvalidGraphic(NotAPictureMessage);
 }
 
 // TIFF and WebP are read by Qt's image plugins, which Debian ships apart from Qt: such a file
@@ -144,9 +142,7 @@ void RefuseWithoutPlugin(const ByteArray& bytes) {
         return;
     if (QImageReader::supportedImageFormats().contains(tiff ? "tiff" : "webp"))
         return;
-    throw EInvalidGraphic(Format("a %s picture, which tessaro-cli reads with Qt's image plugins: "
-                                 "install the package qt6-image-formats-plugins",
-                                 tiff ? "TIFF" : "WebP"));
+    throw EInvalidGraphic(Format(NeedsImagePluginsFormat, tiff ? "TIFF" : "WebP"));
 }
 
 // The kind by its signature, or else as Qt's plugins tell it. Qt's readers of our own kinds are

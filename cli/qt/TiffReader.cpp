@@ -1,5 +1,6 @@
 #include "TiffReader.h"
 
+#include "CliMessages.h"
 #include "Exception.h"
 #include "Limits.h"
 #include "SysUtils.h"
@@ -76,8 +77,8 @@ int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
 }
 
 [[noreturn]] void Invalid(const std::string& reason) {
-    throw EInvalidGraphic("TIFF image is not valid: " +
-                          (reason.empty() ? std::string("libtiff cannot read it") : reason));
+    throw EInvalidGraphic(
+        Format(TiffInvalidFormat, reason.empty() ? TiffUnreadableMessage : reason.c_str()));
 }
 
 // As Qt turns a picture by its orientation (the EXIF values, which TIFF's tag shares): mirrored

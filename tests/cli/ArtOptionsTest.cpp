@@ -1,9 +1,11 @@
 // tessaro-cli convert's art options, end to end: each run gets /dev/null or a terminal of its
 // own as standard input, and a cache folder of its own.
 
+#include "CliMessages.h"
 #include "Cp1252.h"
 #include "RowResampler.h"
 #include "SpecialFiles.h"
+#include "SysUtils.h"
 #include "TestPictures.h"
 #include "TextGrid.h"
 
@@ -299,9 +301,11 @@ TEST(ArtOptions, TheTerminalsBackgroundChoosesTheInversion) {
     OnTerminal({"convert", "--columns", "20", "-o", file}, {}, TESSARO_CLI, {black, true});
     EXPECT_EQ(ReadText(file), plain);
     int code = 0;
-    EXPECT_EQ(Cli("convert --invert=sometimes", code),
-              "tessaro-cli: unknown invert choice 'sometimes' (use auto, always or "
-              "never)\nTry 'tessaro-cli convert --help' for more information.\n");
+    EXPECT_EQ(
+        Cli("convert --invert=sometimes", code),
+        "tessaro-cli: " +
+            Format(UnknownChoiceFormat, "invert choice", "sometimes", "auto, always or never") +
+            "\nTry 'tessaro-cli convert --help' for more information.\n");
     EXPECT_EQ(code, 2);
 }
 

@@ -2,9 +2,11 @@
 // the right help, names kept as bytes, and no need for a display.
 
 #include "CandidateSets.h"
+#include "CliMessages.h"
 #include "CliRun.h"
 #include "FontRecord.h"
 #include "MetafileWriters.h"
+#include "SysUtils.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -43,22 +45,27 @@ TEST(CommandLine, HelpFitsEightyColumnsAndNamesTheCommand) {
 
 TEST(CommandLine, UsageErrorsPointToTheCommandsHelp) {
     const std::string folder = TempFolder();
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "no command given"},
-        {"frobnicate", "unknown command 'frobnicate'"},
-        {"photo.jpg", "unknown command 'photo.jpg' (to convert a picture: tessaro-cli convert "
-                      "photo.jpg)"},
-        {"\"my photo's.png\"", "unknown command 'my photo's.png' (to convert a picture: "
-                               "tessaro-cli convert 'my photo'\\''s.png')"},
-        {"--nope", "unknown option '--nope'"},
-        {"convert --encoding latin-9", "unknown encoding 'latin-9' (use utf-8 or windows-1252)"},
-        {"convert --nope", "unknown option '--nope'"},
-        {"convert --fit=yes", "option '--fit' takes no value"},
-        {"convert -o a.txt b.bmp c.bmp", "-o takes one picture; use -d DIR for several"},
-        {"convert -o a.txt -d out b.bmp", "-o and -d do not go together"},
-        {"convert -d '' b.bmp", "the output folder name is empty"},
-        {"calibrate", "calibrate needs one of list, ramp or table"},
-        {"calibrate list --font Arial", "--font and --pixel-size go with --measure"},
+    const std::string unknownEncoding =
+        Format(UnknownChoiceFormat, "encoding", "latin-9", "utf-8 or windows-1252");
+    const std::pair<const char*, std::string> cases[] = {
+        {"", NoCommandMessage},
+        {"frobnicate", Format(UnknownCommandFormat, "frobnicate")},
+        {"photo.jpg", Format(UnknownCommandPictureFormat, "photo.jpg", "photo.jpg")},
+        {"\"my photo's.png\"",
+         Format(UnknownCommandPictureFormat, "my photo's.png", "'my photo'\\''s.png'")},
+        {"--nope", Format(UnknownOptionFormat, "--nope")},
+        {"convert --encoding latin-9", unknownEncoding},
+        {"convert --nope", Format(UnknownOptionFormat, "--nope")},
+        {"convert --fit=yes", Format(TakesNoValueFormat, "--fit")},
+        {"convert -o a.txt b.bmp c.bmp", OutputOnePictureMessage},
+        {"convert -o a.txt -d out b.bmp", OutputAndFolderMessage},
+        {"convert -d '' b.bmp", EmptyFolderMessage},
+        {"calibrate", CalibrateListMessage},
+        {"calibrate list --font Arial", FontNeedsMeasureMessage},
+        // The two commands read the options they share alike.
+        {"calibrate --encoding latin-9 list", unknownEncoding},
+        {"calibrate --measure --pixel-size 0 list",
+         Format(NumberRangeFormat, "pixel-size", 1, 200)},
     };
     for (const auto& [arguments, message] : cases) {
         const std::string command = std::string(arguments).rfind("convert", 0) == 0 ? " convert"

@@ -1,8 +1,10 @@
 // Several pictures in one run: one after the other on standard output, or a file each in a
 // folder; and the progress bar, which only a terminal gets.
 
+#include "CliMessages.h"
 #include "CliRun.h"
 #include "Progress.h"
+#include "SysUtils.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -214,8 +216,8 @@ TEST(ConvertBatch, SeveralAtOnceGiveWhatOneAtATimeGives) {
     for (const char* name : {"black.txt", "photo.txt", "white.txt"})
         EXPECT_EQ(ReadText(folder + "/three/" + name), ReadText(folder + "/one/" + name)) << name;
     EXPECT_EQ(RunCli(folder, "convert -j 0 black.bmp").Err,
-              "tessaro-cli: --jobs must be a whole number from 1 to 256\n"
-              "Try 'tessaro-cli convert --help' for more information.\n");
+              "tessaro-cli: " + Format(NumberRangeFormat, "jobs", 1, 256) +
+                  "\nTry 'tessaro-cli convert --help' for more information.\n");
 }
 
 // GNU parallel spreads a collection over cores or machines, one tessaro-cli per picture: what

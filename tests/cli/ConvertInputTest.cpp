@@ -1,11 +1,13 @@
 // What convert reads: standard input or files, the kind told from the content, names as
 // bytes, and one line for every failure.
 
+#include "CliMessages.h"
 #include "CliRun.h"
 #include "Cp1252.h"
 #include "JpegImage.h"
 #include "MetafileWriters.h"
 #include "SpecialFiles.h"
+#include "SysUtils.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +66,8 @@ TEST(ConvertInput, StandardInputIsReadWhenItIsAPipeOrAFile) {
     }
     for (const char* arguments : {"convert", "convert -"}) {
         const CliRun empty = RunCli(folder, arguments, ": |");
-        EXPECT_EQ(empty.Err, "tessaro-cli: -: no picture on standard input\n");
+        EXPECT_EQ(empty.Err,
+                  std::string("tessaro-cli: -: ") + NoPictureOnStandardInputMessage + "\n");
         EXPECT_EQ(empty.Out, "");
         EXPECT_EQ(empty.Code, 1);
     }
@@ -155,9 +158,10 @@ TEST(ConvertInput, APhotoIsTurnedUprightAsItsCameraRecorded) {
         WriteBytes(folder + "/" + turnedName, TurnedBitmap(stored, orientation).SaveToBytes());
         EXPECT_EQ(upright.Out, RunCli(folder, "convert " + turnedName).Out) << name;
     }
-    EXPECT_EQ(RunCli(folder, "convert --orientation sideways plain.jpg").Err,
-              "tessaro-cli: unknown orientation 'sideways' (use auto or stored)\n"
-              "Try 'tessaro-cli convert --help' for more information.\n");
+    EXPECT_EQ(
+        RunCli(folder, "convert --orientation sideways plain.jpg").Err,
+        "tessaro-cli: " + Format(UnknownChoiceFormat, "orientation", "sideways", "auto or stored") +
+            "\nTry 'tessaro-cli convert --help' for more information.\n");
 }
 
 TEST(ConvertInput, TheKindComesFromTheContent) {
@@ -300,9 +304,9 @@ TEST(ConvertInput, AFifoWithNobodyAtTheOtherEndIsWaitedForAloud) {
         std::string Run, OtherSide, Notice;
     } cases[] = {
         {cli + " convert picture.bmp -o fifo </dev/null >/dev/null", "cat fifo >out",
-         "tessaro-cli: fifo: waiting for a program to read this FIFO\n"},
+         std::string("tessaro-cli: fifo: ") + WaitingForReaderMessage + "\n"},
         {cli + " convert fifo </dev/null >out", "cat picture.bmp >fifo",
-         "tessaro-cli: fifo: waiting for a program to write to this FIFO\n"},
+         std::string("tessaro-cli: fifo: ") + WaitingForWriterMessage + "\n"},
     };
     for (const auto& c : cases) {
         int code = -1;

@@ -1,6 +1,8 @@
 // `convert --match shape` through the program, with the options it goes with.
+#include "CliMessages.h"
 #include "CliRun.h"
 #include "SpecialFiles.h"
+#include "SysUtils.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +37,8 @@ TEST(ConvertShape, TheBuiltInPictureAsPinned) {
 
     const CliRun wrong = RunCli(folder, "convert --match edges");
     EXPECT_EQ(wrong.Code, 2);
-    EXPECT_NE(wrong.Err.find("unknown match 'edges' (use tone or shape)"), std::string::npos)
+    EXPECT_NE(wrong.Err.find(Format(UnknownChoiceFormat, "match", "edges", "tone or shape")),
+              std::string::npos)
         << wrong.Err;
 }
 

@@ -2,7 +2,9 @@
 // for, and which lines are usage errors and with what words.
 
 #include "OptionParser.h"
+#include "CliMessages.h"
 #include "ConvertRequest.h"
+#include "SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -58,24 +60,23 @@ TEST(OptionParser, ReadsLinesAsGnuProgramsDo) {
 }
 
 TEST(OptionParser, MalformedLines) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"--hlep", "unknown option '--hlep'"},
-        {"-x", "unknown option '-x'"},
+    const auto hint = [](const char* argument) {
+        return Format(NameHintFormat, argument, argument);
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"--hlep", Format(UnknownOptionFormat, "--hlep")},
+        {"-x", Format(UnknownOptionFormat, "-x")},
         // A value glued to a short option is far more often a name that starts with a dash.
-        {"-dash.png", "option '-d' takes its value as the next argument (-d DIR); for a file "
-                      "named '-dash.png' write ./-dash.png or put it after --"},
-        {"-oout.txt a.jpg", "option '-o' takes its value as the next argument (-o FILE); for a "
-                            "file named '-oout.txt' write ./-oout.txt or put it after --"},
-        {"-hox", "option '-o' takes its value as the next argument (-o FILE); for a file named "
-                 "'-hox' write ./-hox or put it after --"},
-        {"-hx", "unknown option '-x' in '-hx' (for a file named '-hx' write ./-hx or put it "
-                "after --)"},
-        {"-x.png", "unknown option '-x' in '-x.png' (for a file named '-x.png' write ./-x.png or "
-                   "put it after --)"},
-        {"--fit=yes", "option '--fit' takes no value"},
-        {"--columns", "option '--columns' needs a value"},
-        {"a.jpg -o", "option '-o' needs a value"},
-        {"--measure", "unknown option '--measure'"},
+        {"-dash.png", Format(GluedValueFormat, "-d", "-d", "DIR", hint("-dash.png").c_str())},
+        {"-oout.txt a.jpg",
+         Format(GluedValueFormat, "-o", "-o", "FILE", hint("-oout.txt").c_str())},
+        {"-hox", Format(GluedValueFormat, "-o", "-o", "FILE", hint("-hox").c_str())},
+        {"-hx", Format(UnknownOptionInFormat, "-x", "-hx", hint("-hx").c_str())},
+        {"-x.png", Format(UnknownOptionInFormat, "-x", "-x.png", hint("-x.png").c_str())},
+        {"--fit=yes", Format(TakesNoValueFormat, "--fit")},
+        {"--columns", Format(NeedsValueFormat, "--columns")},
+        {"a.jpg -o", Format(NeedsValueFormat, "-o")},
+        {"--measure", Format(UnknownOptionFormat, "--measure")},
     };
     for (const auto& [words, error] : cases)
         EXPECT_EQ(ParseLine(ConvertCommand(), Words(words)).Error, error) << words;
@@ -115,51 +116,39 @@ TEST(ConvertRequest, WhatALineAsksFor) {
 }
 
 TEST(ConvertRequest, RulesOfTheOptions) {
-    const std::pair<std::vector<std::string>, const char*> cases[] = {
-        {{"--columns", "0"}, "--columns must be a whole number from 1 to 10000"},
-        {{"--columns", "-5"}, "--columns must be a whole number from 1 to 10000"},
-        {{"--columns", "80", "--fit"},
-         "--columns, --fit and --exact each choose the size; give one of them"},
-        {{"--height", "5", "--exact"},
-         "--columns, --fit and --exact each choose the size; give one of them"},
-        {{"--size", "80", "x"},
-         "--size takes WIDTHxHEIGHT in characters and lines, each from 1 to 10000 (as 80x24)"},
-        {{"--size", "0x5", "x"},
-         "--size takes WIDTHxHEIGHT in characters and lines, each from 1 to 10000 (as 80x24)"},
-        {{"--size", "8x5", "--columns", "3"},
-         "--size gives both sides; it does not go with --columns or --height"},
-        {{"--stretch", "--width", "9"},
-         "--stretch needs both sides of the box: --size WxH, --columns and --height, or --fit"},
-        {{"--height", "0"}, "--height must be a whole number from 1 to 10000"},
-        {{"--ramp", "fancy"}, "unknown ramp 'fancy' (use courier, ascii or measured)"},
-        {{"--ramp", "courier", "--chars", "ab"},
-         "--chars makes a measured ramp; the courier ramp is fixed"},
-        {{"--ramp", "courier", "--font", "Mono"},
-         "--font and --pixel-size choose the font of a measured ramp, of --match shape or of "
-         "--png; the courier ramp is fixed (add --ramp measured)"},
-        {{"--pixel-size", "12"},
-         "--font and --pixel-size choose the font of a measured ramp, of --match shape or of "
-         "--png; the courier ramp is fixed (add --ramp measured)"},
-        {{"--ramp", "ascii", "--chars", "ab"},
-         "--chars gives the characters of a measured ramp, not of the ascii one"},
-        {{"--font", " "}, "the font family is empty"},
-        {{"--pixel-size", "201"}, "the pixel size must be a whole number from 1 to 200"},
+    const std::string sizeUsage = Format(SizeFormat, 10000);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--columns", "0"}, Format(NumberRangeFormat, "columns", 1, 10000)},
+        {{"--columns", "-5"}, Format(NumberRangeFormat, "columns", 1, 10000)},
+        {{"--columns", "80", "--fit"}, OneSizeMessage},
+        {{"--height", "5", "--exact"}, OneSizeMessage},
+        {{"--size", "80", "x"}, sizeUsage},
+        {{"--size", "0x5", "x"}, sizeUsage},
+        {{"--size", "8x5", "--columns", "3"}, SizeWithColumnsMessage},
+        {{"--stretch", "--width", "9"}, StretchNeedsBoxMessage},
+        {{"--height", "0"}, Format(NumberRangeFormat, "height", 1, 10000)},
+        {{"--ramp", "fancy"},
+         Format(UnknownChoiceFormat, "ramp", "fancy", "courier, ascii or measured")},
+        {{"--ramp", "courier", "--chars", "ab"}, CharsCourierMessage},
+        {{"--ramp", "courier", "--font", "Mono"}, FontUnusedMessage},
+        {{"--pixel-size", "12"}, FontUnusedMessage},
+        {{"--ramp", "ascii", "--chars", "ab"}, CharsAsciiMessage},
+        {{"--font", " "}, EmptyFamilyMessage},
+        {{"--pixel-size", "201"}, Format(NumberRangeFormat, "pixel-size", 1, 200)},
         {{"--chars", "\xE2\x96\x88", "--encoding", "cp1252"},
-         "--chars: '\xE2\x96\x88' (U+2588) is not a Windows-1252 character, and the text is "
-         "written in Windows-1252"},
-        {{"--chars", "a\x01"}, "--chars: U+0001 is a control character"},
-        {{"--chars", "\xFF"}, "--chars: the set is not UTF-8 text"},
-        {{"--chars", ""}, "--chars needs at least one character"},
-        {{"--colour=sometimes"}, "unknown colour choice 'sometimes' (use auto, always or never)"},
-        {{"--png", "a.png", "--html"},
-         "--png draws a picture and --html prints a page; give one of them"},
-        {{"--png", "a.png", "-o", "a.txt"},
-         "--png writes the picture and -o the text; give one of them"},
-        {{"--png", "a.png", "a.jpg", "b.jpg"}, "--png takes one picture"},
-        {{"--html", "--encoding", "windows-1252"},
-         "a web page is UTF-8; --encoding does not go with --html"},
-        {{"--encoding", "latin-9"}, "unknown encoding 'latin-9' (use utf-8 or windows-1252)"},
-        {{"-o", "", "a.jpg"}, "the output file name is empty"},
+         Format(CharsNotWindowsFormat, "'\xE2\x96\x88' (U+2588)")},
+        {{"--chars", "a\x01"}, Format(CharsControlFormat, "U+0001")},
+        {{"--chars", "\xFF"}, CharsNotUtf8Message},
+        {{"--chars", ""}, CharsEmptyMessage},
+        {{"--colour=sometimes"},
+         Format(UnknownChoiceFormat, "colour choice", "sometimes", "auto, always or never")},
+        {{"--png", "a.png", "--html"}, PngAndHtmlMessage},
+        {{"--png", "a.png", "-o", "a.txt"}, PngAndOutputMessage},
+        {{"--png", "a.png", "a.jpg", "b.jpg"}, PngOnePictureMessage},
+        {{"--html", "--encoding", "windows-1252"}, HtmlEncodingMessage},
+        {{"--encoding", "latin-9"},
+         Format(UnknownChoiceFormat, "encoding", "latin-9", "utf-8 or windows-1252")},
+        {{"-o", "", "a.jpg"}, EmptyOutputMessage},
     };
     for (const auto& [words, error] : cases) {
         ConvertOptions options;

@@ -2,6 +2,7 @@
 // a picture, and its failures and its death become one message instead of a hang or a crash.
 
 #include "QtHelper.h"
+#include "CliMessages.h"
 #include "ConversionRun.h"
 #include "Exception.h"
 #include "Failures.h"
@@ -91,7 +92,7 @@ TEST_F(QtHelper, ItsRefusalsAndItsDeathAreMessages) {
         });
     };
     EXPECT_EQ(decode("x.gif", "GIF89a").Error.empty(), false);
-    EXPECT_EQ(decode("x", "plain words").Error, "not a picture of any kind tessaro-cli reads");
+    EXPECT_EQ(decode("x", "plain words").Error, NotAPictureMessage);
 
     // A helper that dies at once, and one that is missing.
     const std::string dying = folder + "/dying";
