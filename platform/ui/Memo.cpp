@@ -368,6 +368,13 @@ template <class Input> void TMemo::Edit(const Input& input) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 is the menu key of keyboards without one.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()),
+                               event->modifiers());
+        contextMenuEvent(&menu);
+        return;
+    }
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         FollowCaret([&] { QTextEdit::keyPressEvent(event); });
         return;
