@@ -1,6 +1,7 @@
 #include "OptionTable.h"
 
 #include "ConversionOptions.h"
+#include "FontRecord.h"
 
 #include <stdexcept>
 

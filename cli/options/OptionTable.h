@@ -71,7 +71,3 @@ const CommandSpec& CalibrateCommand();
 
 /// The option of a command; it must be one of the command's.
 const OptionSpec& OptionOf(const CommandSpec& command, OptionId id);
-
-/// The defaults the help names, kept here so that what the help says is what a run does.
-constexpr const char* DefaultFamily = "Courier New";
-constexpr int DefaultPixelSize = 11;
