@@ -88,14 +88,7 @@ std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& 
     reader.setAllocationLimit(QtAllocationLimitMiB);
     reader.setAutoTransform(upright);
     QImage image;
-    // What Qt reads right, it reads as the window does; a TIFF it cannot read, or would read
-    // wrong, libtiff reads.
-    const bool tiff = format == "tiff";
-    if (tiff && QtMisreadsTiff(bytes))
-        image = ReadTiffRgba(bytes, upright);
-    else if (!reader.read(&image) && tiff)
-        image = ReadTiffRgba(bytes, upright);
-    else if (image.isNull())
+    if (!reader.read(&image))
         throw EInvalidGraphic(
             Format(QtInvalidFormat, kind.c_str(), reader.errorString().toUtf8().constData()));
     if (!PictureSizeAllowed(image.width(), image.height()))
@@ -129,20 +122,25 @@ std::unique_ptr<TGraphic> CreateGraphic(const std::string& name, const SniffedKi
     throw EInvalidGraphic(NotAPictureMessage);
 }
 
-// TIFF and WebP are read by Qt's image plugins, which Debian ships apart from Qt: such a file
-// that no reader took is refused by naming the package that is missing.
+bool Signed(const ByteArray& bytes, size_t offset, const char* signature, size_t size) {
+    return bytes.size() >= offset + size &&
+           std::memcmp(bytes.data() + offset, signature, size) == 0;
+}
+
+// Every TIFF is read by libtiff, whether Qt's TIFF plugin is installed or not, so that it gives
+// the same text either way; libtiff also reads the kinds of TIFF Qt's plugin misreads.
+bool IsTiff(const ByteArray& bytes) {
+    return Signed(bytes, 0, "II*\0", 4) || Signed(bytes, 0, "MM\0*", 4);
+}
+
+// WebP is read by Qt's image plugins, which Debian ships apart from Qt: such a file that no
+// reader took is refused by naming the package that is missing.
 void RefuseWithoutPlugin(const ByteArray& bytes) {
-    const auto at = [&bytes](size_t offset, const char* signature, size_t size) {
-        return bytes.size() >= offset + size &&
-               std::memcmp(bytes.data() + offset, signature, size) == 0;
-    };
-    const bool tiff = at(0, "II*\0", 4) || at(0, "MM\0*", 4);
-    const bool webp = at(0, "RIFF", 4) && at(8, "WEBP", 4);
-    if (!tiff && !webp)
+    if (!Signed(bytes, 0, "RIFF", 4) || !Signed(bytes, 8, "WEBP", 4))
         return;
-    if (QImageReader::supportedImageFormats().contains(tiff ? "tiff" : "webp"))
+    if (QImageReader::supportedImageFormats().contains("webp"))
         return;
-    throw EInvalidGraphic(Format(NeedsImagePluginsFormat, tiff ? "TIFF" : "WebP"));
+    throw EInvalidGraphic(Format(NeedsImagePluginsFormat, "WebP"));
 }
 
 // The kind by its signature, or else as Qt's plugins tell it. Qt's readers of our own kinds are
@@ -174,6 +172,8 @@ SniffedKind KindOf(const ByteArray& bytes) {
 
 std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes,
                                       bool upright) {
+    if (IsTiff(bytes))
+        return OverWhite(ReadTiffRgba(bytes, upright));
     SniffedKind kind = KindOf(bytes);
     // A kind Qt reads only with a plugin that is missing is refused by naming the package.
     if (kind.Kind == PictureKind::QtImage &&
