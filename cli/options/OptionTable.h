@@ -30,6 +30,7 @@ enum class OptionId {
     ColourDepth,
     Html,
     Png,
+    Builtin,
     Measure,
 };
 
