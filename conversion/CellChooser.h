@@ -29,6 +29,7 @@
 
 #include "Cell.h"
 #include "RowSource.h"
+#include "TextGrid.h"
 
 #include <cstdint>
 #include <memory>

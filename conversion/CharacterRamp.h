@@ -15,10 +15,14 @@ using CharacterRamp = std::array<uint8_t, RampSize>;
 /// Grey level (0 black .. 255 white) to a Windows-1252 character.
 extern const uint8_t CharRamp[RampSize];
 
-/// The character of a cell whose greys sum to `sum`, looked up in a 256-entry ramp: the
-/// cell's mean grey, its fraction dropped.
+/// The grey level of a cell whose greys sum to `sum`: its mean grey, its fraction dropped.
+inline uint32_t CellLevel(uint32_t sum) {
+    return (sum / CellWidth) / CellHeight;
+}
+
+/// The character of a cell whose greys sum to `sum`, looked up in a 256-entry ramp.
 inline uint8_t CellCharacter(uint32_t sum, const uint8_t* ramp = CharRamp) {
-    return ramp[(sum / CellWidth) / CellHeight];
+    return ramp[CellLevel(sum)];
 }
 
 /// CharRamp as a ramp object: the characters Courier New was tuned with.

@@ -2,34 +2,27 @@
 // What a conversion takes and gives, apart from how it runs, so that every way of running it
 // (whole picture, bands, streamed rows) shares one vocabulary.
 
-#include "CharacterRamp.h"
 #include "ConversionProgress.h"
 #include "LineListener.h"
 #include "Strings.h"
+#include "ToneChooser.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
-
-class ShapeMatcher;
 
 /// How a picture's pixels reach the conversion: through a JPEG holder, which takes JPEG data
 /// and bitmaps and refuses every other kind, or as a bitmap, which any picture can be drawn
 /// into.
 enum class DecodePath { Jpeg, Bitmap };
-/// The strength of the contrast stretch in front of the cell sampling.
-constexpr int ConversionContrast = 40;
-
-/// The most columns the command line scales to: 10,000 characters of 7 pixels is already a
-/// 70,000 px picture.
-constexpr int MaxColumns = 10000;
 
 /// What the command line may change; the defaults are the window program's conversion.
 struct ConversionOptions {
-    /// Scale the picture first, aspect kept, to the most columns up to this many (of 7 pixels)
-    /// that give at most MaxLines lines (no limit when 0). 0: the picture as it is.
+    /// Scale the picture first to at most this many columns (of 7 pixels) and at most MaxLines
+    /// lines, as TextScale says; both 0: the picture as it is, a character per cell.
     int Columns = 0;
     int MaxLines = 0;
-    /// With Columns and MaxLines: exactly that many columns and lines, the aspect not kept.
+    /// With MaxLines: exactly Columns x MaxLines, the aspect not kept.
     bool Stretch = false;
     /// How the rows are turned or mirrored first, as an EXIF orientation (1 as they come; see
     /// OrientedRows.h). The window converts every picture as it is stored.
@@ -37,8 +30,10 @@ struct ConversionOptions {
     /// Unscaled, fail for a picture smaller than one cell (see RequireACell) instead of giving
     /// no text; the window program gives none.
     bool NeedsACell = false;
-    CharacterRamp Ramp = CourierRamp();
-    bool Colours = false; // also give every cell's mean colour
+    /// How the cells are chosen (never null): the window's tone through CharRamp unless set.
+    std::shared_ptr<const CellChooser> Chooser = ToneChooser::Window();
+    /// Also give every cell's colour: its mean colour, unless the chooser colours cells itself.
+    bool Colours = false;
     /// Converts a picture of a single row too (to no lines, unless scaled), where the window's
     /// working bitmap, which needs two rows, fails with "Scan line index out of range".
     bool OneRowPictures = false;
@@ -46,12 +41,9 @@ struct ConversionOptions {
     /// a picture loaded whole first reports only the conversion of its rows.
     ConversionProgress* Progress = nullptr;
     /// Gets the lines as they are made, from every source and on every path (rows stored
-    /// bottom-up, and shape matching, give all lines at the end); a conversion that fails may
-    /// have handed on some lines first.
+    /// bottom-up, and a chooser that needs the whole picture, give all lines at the end); a
+    /// conversion that fails may have handed on some lines first.
     LineListener* Listener = nullptr;
-    /// Chooses each cell's character by shape (see ShapeMatch.h) instead of by the ramp; the
-    /// lines then all come once the picture has been read.
-    const ShapeMatcher* Shapes = nullptr;
     /// The threads a streamed decode may take: 1 decodes and converts on the caller's thread
     /// alone, as when several pictures are converted at once and the cores are theirs; 0 takes
     /// a second core when the machine has one.
@@ -62,8 +54,8 @@ struct ConversionResult {
     int Width = 0; // the picture's size in pixels, which the text control takes
     int Height = 0;
     TStringList Lines;
-    /// With ConversionOptions::Colours: each cell's mean colour before the contrast stretch, as
-    /// 0xRRGGBB, line by line.
+    /// With ConversionOptions::Colours: each cell's foreground (its mean colour before the
+    /// contrast stretch, for a chooser that sets no colours), as 0xRRGGBB, line by line.
     std::vector<uint32_t> Colours;
     /// The damage the decoder read past (see RowSource::Warning); empty when none.
     std::string Warning;

@@ -1,12 +1,9 @@
 #include "RowPipeline.h"
 
-#include "CharacterRamp.h"
 #include "Exception.h"
-#include "GreyKernels.h"
 #include "RowColours.h"
 #include "RowSource.h"
 #include "ShapeGreys.h"
-#include "ShapeMatch.h"
 
 #include <algorithm>
 #include <optional>
@@ -17,101 +14,110 @@ static_assert(RowBand::MaxRows == CellHeight, "a band is one line of cells");
 
 namespace {
 
-// Turns the band of one line's rows into the line's text and cell colours. Every sum is an
-// exact integer sum, so the rows may come in any order.
-class LineMaker {
+// Hands each line's band to the chooser's run as the rows it asked for, top row first, and
+// gives the cells their mean colours when the chooser sets none.
+class LineFeeder {
 public:
-    LineMaker(RowSource& source, int strength, const uint8_t* ramp, bool colours)
-        : FColumns(source.Width() / CellWidth), FFormat(source.Format()), FRamp(ramp),
-          FPalette(source.Palette()), FKernel(strength),
-          FColumnSums(static_cast<size_t>(FColumns) * CellWidth) {
-        if (FFormat == RowFormat::Indexed8)
-            FKernel.SetPalette(source.Palette());
-        if (colours)
-            FRowColours.emplace(FColumns, FFormat, source.Palette());
+    LineFeeder(RowSource& source, const CellChooser& chooser, bool colours)
+        : FColumns(source.Width() / CellWidth), FFormat(source.Format()),
+          FPalette(source.Palette()), FKind(chooser.Rows()), FBottomUp(source.BottomUp()) {
+        CellPicture picture;
+        picture.Columns = FColumns;
+        picture.Lines = source.Height() / CellHeight;
+        picture.Format = FFormat;
+        picture.Palette = FPalette;
+        picture.Colours = colours;
+        FRun = chooser.Start(picture);
+        if (colours && !chooser.ColoursCells())
+            FRowColours.emplace(FColumns, FFormat, FPalette);
+        const size_t rowPixels = static_cast<size_t>(FColumns) * CellWidth;
+        if (FKind == CellRows::Luma) {
+            // Rows whose palette is the plain greys (a JPEG decoded to its luma) are their own
+            // lumas, handed on as they are.
+            if (FFormat == RowFormat::Indexed8) {
+                uint8_t indices[256], lumas[256];
+                for (int i = 0; i < 256; ++i)
+                    indices[i] = static_cast<uint8_t>(i);
+                RowLumas(indices, FFormat, FPalette, 256, lumas);
+                FSourceRows = std::equal(indices, indices + 256, lumas);
+            }
+            if (!FSourceRows)
+                FRows.resize(rowPixels * CellHeight);
+        } else if (FKind == CellRows::Colour) {
+            FRows.resize(4 * rowPixels * CellHeight);
+        } else {
+            FSourceRows = true;
+        }
     }
 
     int Columns() const { return FColumns; }
+    CellRun& Run() { return *FRun; }
 
-    /// Hands each line's greys to `shapes` instead of sampling the line, for shape matching.
-    void KeepGreys(ShapeLines& shapes, bool bottomUp) {
-        FShapes = &shapes;
-        FBottomUp = bottomUp;
-        FLineGreys.resize(static_cast<size_t>(FColumns) * CellWidth * CellHeight);
-        // Rows whose palette is the plain greys (a JPEG decoded to its luma) are their own
-        // lumas, handed on as they are.
-        if (FFormat == RowFormat::Indexed8) {
-            uint8_t indices[256], lumas[256];
-            for (int i = 0; i < 256; ++i)
-                indices[i] = static_cast<uint8_t>(i);
-            RowLumas(indices, FFormat, FPalette, 256, lumas);
-            FGreyRows = std::equal(indices, indices + 256, lumas);
+    /// Adds line `index` from its band, and gives `cells` (the line's) their characters when
+    /// the chooser hands lines on as they come and their mean colours when it sets none.
+    void Add(const RowBand& band, int index, Cell* cells) {
+        const uint8_t* rows[CellHeight];
+        for (int r = 0; r < band.Count; ++r) {
+            const int y = FBottomUp ? band.Count - 1 - r : r;
+            rows[y] = FSourceRows ? band.Rows[r] : Converted(band.Rows[r], y);
         }
-    }
-
-    // Pixels right of the last full cell change no character, so the kernels skip them.
-    void Make(const RowBand& band, int index, std::string& line, std::vector<uint32_t>* colours) {
-        const int usedWidth = FColumns * CellWidth;
-        if (FShapes != nullptr) {
-            KeepBand(band, index);
-            line.assign(static_cast<size_t>(FColumns), ' ');
-            AddColours(band, colours);
-            return;
-        }
-        std::fill(FColumnSums.begin(), FColumnSums.end(), uint16_t{0});
-        for (int r = 0; r < band.Count; ++r)
-            FKernel.AddGreys(band.Rows[r], FFormat, usedWidth, FColumnSums.data());
-        line.resize(static_cast<size_t>(FColumns));
-        const uint16_t* sums = FColumnSums.data();
-        for (int j = 0; j < FColumns; ++j, sums += CellWidth) {
-            uint32_t cell = 0;
-            for (int k = 0; k < CellWidth; ++k)
-                cell += sums[k];
-            line[static_cast<size_t>(j)] = static_cast<char>(CellCharacter(cell, FRamp));
-        }
-        AddColours(band, colours);
-    }
-
-private:
-    void AddColours(const RowBand& band, std::vector<uint32_t>* colours) {
+        FRun->AddLine(index, rows, cells);
         if (!FRowColours)
             return;
         for (int r = 0; r < band.Count; ++r)
             FRowColours->AddRow(band.Rows[r]);
-        FRowColours->EndLine(*colours);
+        FLineColours.clear();
+        FRowColours->EndLine(FLineColours);
+        for (int j = 0; j < FColumns; ++j)
+            cells[j].Foreground = FLineColours[static_cast<size_t>(j)];
     }
 
-    // The band's lumas (no contrast stretch: the matching maps levels its own way) for line
-    // `index`; rows from a bottom-up source come bottom row first.
-    void KeepBand(const RowBand& band, int index) {
-        if (FGreyRows) {
-            const uint8_t* rows[CellHeight];
-            for (int r = 0; r < band.Count; ++r)
-                rows[FBottomUp ? band.Count - 1 - r : r] = band.Rows[r];
-            FShapes->AddLine(index, rows);
-            return;
+private:
+    // Row `y` of the band as the chooser takes it.
+    const uint8_t* Converted(const uint8_t* row, int y) {
+        const int width = FColumns * CellWidth;
+        if (FKind == CellRows::Luma) {
+            uint8_t* lumas = FRows.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+            RowLumas(row, FFormat, FPalette, width, lumas);
+            return lumas;
         }
-        const size_t rowBytes = static_cast<size_t>(FColumns) * CellWidth;
-        for (int r = 0; r < band.Count; ++r) {
-            const int y = FBottomUp ? band.Count - 1 - r : r;
-            RowLumas(band.Rows[r], FFormat, FPalette, FColumns * CellWidth,
-                     FLineGreys.data() + static_cast<size_t>(y) * rowBytes);
+        uint8_t* colours = FRows.data() + 4 * static_cast<size_t>(y) * static_cast<size_t>(width);
+        const auto put = [colours](int x, uint8_t blue, uint8_t green, uint8_t red) {
+            uint8_t* out = colours + 4 * x;
+            out[0] = blue;
+            out[1] = green;
+            out[2] = red;
+            out[3] = 255;
+        };
+        switch (FFormat) {
+        case RowFormat::Bgr24:
+            for (int x = 0; x < width; ++x)
+                put(x, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+            break;
+        case RowFormat::Bgrx32:
+            for (int x = 0; x < width; ++x)
+                put(x, row[4 * x], row[4 * x + 1], row[4 * x + 2]);
+            break;
+        case RowFormat::Indexed8:
+            for (int x = 0; x < width; ++x) {
+                const TRGBQuad& colour = FPalette[row[x]];
+                put(x, colour.Blue, colour.Green, colour.Red);
+            }
+            break;
         }
-        FShapes->AddLine(index, FLineGreys.data(), rowBytes);
+        return colours;
     }
 
     const int FColumns;
     const RowFormat FFormat;
-    const uint8_t* const FRamp;
     const TRGBQuad* const FPalette;
-    GreyKernel FKernel;
-    ShapeLines* FShapes = nullptr;
-    std::vector<uint8_t> FLineGreys; // one line's rows of plain greys
-    bool FBottomUp = false;
-    bool FGreyRows = false; // the rows are their own lumas
-    // Each column sum takes at most 14 greys of 255, well inside 16 bits.
-    std::vector<uint16_t> FColumnSums;
+    const CellRows FKind;
+    const bool FBottomUp;
+    bool FSourceRows = false;   // the source's rows are what the chooser takes
+    std::vector<uint8_t> FRows; // one line's rows as the chooser takes them, when not
+    std::unique_ptr<CellRun> FRun;
     std::optional<RowColours> FRowColours;
+    std::vector<uint32_t> FLineColours;
 };
 
 // Reads the source's bands in its order and reports each on the progress.
@@ -148,78 +154,89 @@ private:
     int FDone = 0;
 };
 
-// The lines of a source whose rows come bottom-up, or of shape matching, which needs the whole
-// picture: each made (or its greys kept) as its band comes, all of them handed on top line
-// first once every row has been read, so that a source that fails has handed on nothing.
-void ConvertWhole(RowSource& source, LineMaker& maker, const RowPipelineExtras& extras,
-                  TStringList& text) {
-    const int columns = maker.Columns();
-    const int lines = source.Height() / CellHeight;
-    std::vector<std::string> made(static_cast<size_t>(lines));
-    std::optional<ShapeLines> shapes;
-    if (extras.Shapes != nullptr) {
-        shapes.emplace(*extras.Shapes, columns, lines);
-        maker.KeepGreys(*shapes, source.BottomUp());
+// Hands a made line on to the text, the colours and the listener.
+class LineOutput {
+public:
+    LineOutput(const CellChooser& chooser, const RowPipelineExtras& extras, TStringList& text)
+        : FCodes(chooser.Codes()), FExtras(extras), FText(text) {}
+
+    void Put(const Cell* cells, int columns) {
+        FLine.resize(static_cast<size_t>(columns));
+        for (int j = 0; j < columns; ++j) {
+            const int byte = FCodes.Byte(cells[j].Character);
+            FLine[static_cast<size_t>(j)] = static_cast<char>(byte >= 0 ? byte : '?');
+        }
+        FText.Add(FLine);
+        if (FExtras.Colours != nullptr)
+            for (int j = 0; j < columns; ++j)
+                FExtras.Colours->push_back(cells[j].Foreground);
+        if (FExtras.Listener != nullptr)
+            FExtras.Listener->Line(cells);
     }
-    std::vector<uint32_t> colours; // in the order the lines came
+
+private:
+    const CellCodes& FCodes;
+    const RowPipelineExtras& FExtras;
+    TStringList& FText;
+    std::string FLine;
+};
+
+// The lines of a source whose rows come bottom-up, or of a chooser that needs the whole
+// picture: each line's cells kept (or what the chooser needs of them) as its band comes, all
+// of them handed on top line first once every row has been read, so that a source that fails
+// has handed on nothing.
+void ConvertWhole(RowSource& source, LineFeeder& feeder, bool whole,
+                  const RowPipelineExtras& extras, LineOutput& output) {
+    const int columns = feeder.Columns();
+    const int lines = source.Height() / CellHeight;
+    std::vector<Cell> cells(static_cast<size_t>(lines) * static_cast<size_t>(columns));
     BandReader reader(source, extras.Progress);
     while (reader.More()) {
         int line = 0;
         const RowBand& band = reader.Next(line);
         if (line >= 0)
-            maker.Make(band, line, made[static_cast<size_t>(line)],
-                       extras.Colours != nullptr ? &colours : nullptr);
+            feeder.Add(band, line, cells.data() + static_cast<size_t>(line) * columns);
     }
-    if (shapes)
-        made = shapes->Finish();
+    if (whole)
+        feeder.Run().Finish();
     if (extras.Listener != nullptr)
         extras.Listener->Begin(columns, lines);
     for (int i = 0; i < lines; ++i) {
-        text.Add(made[static_cast<size_t>(i)]);
-        const uint32_t* lineColours = nullptr;
-        if (extras.Colours != nullptr) {
-            const int came = source.BottomUp() ? lines - 1 - i : i;
-            const auto first = colours.begin() + static_cast<ptrdiff_t>(came) * columns;
-            extras.Colours->insert(extras.Colours->end(), first, first + columns);
-            lineColours = extras.Colours->data() + extras.Colours->size() - columns;
-        }
-        if (extras.Listener != nullptr)
-            extras.Listener->Line(made[static_cast<size_t>(i)], lineColours);
+        Cell* line = cells.data() + static_cast<size_t>(i) * columns;
+        if (whole)
+            feeder.Run().TakeLine(i, line);
+        output.Put(line, columns);
     }
 }
 
-void ConvertTopDown(RowSource& source, LineMaker& maker, const RowPipelineExtras& extras,
-                    TStringList& text) {
-    const int columns = maker.Columns();
+void ConvertTopDown(RowSource& source, LineFeeder& feeder, const RowPipelineExtras& extras,
+                    LineOutput& output) {
+    const int columns = feeder.Columns();
     if (extras.Listener != nullptr)
         extras.Listener->Begin(columns, source.Height() / CellHeight);
-    std::string line;
+    std::vector<Cell> cells(static_cast<size_t>(columns));
     BandReader reader(source, extras.Progress);
     while (reader.More()) {
         int index = 0;
         const RowBand& band = reader.Next(index);
         if (index < 0)
             continue;
-        maker.Make(band, index, line, extras.Colours);
-        text.Add(line);
-        if (extras.Listener != nullptr)
-            extras.Listener->Line(line, extras.Colours != nullptr
-                                            ? extras.Colours->data() + extras.Colours->size() -
-                                                  static_cast<size_t>(columns)
-                                            : nullptr);
+        feeder.Add(band, index, cells.data());
+        output.Put(cells.data(), columns);
     }
 }
 
 } // namespace
 
-TStringList ConvertRows(RowSource& source, int strength, const uint8_t* ramp,
+TStringList ConvertRows(RowSource& source, const CellChooser& chooser,
                         const RowPipelineExtras& extras) {
-    LineMaker maker(source, strength, ramp, extras.Colours != nullptr);
+    LineFeeder feeder(source, chooser, extras.Colours != nullptr);
     TStringList text;
-    if (source.BottomUp() || extras.Shapes != nullptr)
-        ConvertWhole(source, maker, extras, text);
+    LineOutput output(chooser, extras, text);
+    if (source.BottomUp() || chooser.WholePicture())
+        ConvertWhole(source, feeder, chooser.WholePicture(), extras, output);
     else
-        ConvertTopDown(source, maker, extras, text);
+        ConvertTopDown(source, feeder, extras, output);
     // Checked after the reading, as the whole-bitmap path asks for its rows only once the
     // picture has been decoded.
     if (extras.OneRowPictures && source.Height() < 1)

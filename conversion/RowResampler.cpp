@@ -1,7 +1,5 @@
 #include "RowResampler.h"
 
-#include "TextGrid.h"
-
 #include <algorithm>
 
 // Stored values, not linear light: the cell sampling that follows averages the stored values
@@ -28,32 +26,6 @@ uint8_t RoundedQuotient(uint64_t sum, uint64_t divisor, double reciprocal) {
 }
 
 } // namespace
-
-int ScaledHeight(int sourceWidth, int sourceHeight, int width) {
-    if (sourceWidth <= 0)
-        return 1;
-    const int64_t scaled =
-        (int64_t{sourceHeight} * width * 2 + sourceWidth) / (int64_t{sourceWidth} * 2);
-    return static_cast<int>(std::max<int64_t>(1, scaled));
-}
-
-int FittedColumns(int sourceWidth, int sourceHeight, int columns, int maxLines) {
-    auto lines = [&](int n) {
-        return ScaledTextHeight(sourceWidth, sourceHeight, CellWidth * n) / CellHeight;
-    };
-    if (maxLines <= 0 || lines(columns) <= maxLines)
-        return columns;
-    // Lines grow with columns: the largest count that fits lies between 1 and `columns`.
-    int low = 1, high = columns;
-    while (low < high) {
-        const int middle = low + (high - low + 1) / 2;
-        if (lines(middle) <= maxLines)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
-}
 
 RowResampler::AxisTaps RowResampler::MakeTaps(int sourceSize, int targetSize) {
     AxisTaps axis;

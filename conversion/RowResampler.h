@@ -10,14 +10,6 @@
 #include <functional>
 #include <vector>
 
-/// The height of a picture scaled to `width` pixels with its aspect kept: rounded to nearest,
-/// at least 1.
-int ScaledHeight(int sourceWidth, int sourceHeight, int width);
-
-/// The most columns of text, up to `columns`, for which the picture scaled to that many cells
-/// wide (aspect kept) gives at most `maxLines` lines; `maxLines` 0 is no limit. At least 1.
-int FittedColumns(int sourceWidth, int sourceHeight, int columns, int maxLines);
-
 class RowResampler {
 public:
     /// Rows in and out are 32-bit pixels: blue, green, red and a fourth byte (0 in the output).

@@ -24,24 +24,19 @@ ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options
             asUpright.Orientation = 1;
             return RunConversion(*upright, asUpright);
         }
-    // A picture without pixels is not scaled; the pipeline refuses it as it would unscaled.
-    if (options.Columns > 0 && rows.Width() > 0 && rows.Height() > 0) {
-        const bool box = options.Stretch && options.MaxLines > 0;
-        const int width = CellWidth * (box ? options.Columns
-                                           : FittedColumns(rows.Width(), rows.Height(),
-                                                           options.Columns, options.MaxLines));
-        const int height = box ? CellHeight * options.MaxLines
-                               : ScaledTextHeight(rows.Width(), rows.Height(), width);
+    if (const std::optional<ScaledSize> size = TextScale(
+            rows.Width(), rows.Height(), options.Columns, options.MaxLines, options.Stretch)) {
         // Scaled as the rows come, the picture is never held: only its text is.
-        RequireTextSize(width, height, options.Shapes ? MaxShapeCells : MaxTextCells);
-        ResampledRowSource scaled(rows, width, height);
+        RequireTextSize(size->Width, size->Height, options.Chooser->MaxCells());
+        ResampledRowSource scaled(rows, size->Width, size->Height);
         ConversionOptions asScaled = options;
         asScaled.Columns = 0;
+        asScaled.MaxLines = 0;
         return RunConversion(scaled, asScaled);
     }
-    if (options.Columns <= 0 && options.NeedsACell)
+    if (options.NeedsACell && options.Columns <= 0 && options.MaxLines <= 0)
         RequireACell(rows.Width(), rows.Height());
-    RequireTextSize(rows.Width(), rows.Height(), options.Shapes ? MaxShapeCells : MaxTextCells);
+    RequireTextSize(rows.Width(), rows.Height(), options.Chooser->MaxCells());
     ConversionResult result;
     result.Width = rows.Width();
     result.Height = rows.Height();
@@ -50,8 +45,7 @@ ConversionResult RunConversion(RowSource& rows, const ConversionOptions& options
     extras.Progress = options.Progress;
     extras.Listener = options.Listener;
     extras.OneRowPictures = options.OneRowPictures;
-    extras.Shapes = options.Shapes;
-    result.Lines = ConvertRows(rows, ConversionContrast, options.Ramp.data(), extras);
+    result.Lines = ConvertRows(rows, *options.Chooser, extras);
     result.Warning = rows.Warning();
     return result;
 }
@@ -62,10 +56,11 @@ ConversionResult StreamJpeg(JpegRowSource& rows, const ConversionOptions& option
     if (options.DecodeThreads == 1 || UsableCores() < 2)
         return RunConversion(rows, options);
     // A large picture: a second decompressor decodes the lower rows while this thread decodes
-    // the upper ones between the bands it converts. Shape matching scores its lines on a core
-    // of its own, so the second decompressor, whose skip over the upper rows costs half their
-    // decoding again, gains only when a third core is there for it.
-    if (options.Shapes == nullptr || UsableCores() >= 3)
+    // the upper ones between the bands it converts. A chooser that keeps cores of its own busy
+    // (shape matching scores its lines on a second one) leaves the second decompressor, whose
+    // skip over the upper rows costs half their decoding again, a gain only when one more core
+    // is there for it.
+    if (UsableCores() >= 2 + static_cast<unsigned>(options.Chooser->Threads()))
         if (const std::unique_ptr<RowSource> split = SplitJpegRows(rows, JpegSplitUse::Converting))
             return RunConversion(*split, options);
     // libjpeg decodes the next bands while this thread converts the last ones. The rows are
@@ -80,10 +75,11 @@ ConversionResult StreamJpeg(JpegRowSource& rows, const ConversionOptions& option
     return RunConversion(overlapped, asUpright);
 }
 
-// Shape matching without colours needs only each pixel's luma, which a JPEG keeps as it is:
-// decoded alone it costs about two thirds of the whole.
+// A chooser of lumas without mean colours needs only each pixel's luma, which a JPEG keeps as
+// it is: decoded alone it costs about two thirds of the whole.
 bool LumaOnly(const ConversionOptions& options) {
-    return options.Shapes != nullptr && !options.Colours;
+    return options.Chooser->Rows() == CellRows::Luma &&
+           !(options.Colours && !options.Chooser->ColoursCells());
 }
 
 } // namespace

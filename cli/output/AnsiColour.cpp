@@ -81,17 +81,20 @@ uint32_t Shown(uint32_t colour, ColourDepth depth) {
     }
 }
 
-void PutColour(char*& out, uint32_t colour, ColourDepth depth) {
+// The sequence of `colour` as the foreground, or as the background when `background`.
+void PutColour(char*& out, uint32_t colour, ColourDepth depth, bool background = false) {
     *out++ = '\x1b';
     *out++ = '[';
     if (depth == ColourDepth::Bits4) {
         const int index = Palette16(colour);
-        *out++ = index < 8 ? '3' : '9';
+        if (index >= 8 && background)
+            *out++ = '1';
+        *out++ = index < 8 ? (background ? '4' : '3') : (background ? '0' : '9');
         *out++ = static_cast<char>('0' + index % 8);
         *out++ = 'm';
         return;
     }
-    for (char c : {'3', '8', ';'})
+    for (char c : {background ? '4' : '3', '8', ';'})
         *out++ = c;
     if (depth == ColourDepth::Bits8) {
         *out++ = '5';
@@ -115,6 +118,54 @@ void Put(char*& out, std::string_view text) {
         *out++ = c;
 }
 
+void PutUtf8(char*& out, char32_t c) {
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// One of a line's two colours as the terminal shows it so far: set when a sequence has set
+// it, to what it shows.
+class ShownColour {
+public:
+    ShownColour(ColourDepth depth, bool background) : FDepth(depth), FBackground(background) {}
+
+    // Puts what makes `colour` shown, if anything does.
+    void Want(char*& out, CellColour colour) {
+        if (colour == TerminalColour) {
+            if (FSet)
+                Put(out, FBackground ? "\x1b[49m" : "\x1b[39m");
+            FSet = false;
+            return;
+        }
+        const uint32_t shown = Shown(colour, FDepth);
+        if (FSet && shown == FShown)
+            return;
+        PutColour(out, colour, FDepth, FBackground);
+        FSet = FAnySet = true;
+        FShown = shown;
+    }
+    bool AnySet() const { return FAnySet; }
+
+private:
+    const ColourDepth FDepth;
+    const bool FBackground;
+    bool FSet = false, FAnySet = false;
+    uint32_t FShown = 0;
+};
+
 } // namespace
 
 std::string ColourSequence(uint32_t colour, ColourDepth depth) {
@@ -124,56 +175,38 @@ std::string ColourSequence(uint32_t colour, ColourDepth depth) {
     return std::string(text, static_cast<size_t>(end - text));
 }
 
-size_t LongestColouredLine(size_t characters) {
-    return characters * (LongestColour + LineCharacters::LongestUtf8) + sizeof Reset + 2;
+std::string BackgroundSequence(uint32_t colour, ColourDepth depth) {
+    char text[LongestColour];
+    char* end = text;
+    PutColour(end, colour, depth, true);
+    return std::string(text, static_cast<size_t>(end - text));
 }
 
-void AppendColouredLine(std::string& out, const std::string& line, const uint32_t* colours,
-                        size_t count, TextEncoding encoding, ColourDepth depth,
-                        const LineCharacters& characters) {
+size_t LongestColouredLine(size_t cells) {
+    return cells * (2 * LongestColour + 4) + sizeof Reset + 2;
+}
+
+void AppendColouredLine(std::string& out, const Cell* cells, size_t count, TextEncoding encoding,
+                        ColourDepth depth) {
     const bool utf8 = encoding == TextEncoding::Utf8;
     const size_t start = out.size();
-    out.resize(start + LongestColouredLine(line.size()));
+    out.resize(start + LongestColouredLine(count));
     char* end = out.data() + start;
-    bool coloured = false;
-    uint32_t current = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
-        const uint32_t colour = i < count ? colours[i] : 0;
-        if (ch != ' ') {
-            const uint32_t shown = Shown(colour, depth);
-            if (!coloured || shown != current) {
-                PutColour(end, colour, depth);
-                coloured = true;
-                current = shown;
-            }
+    ShownColour foreground(depth, false), background(depth, true);
+    for (size_t i = 0; i < count; ++i) {
+        const Cell& cell = cells[i];
+        background.Want(end, cell.Background);
+        if (cell.Character != U' ')
+            foreground.Want(end, cell.Foreground);
+        if (utf8) {
+            PutUtf8(end, cell.Character);
+        } else {
+            const int byte = UnicodeToCp1252(cell.Character);
+            *end++ = static_cast<char>(byte >= 0 ? byte : '?');
         }
-        if (utf8)
-            Put(end, characters.Utf8(ch));
-        else
-            *end++ = ch;
     }
-    if (coloured)
+    if (foreground.AnySet() || background.AnySet())
         Put(end, Reset);
     Put(end, utf8 ? "\n" : "\r\n");
     out.resize(static_cast<size_t>(end - out.data()));
-}
-
-std::string EncodeColouredLines(const TStrings& lines, const std::vector<uint32_t>& colours,
-                                TextEncoding encoding, ColourDepth depth,
-                                const LineCharacters& characters) {
-    std::string out;
-    size_t longest = 0;
-    for (int i = 0; i < lines.Count(); ++i)
-        longest += LongestColouredLine(lines.Get(i).size());
-    out.reserve(longest);
-    size_t cell = 0;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const std::string line = lines.Get(i);
-        const size_t count = cell < colours.size() ? colours.size() - cell : 0;
-        AppendColouredLine(out, line, colours.data() + std::min(cell, colours.size()), count,
-                           encoding, depth, characters);
-        cell += line.size();
-    }
-    return out;
 }

@@ -13,7 +13,7 @@ ColourDepth LayOutArt(const ArtLayout& layout, bool toTerminal, ConversionOption
                                     layout.Columns == 0 && layout.Lines == 0 && !layout.Png);
     conversion.Stretch = layout.Stretch;
     if (layout.Columns > 0 || layout.Lines > 0) {
-        conversion.Columns = layout.Columns > 0 ? layout.Columns : MaxColumns;
+        conversion.Columns = layout.Columns;
         conversion.MaxLines = layout.Lines;
     } else if (fit) {
         const TerminalSize terminal = CurrentTerminalSize();

@@ -3,7 +3,7 @@
 #include "CandidateSets.h"
 
 std::optional<FontRequest> FontRequestFor(const ArtOptions& options) {
-    const bool shapes = options.Match == MatchKind::Shape;
+    const bool shapes = MatchesGlyphs(options.Match);
     if (options.Ramp == RampKind::Courier && options.PngPath.empty() && !shapes)
         return std::nullopt;
     FontRequest request{options.Family, options.PixelSize, {}, {}};

@@ -12,6 +12,10 @@ enum class RampKind { Courier, Ascii, Measured };
 /// How a cell's character is chosen: by the cell's mean grey through the ramp, or by the shape
 /// of its light and dark against each candidate glyph.
 enum class MatchKind { Tone, Shape };
+/// Whether the match compares cells with the font's glyphs, so that it needs the font measured.
+inline bool MatchesGlyphs(MatchKind match) {
+    return match != MatchKind::Tone;
+}
 /// Whether white cells get the densest character (light text on a dark background): always,
 /// never, or when the text goes to a terminal whose background is dark.
 enum class InvertMode { Auto, Always, Never };

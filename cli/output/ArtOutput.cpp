@@ -2,20 +2,33 @@
 
 #include "ArtLayout.h"
 #include "CharacterCodes.h"
+#include "ShapeChooser.h"
 #include "TerminalBackground.h"
 
 namespace {
 
-std::shared_ptr<const ShapeMatcher> MatcherFor(const FontRecord& font,
-                                               const std::string& characters, bool lightInk) {
-    std::vector<ShapeCandidate> candidates;
-    for (const char c : characters) {
-        ShapeCandidate candidate;
-        candidate.Code = static_cast<uint8_t>(c);
-        candidate.Ink = font.Ink[candidate.Code];
-        candidates.push_back(candidate);
+// How the cells are chosen: by shape among the font's glyphs of `characters`, or by tone
+// through `ramp`; each character the byte `codes` gives it.
+std::shared_ptr<const CellChooser> ChooserFor(MatchKind match, const FontRecord* font,
+                                              const std::string& characters,
+                                              const CharacterRamp& ramp, bool lightInk,
+                                              const CellCodes& codes) {
+    switch (match) {
+    case MatchKind::Tone:
+        return std::make_shared<const ToneChooser>(ramp, codes);
+    case MatchKind::Shape: {
+        std::vector<ShapeCandidate> candidates;
+        for (const char c : characters) {
+            ShapeCandidate candidate;
+            candidate.Code = static_cast<uint8_t>(c);
+            candidate.Ink = font->Ink[candidate.Code];
+            candidates.push_back(candidate);
+        }
+        return std::make_shared<const ShapeChooser>(
+            std::make_shared<const ShapeMatcher>(candidates, lightInk), codes);
     }
-    return std::make_shared<const ShapeMatcher>(candidates, lightInk);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -28,20 +41,19 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
     plan.Invert = options.Invert == InvertMode::Always ||
                   (options.Invert == InvertMode::Auto && toTerminal && !options.Layout.Html &&
                    TerminalBackgroundIsDark());
-    const bool shapes = options.Match == MatchKind::Shape;
+    CharacterRamp ramp = CourierRamp();
     if (font) {
         plan.Font = std::move(font);
-        conversion.Ramp = plan.Font->Ramp;
-        plan.MeasuredRamp = options.Ramp != RampKind::Courier || shapes;
+        ramp = plan.Font->Ramp;
+        plan.MeasuredRamp = options.Ramp != RampKind::Courier || MatchesGlyphs(options.Match);
     }
-    if (shapes) {
-        plan.Shapes = MatcherFor(*plan.Font, options.ShapeCharacters, plan.Invert);
-        conversion.Shapes = plan.Shapes.get();
-    }
+    const CellCodes codes(CodesWith(options.Extra));
     if (!options.Extra.empty())
-        plan.Characters = std::make_shared<const LineCharacters>(CodesWith(options.Extra));
+        plan.Characters = std::make_shared<const LineCharacters>(codes.Codes());
     if (plan.Invert)
-        conversion.Ramp = Inverted(conversion.Ramp);
+        ramp = Inverted(ramp);
+    conversion.Chooser = ChooserFor(options.Match, plan.Font ? &*plan.Font : nullptr,
+                                    options.ShapeCharacters, ramp, plan.Invert, codes);
     return plan;
 }
 
@@ -64,5 +76,6 @@ std::unique_ptr<ArtTextEncoder> MakeArtText(const ArtOptions& options, const Art
 }
 
 std::unique_ptr<TextPicturePng> MakeArtPicture(const ArtPlan& plan) {
-    return std::make_unique<TextPicturePng>(plan.Font->Ink, plan.Invert, plan.Conversion.Colours);
+    return std::make_unique<TextPicturePng>(plan.Font->Ink, plan.Invert, plan.Conversion.Colours,
+                                            plan.Conversion.Chooser->Codes());
 }

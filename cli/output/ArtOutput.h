@@ -6,7 +6,6 @@
 #include "ArtText.h"
 #include "ConversionOptions.h"
 #include "Output.h"
-#include "ShapeMatch.h"
 #include "TextPicture.h"
 
 #include <memory>
@@ -17,13 +16,12 @@
 /// asks the terminal.
 struct ArtPlan {
     ConversionOptions Conversion;
-    std::optional<FontRecord> Font; // what the ramp's font gave, when the art needs it
-    bool MeasuredRamp = false;      // the ramp is Font's, not the built-in one
-    /// Chooses the characters by shape, among glyphs of Font; Conversion.Shapes points to it.
-    std::shared_ptr<const ShapeMatcher> Shapes;
+    std::optional<FontRecord> Font;          // what the ramp's font gave, when the art needs it
+    bool MeasuredRamp = false;               // the ramp is Font's, not the built-in one
     ColourDepth Depth = ColourDepth::Bits24; // of coloured text
     bool Invert = false; // light ink on a dark ground: white cells get the densest character
-    /// What the text's bytes stand for: Windows-1252's characters unless --chars named others.
+    /// What the plain text's bytes stand for: Windows-1252's characters unless --chars named
+    /// others (as the chooser's codes say).
     std::shared_ptr<const LineCharacters> Characters;
 };
 

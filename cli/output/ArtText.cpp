@@ -21,16 +21,6 @@ HtmlStyle ArtPageStyle(const std::string& title, const FontRecord* measured, boo
     return style;
 }
 
-std::string EncodeArtText(const ConversionResult& result, bool colours, const HtmlStyle* page,
-                          TextEncoding encoding, ColourDepth depth,
-                          const LineCharacters& characters) {
-    if (page != nullptr)
-        return HtmlPage(result.Lines, result.Colours, *page, characters);
-    if (colours)
-        return EncodeColouredLines(result.Lines, result.Colours, encoding, depth, characters);
-    return EncodeLines(result.Lines, encoding, characters);
-}
-
 ArtTextEncoder::ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding,
                                ColourDepth depth, std::shared_ptr<const LineCharacters> characters)
     : FColours(colours), FPage(std::move(page)), FEncoding(encoding), FDepth(depth),
@@ -38,6 +28,7 @@ ArtTextEncoder::ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, Text
 
 void ArtTextEncoder::Begin(int columns, int lines) {
     FBegun = true;
+    FColumns = columns;
     FLines = lines;
     FDone = 0;
     FText = FPage ? PageHead(*FPage) : std::string();
@@ -50,12 +41,12 @@ void ArtTextEncoder::Begin(int columns, int lines) {
                   (FPage ? PageTail(*FPage).size() : 0));
 }
 
-void ArtTextEncoder::Line(const std::string& text, const uint32_t* colours) {
-    const size_t count = colours != nullptr ? text.size() : 0;
+void ArtTextEncoder::Line(const Cell* cells) {
+    const size_t count = static_cast<size_t>(FColumns);
     if (FPage)
-        AppendPageLine(FText, text, colours, count, Characters());
+        AppendPageLine(FText, cells, count);
     else
-        AppendColouredLine(FText, text, colours, count, FEncoding, FDepth, Characters());
+        AppendColouredLine(FText, cells, count, FEncoding, FDepth);
     ++FDone;
 }
 
@@ -63,7 +54,7 @@ std::string ArtTextEncoder::Finish(const ConversionResult& result) {
     // Plain text is made at once; the other kinds came line by line, as every conversion hands
     // on its lines.
     if (!FPage && !FColours)
-        return EncodeArtText(result, FColours, nullptr, FEncoding, FDepth, Characters());
+        return EncodeLines(result.Lines, FEncoding, Characters());
     if (!Complete())
         throw std::logic_error("the conversion did not hand on every line of the text");
     if (FPage)

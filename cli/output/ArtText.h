@@ -21,25 +21,20 @@ std::string PageTitle(const std::string& picture);
 /// `dark`.
 HtmlStyle ArtPageStyle(const std::string& title, const FontRecord* measured, bool dark);
 
-/// The page `page` describes when it is given, else the lines, each character in its cell's
-/// colour, as shown at `depth`, when `colours`.
-std::string EncodeArtText(const ConversionResult& result, bool colours, const HtmlStyle* page,
-                          TextEncoding encoding, ColourDepth depth = ColourDepth::Bits24,
-                          const LineCharacters& characters = LineCharacters::Windows1252());
-
-/// EncodeArtText made a line at a time while the conversion runs, for the kinds of text that
-/// are far larger than the plain lines (a page, coloured lines): as the conversion's listener
-/// it encodes each line as it comes, on the converting thread, so that little is left to do
-/// once the picture is read.
+/// The bytes of the art: the page `page` describes when it is given, else the lines, each cell
+/// in its colours as shown at `depth` when `colours`, else the plain lines as EncodeLines
+/// gives them. The kinds far larger than the plain lines (a page, coloured lines) are made as
+/// the conversion's listener, each line encoded as it comes, on the converting thread, so that
+/// little is left to do once the picture is read; the plain lines from the result's text.
 class ArtTextEncoder : public LineListener {
 public:
-    /// `characters`: what the lines' bytes stand for; null for Windows-1252's characters.
+    /// `characters`: what the plain lines' bytes stand for; null for Windows-1252's characters.
     ArtTextEncoder(bool colours, std::optional<HtmlStyle> page, TextEncoding encoding,
                    ColourDepth depth = ColourDepth::Bits24,
                    std::shared_ptr<const LineCharacters> characters = nullptr);
 
     void Begin(int columns, int lines) override;
-    void Line(const std::string& text, const uint32_t* colours) override;
+    void Line(const Cell* cells) override;
 
     /// Whether every line Begin announced has come.
     bool Complete() const { return FBegun && FDone == FLines; }
@@ -58,6 +53,6 @@ private:
     const ColourDepth FDepth;
     const std::shared_ptr<const LineCharacters> FCharacters; // null: Windows-1252's
     std::string FText;
-    int FLines = 0, FDone = 0;
+    int FColumns = 0, FLines = 0, FDone = 0;
     bool FBegun = false;
 };

@@ -1,5 +1,6 @@
 #include "HtmlPage.h"
 
+#include "LineCharacters.h"
 #include "TextGrid.h"
 
 #include <algorithm>
@@ -8,15 +9,47 @@
 
 namespace {
 
-// A coloured page opens a span at nearly every character, so the colour is written by hand
+// A coloured page opens a span at nearly every character, so the colours are written by hand
 // rather than through printf and temporary strings.
-void AppendColourSpan(std::string& page, uint32_t colour) {
+void AppendHex(std::string& page, uint32_t colour) {
     static constexpr char Digits[] = "0123456789abcdef";
-    char text[] = "<span style=\"color: #000000\">";
-    char* digit = text + 21;
+    char digits[6];
+    char* digit = digits;
     for (int shift = 20; shift >= 0; shift -= 4)
         *digit++ = Digits[colour >> shift & 0xF];
-    page.append(text, sizeof text - 1);
+    page.append(digits, sizeof digits);
+}
+
+void AppendColourSpan(std::string& page, CellColour foreground, CellColour background) {
+    page += "<span style=\"";
+    if (foreground != TerminalColour) {
+        page += "color: #";
+        AppendHex(page, foreground);
+    }
+    if (background != TerminalColour) {
+        page += foreground != TerminalColour ? "; background-color: #" : "background-color: #";
+        AppendHex(page, background);
+    }
+    page += "\">";
+}
+
+void AppendCharacter(std::string& page, char32_t character) {
+    switch (character) {
+    case U'&':
+        page += "&amp;";
+        return;
+    case U'<':
+        page += "&lt;";
+        return;
+    case U'>':
+        page += "&gt;";
+        return;
+    case U'"':
+        page += "&quot;";
+        return;
+    default:
+        AppendUtf8(page, character);
+    }
 }
 
 // Family names in single quotes, with every character that could end the quote, the style
@@ -76,52 +109,30 @@ std::string PageTail(const HtmlStyle& style) {
     return style.Section ? "</pre>\n</section>\n" : std::string("</pre>\n") + DocumentTail;
 }
 
-size_t LongestPageLine(size_t characters, bool coloured) {
-    return characters * (coloured ? 43 : 6) + 8;
+size_t LongestPageLine(size_t cells, bool coloured) {
+    // <span style="color: #rrggbb; background-color: #rrggbb"> and </span> around an escape.
+    return cells * (coloured ? 69 : 6) + 8;
 }
 
-void AppendPageLine(std::string& page, const std::string& line, const uint32_t* colours,
-                    size_t count, const LineCharacters& characters) {
+void AppendPageLine(std::string& page, const Cell* cells, size_t count) {
     bool open = false;
-    uint32_t current = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (i < count) {
-            const uint32_t colour = colours[i];
-            if (!open || colour != current) {
-                if (open)
-                    page += "</span>";
-                AppendColourSpan(page, colour);
-                open = true;
-                current = colour;
-            }
+    CellColour foreground = TerminalColour, background = TerminalColour;
+    for (size_t i = 0; i < count; ++i) {
+        const Cell& cell = cells[i];
+        if (!open || cell.Foreground != foreground || cell.Background != background) {
+            if (open)
+                page += "</span>";
+            foreground = cell.Foreground;
+            background = cell.Background;
+            open = foreground != TerminalColour || background != TerminalColour;
+            if (open)
+                AppendColourSpan(page, foreground, background);
         }
-        page += characters.Page(line[i]);
+        AppendCharacter(page, cell.Character);
     }
     if (open)
         page += "</span>";
     page += "\n";
-}
-
-std::string HtmlPage(const TStrings& lines, const std::vector<uint32_t>& colours,
-                     const HtmlStyle& style, const LineCharacters& characters) {
-    std::string page = PageHead(style);
-    // Room enough from the start, so that a large page is never copied to grow; room not
-    // written to costs no memory.
-    const std::string tail = PageTail(style);
-    size_t longest = page.size() + tail.size();
-    for (int i = 0; i < lines.Count(); ++i)
-        longest += LongestPageLine(lines.Get(i).size(), !colours.empty());
-    page.reserve(longest);
-    size_t cell = 0;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const std::string line = lines.Get(i);
-        const size_t count = cell < colours.size() ? colours.size() - cell : 0;
-        AppendPageLine(page, line, colours.data() + std::min(cell, colours.size()), count,
-                       characters);
-        cell += line.size();
-    }
-    page += tail;
-    return page;
 }
 
 std::vector<std::string> CourierFamilies() {

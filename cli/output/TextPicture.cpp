@@ -22,8 +22,9 @@ struct TextPicturePng::Glyph {
     bool Blank = true;
 };
 
-TextPicturePng::TextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark, bool coloured)
-    : FInk(ink), FDark(dark), FColoured(coloured), FPaper(dark ? 0 : 255) {}
+TextPicturePng::TextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark, bool coloured,
+                               const CellCodes& codes)
+    : FInk(ink), FDark(dark), FColoured(coloured), FPaper(dark ? 0 : 255), FCodes(codes) {}
 
 TextPicturePng::~TextPicturePng() = default;
 
@@ -55,55 +56,49 @@ void TextPicturePng::Begin(int columns, int lines) {
             std::make_unique<PngEncoder>(columns * CellWidth, lines * CellHeight, !FColoured);
 }
 
-void TextPicturePng::Line(const std::string& text, const uint32_t* colours) {
+void TextPicturePng::Line(const Cell* cells) {
     const size_t rowBytes = FRows.size() / CellHeight;
     std::fill(FRows.begin(), FRows.end(), FPaper);
-    const size_t count = std::min(text.size(), static_cast<size_t>(FColumns));
-    for (size_t column = 0; column < count; ++column) {
-        const uint8_t code = static_cast<uint8_t>(text[column]);
-        const Glyph& glyph = GlyphOf(code);
-        if (glyph.Blank)
+    static const GlyphInk NoInk{};
+    for (size_t column = 0; column < static_cast<size_t>(FColumns); ++column) {
+        const Cell& cell = cells[column];
+        const int code = FCodes.Byte(cell.Character);
+        const bool filled = FColoured && cell.Background != TerminalColour;
+        if (code < 0 && !filled)
+            continue;
+        const Glyph& glyph = GlyphOf(static_cast<uint8_t>(std::max(code, 0)));
+        if (glyph.Blank && !filled)
             continue; // the paper is already there
-        const uint32_t colour = colours != nullptr ? colours[column] : (FDark ? 0xFFFFFF : 0);
-        const int ink[3] = {static_cast<int>(colour >> 16 & 0xFF),
-                            static_cast<int>(colour >> 8 & 0xFF), static_cast<int>(colour & 0xFF)};
+        if (!FColoured) {
+            for (int y = 0; y < CellHeight; ++y)
+                std::memcpy(FRows.data() + rowBytes * static_cast<size_t>(y) + CellWidth * column,
+                            glyph.Grey.data() + static_cast<size_t>(y) * CellWidth, CellWidth);
+            continue;
+        }
+        const GlyphInk& drawn = code >= 0 ? FInk[static_cast<size_t>(code)] : NoInk;
+        const auto channels = [](uint32_t colour) {
+            return std::array<int, 3>{static_cast<int>(colour >> 16 & 0xFF),
+                                      static_cast<int>(colour >> 8 & 0xFF),
+                                      static_cast<int>(colour & 0xFF)};
+        };
+        const std::array<int, 3> ink = channels(cell.Foreground != TerminalColour ? cell.Foreground
+                                                : FDark                           ? 0xFFFFFF
+                                                                                  : 0);
+        const std::array<int, 3> paper =
+            filled ? channels(cell.Background) : std::array<int, 3>{FPaper, FPaper, FPaper};
         for (int y = 0; y < CellHeight; ++y) {
-            uint8_t* row = FRows.data() + rowBytes * static_cast<size_t>(y);
+            uint8_t* p = FRows.data() + rowBytes * static_cast<size_t>(y) + 3 * CellWidth * column;
             const size_t first = static_cast<size_t>(y) * CellWidth;
-            if (!FColoured) {
-                std::memcpy(row + CellWidth * column, glyph.Grey.data() + first, CellWidth);
-                continue;
-            }
-            uint8_t* p = row + 3 * CellWidth * column;
             for (int x = 0; x < CellWidth; ++x)
                 for (int k = 0; k < 3; ++k)
-                    p[3 * x + k] = Mix(FPaper, ink[k], FInk[code][first + static_cast<size_t>(x)]);
+                    p[3 * x + k] = Mix(paper[static_cast<size_t>(k)], ink[static_cast<size_t>(k)],
+                                       drawn[first + static_cast<size_t>(x)]);
         }
     }
     if (FEncoder)
         for (int y = 0; y < CellHeight; ++y)
             FEncoder->WriteRow(FRows.data() + rowBytes * static_cast<size_t>(y));
     ++FDone;
-}
-
-void TextPicturePng::Add(const TStrings& lines, const std::vector<uint32_t>& colours) {
-    int columns = 0;
-    for (int i = 0; i < lines.Count(); ++i)
-        columns = std::max(columns, static_cast<int>(lines.Get(i).size()));
-    Begin(columns, lines.Count());
-    // Cells beyond the colours given take the picture's ink.
-    std::vector<uint32_t> lineColours;
-    size_t cell = 0;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const std::string line = lines.Get(i);
-        if (FColoured) {
-            lineColours.assign(line.size(), FDark ? 0xFFFFFF : 0);
-            for (size_t j = 0; j < line.size() && cell + j < colours.size(); ++j)
-                lineColours[j] = colours[cell + j];
-        }
-        cell += line.size();
-        Line(line, FColoured ? lineColours.data() : nullptr);
-    }
 }
 
 std::string TextPicturePng::Finish() {

@@ -13,24 +13,22 @@
 
 class PngEncoder;
 
-/// Text art as a PNG picture of columns * 7 x lines * 14 pixels, `columns` being the longest
-/// line's length, each character drawn with its ink in `ink` (see FontRecord). Dark text on white,
-/// or light text on black when `dark`; when coloured, each character takes its cell's colour
-/// instead. Greyscale unless coloured.
+/// Text art as a PNG picture of columns * 7 x lines * 14 pixels, each cell's character drawn
+/// with the ink `ink` keeps for the byte `codes` gives it (see FontRecord; a character without
+/// one shows nothing). Dark text on white, or light text on black when `dark`; when coloured,
+/// each cell is filled with its background and its character drawn in its foreground, either
+/// of which the terminal's own leaves the picture's. Greyscale unless coloured.
 ///
 /// The picture is drawn and compressed a line at a time as the lines come, so it is made while
-/// the conversion still reads its picture and is never held whole. As a listener it takes the
-/// lines of a conversion; Add feeds it lines that are already there.
+/// the conversion still reads its picture and is never held whole.
 class TextPicturePng : public LineListener {
 public:
-    TextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark, bool coloured);
+    TextPicturePng(const std::array<GlyphInk, RampSize>& ink, bool dark, bool coloured,
+                   const CellCodes& codes = CellCodes::Windows1252());
     ~TextPicturePng() override;
 
     void Begin(int columns, int lines) override;
-    void Line(const std::string& text, const uint32_t* colours) override;
-    /// Begin and Line for all of `lines`; `colours` holds one 0xRRGGBB per character, line by
-    /// line (characters beyond it take the picture's ink).
-    void Add(const TStrings& lines, const std::vector<uint32_t>& colours);
+    void Line(const Cell* cells) override;
 
     /// Whether every line Begin announced has come.
     bool Complete() const { return FBegun && FDone == FLines; }
@@ -45,6 +43,7 @@ private:
     const std::array<GlyphInk, RampSize> FInk;
     const bool FDark, FColoured;
     const uint8_t FPaper;
+    const CellCodes FCodes;
     bool FBegun = false;
     int FColumns = 0, FLines = 0, FDone = 0;
     std::vector<uint8_t> FRows; // one line of cells

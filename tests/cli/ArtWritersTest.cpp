@@ -11,6 +11,7 @@
 #include "HtmlPage.h"
 #include "PngEncoder.h"
 #include "TextPicture.h"
+#include "WholeArtText.h"
 
 #include <QGuiApplication>
 #include <QXmlStreamReader>
@@ -122,6 +123,50 @@ TEST(AnsiColour, TheSequenceOfEachDepth) {
               "\x1b[91mab\x1b[0m\n");
 }
 
+Cell MakeCell(char32_t character, CellColour foreground, CellColour background) {
+    Cell cell;
+    cell.Character = character;
+    cell.Foreground = foreground;
+    cell.Background = background;
+    return cell;
+}
+
+// A cell's background is set for spaces too; a colour left to the terminal is set back to
+// the terminal's own only where one was set before it.
+TEST(AnsiColour, BackgroundsAndTheTerminalsOwnColours) {
+    constexpr CellColour Own = TerminalColour;
+    const Cell cells[] = {MakeCell(U'a', 0xFF0000, 0x0000FF), MakeCell(U' ', 0x00FF00, 0x0000FF),
+                          MakeCell(U'b', Own, 0x0000FF), MakeCell(U'\u2580', Own, Own),
+                          MakeCell(U'c', 0x0000FE, Own)};
+    std::string out;
+    AppendColouredLine(out, cells, 5, TextEncoding::Utf8);
+    EXPECT_EQ(out, "\x1b[48;2;0;0;255m\x1b[38;2;255;0;0ma \x1b[39mb\x1b[49m\u2580"
+                   "\x1b[38;2;0;0;254mc\x1b[0m\n");
+    out.clear();
+    AppendColouredLine(out, cells, 5, TextEncoding::Windows1252, ColourDepth::Bits4);
+    EXPECT_EQ(out, "\x1b[44m\x1b[91ma \x1b[39mb\x1b[49m?\x1b[34mc\x1b[0m\r\n");
+    // Cells of the terminal's own colours alone are plain text.
+    out.clear();
+    const Cell plain[] = {MakeCell(U'x', Own, Own), MakeCell(U' ', Own, Own)};
+    AppendColouredLine(out, plain, 2, TextEncoding::Utf8);
+    EXPECT_EQ(out, "x \n");
+
+    const struct {
+        uint32_t Colour;
+        const char *Bits24, *Bits8, *Bits4;
+    } cases[] = {
+        {0xFF0000, "\x1b[48;2;255;0;0m", "\x1b[48;5;196m", "\x1b[101m"},
+        {0x000000, "\x1b[48;2;0;0;0m", "\x1b[48;5;16m", "\x1b[40m"},
+        {0x808080, "\x1b[48;2;128;128;128m", "\x1b[48;5;244m", "\x1b[100m"},
+        {0x00CD00, "\x1b[48;2;0;205;0m", "\x1b[48;5;40m", "\x1b[42m"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BackgroundSequence(c.Colour, ColourDepth::Bits24), c.Bits24) << c.Colour;
+        EXPECT_EQ(BackgroundSequence(c.Colour, ColourDepth::Bits8), c.Bits8) << c.Colour;
+        EXPECT_EQ(BackgroundSequence(c.Colour, ColourDepth::Bits4), c.Bits4) << c.Colour;
+    }
+}
+
 TEST(HtmlPage, ParsesBackToTheSameText) {
     const TStringList lines = Lines({"<a&b>", "\xD1\x94 \"'"});
     HtmlStyle style;
@@ -152,6 +197,22 @@ TEST(HtmlPage, ColoursMakeOneSpanPerRun) {
               (std::vector<std::string>{"color: #ff0000", "color: #00ff00", "color: #0000ff"}));
     EXPECT_NE(page.find("background: #000; color: #fff;"), std::string::npos);
     EXPECT_NE(page.find("'Family\\27 s \\3c own\\3e  name'"), std::string::npos);
+}
+
+TEST(HtmlPage, ASpanForEachRunOfForegroundAndBackground) {
+    constexpr CellColour Own = TerminalColour;
+    const Cell cells[] = {MakeCell(U'a', 0xFF0000, Own),      MakeCell(U'<', 0xFF0000, Own),
+                          MakeCell(U'b', 0xFF0000, 0x0000FF), MakeCell(U'\u2580', Own, 0x0000FF),
+                          MakeCell(U'd', Own, Own),           MakeCell(U'e', 0xFF0000, Own)};
+    HtmlStyle style;
+    std::string page = PageHead(style);
+    AppendPageLine(page, cells, 6);
+    page += PageTail(style);
+    const ReadPage read = ParsePage(page);
+    EXPECT_EQ(read.Text, "a<b\u2580de\n");
+    EXPECT_EQ(read.SpanStyles, (std::vector<std::string>{
+                                   "color: #ff0000", "color: #ff0000; background-color: #0000ff",
+                                   "background-color: #0000ff", "color: #ff0000"}));
 }
 
 // Every character's ink in the font, as a font's record holds those of its ramp.
@@ -195,7 +256,7 @@ TEST(ArtTextEncoder, EncodesAsTheLinesComeWhatTheResultGives) {
 QImage Drawn(const TStrings& lines, const std::vector<uint32_t>& colours, const QFont& font,
              bool dark) {
     TextPicturePng maker(InkOf(font), dark, !colours.empty());
-    maker.Add(lines, colours);
+    DrawLines(maker, lines, colours);
     const std::string png = maker.Finish();
     return QImage::fromData(reinterpret_cast<const uchar*>(png.data()),
                             static_cast<int>(png.size()), "png");
@@ -236,6 +297,40 @@ TEST_F(TextPictures, ExactlySevenByFourteenPixelsACharacter) {
     EXPECT_TRUE(red && blue);
 }
 
+// A coloured picture fills each cell with its background and draws its character over it in
+// its foreground, the picture's paper and ink where the cell leaves them to the terminal; a
+// character the font record has no ink for shows only its background.
+TEST_F(TextPictures, CellsFilledWithTheirBackgrounds) {
+    const QFont font = DesignFont("Courier New", -11);
+    for (const bool dark : {false, true}) {
+        TextPicturePng maker(InkOf(font), dark, true);
+        const Cell cells[] = {
+            MakeCell(U' ', 0x00FF00, 0x0000FF), MakeCell(U'M', TerminalColour, TerminalColour),
+            MakeCell(U'\u2588', 0x00FF00, 0xFF0000), MakeCell(U'M', 0x00FF00, 0x0000FF)};
+        maker.Begin(4, 1);
+        maker.Line(cells);
+        const std::string png = maker.Finish();
+        const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()),
+                                              static_cast<int>(png.size()), "png");
+        ASSERT_EQ(image.size(), QSize(28, 14));
+        const QRgb paper = dark ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        const QRgb ink = dark ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        bool inked = false, green = false;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 7; ++x) {
+                EXPECT_EQ(image.pixel(x, y), qRgb(0, 0, 255)) << x << " " << y;
+                EXPECT_EQ(image.pixel(14 + x, y), qRgb(255, 0, 0)) << x << " " << y;
+                const QRgb own = image.pixel(7 + x, y), coloured = image.pixel(21 + x, y);
+                EXPECT_TRUE(qRed(own) == qGreen(own) && qGreen(own) == qBlue(own));
+                inked |= own == ink;
+                green |= coloured == qRgb(0, 255, 0);
+                EXPECT_EQ(qRed(coloured), 0); // green over blue
+                EXPECT_EQ(own == paper, coloured == qRgb(0, 0, 255)) << x << " " << y;
+            }
+        EXPECT_TRUE(inked && green) << dark;
+    }
+}
+
 // Listening to the conversion, the picture is drawn while the rows are read; it has to be the
 // very picture drawn from the finished text, in each of its kinds.
 TEST_F(TextPictures, DrawnAsTheLinesComeOrFromTheText) {
@@ -247,7 +342,7 @@ TEST_F(TextPictures, DrawnAsTheLinesComeOrFromTheText) {
             ASSERT_TRUE(listening.Complete());
             TextPicturePng afterwards(InkOf(font), dark, coloured);
             EXPECT_FALSE(afterwards.Complete());
-            afterwards.Add(result.Lines, result.Colours);
+            DrawLines(afterwards, result.Lines, result.Colours);
             EXPECT_EQ(listening.Finish(), afterwards.Finish())
                 << "dark " << dark << ", coloured " << coloured;
         }
@@ -263,7 +358,7 @@ TEST_F(TextPictures, DrawnAsTheLinesComeOrFromTheText) {
     EXPECT_TRUE(inked);
 
     TextPicturePng empty(InkOf(font), false, false);
-    empty.Add(Lines({"", ""}), {});
+    DrawLines(empty, Lines({"", ""}), {});
     try {
         empty.Finish();
         ADD_FAILURE() << "a picture of empty lines was made";

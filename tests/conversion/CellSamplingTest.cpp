@@ -6,6 +6,7 @@
 #include "RowPipeline.h"
 #include "Strings.h"
 #include "TestPictures.h"
+#include "ToneChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 TStringList TextOf(const TBitmap& bitmap) {
     BitmapRowSource rows(bitmap);
-    return ConvertRows(rows, 0);
+    return ConvertRows(rows, ToneChooser(CourierRamp(), CellCodes::Windows1252(), 0));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "Picture.h"
 #include "TestPictures.h"
 
+#include "ToneChooser.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -191,10 +193,13 @@ public:
         Lines = lines;
         ++Begun;
     }
-    void Line(const std::string& text, const uint32_t* colours) override {
-        Text += text + "\r\n";
-        if (colours != nullptr)
-            Colours.insert(Colours.end(), colours, colours + text.size());
+    void Line(const Cell* cells) override {
+        for (int j = 0; j < Columns; ++j) {
+            Text += static_cast<char>(UnicodeToCp1252(cells[j].Character));
+            if (cells[j].Foreground != TerminalColour)
+                Colours.push_back(cells[j].Foreground);
+        }
+        Text += "\r\n";
     }
     int Columns = -1, Lines = -1, Begun = 0;
     std::string Text;
@@ -291,7 +296,7 @@ TEST(ConversionRun, OptionsScaleInvertAndColour) {
     EXPECT_EQ(result.Colours[0], 0x000000u); // the picture's colours, not the stretched ones
     EXPECT_EQ(result.Colours[9], 0xFF0000u);
 
-    options.Ramp = Inverted(CourierRamp());
+    options.Chooser = std::make_shared<ToneChooser>(Inverted(CourierRamp()));
     options.Colours = false;
     result = RunConversion(picture, DecodePath::Bitmap, options);
     // Black takes the lightest character, red (grey 85) that of level 255 - 85.

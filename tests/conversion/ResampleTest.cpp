@@ -45,6 +45,34 @@ TEST(Resample, FittedColumnsIsTheWidestThatKeepsToTheLines) {
     EXPECT_EQ(FittedColumns(1600, 1200, 120, 0), 120);
 }
 
+// What a size asked for means: columns at most, lines at most, both, or a box to stretch to.
+TEST(Resample, TheTextScaleOfEachKindOfRequest) {
+    struct Case {
+        int SourceWidth, SourceHeight, Columns, Lines;
+        bool Stretch;
+        int Width, Height; // 0 x 0: not scaled
+    } cases[] = {
+        {1600, 1200, 80, 0, false, 560, 420},
+        {1600, 1200, 80, 23, false, 441, 331},
+        {1600, 1200, 0, 23, false, 441, 331}, // lines alone: as many columns as they allow
+        {60000, 10, 0, 5, false, 70000, 14},  // up to the most columns
+        {1600, 1200, 33, 9, true, 231, 126},  // stretched to the box
+        {1600, 1200, 33, 0, true, 231, 173},  // no box without lines
+        {100, 1, 2, 0, false, 14, 14},        // never less than a line
+        {1600, 1200, 0, 0, false, 0, 0},
+        {0, 1200, 80, 0, false, 0, 0}, // no pixels: converted, and refused, as it is
+        {1600, 0, 80, 9, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ScaledSize> size =
+            TextScale(c.SourceWidth, c.SourceHeight, c.Columns, c.Lines, c.Stretch);
+        const std::pair<int, int> got =
+            size ? std::pair{size->Width, size->Height} : std::pair{0, 0};
+        EXPECT_EQ(got, std::pair(c.Width, c.Height))
+            << c.SourceWidth << "x" << c.SourceHeight << " " << c.Columns << " " << c.Lines;
+    }
+}
+
 TEST(Resample, EveryTargetPixelsWeightsAddUpToTheDivisor) {
     for (auto [source, target] : {std::pair{3, 2}, {7, 7}, {6000, 560}, {5, 11}, {1, 4}, {4, 1}}) {
         const auto taps = RowResampler::MakeTaps(source, target);

@@ -149,11 +149,18 @@ std::string LoadedText(const std::string& path, int columns) {
 // Records what a conversion hands on, in order: "begin LINES" and the lines.
 class TRecorder : public LineListener {
 public:
-    void Begin(int, int lines) override { Calls += "begin " + std::to_string(lines) + "\n"; }
-    void Line(const std::string& text, const uint32_t* colours) override {
-        Calls += text + "\r\n";
-        Colours.insert(Colours.end(), colours, colours + text.size());
+    void Begin(int columns, int lines) override {
+        Columns = columns;
+        Calls += "begin " + std::to_string(lines) + "\n";
     }
+    void Line(const Cell* cells) override {
+        for (int j = 0; j < Columns; ++j) {
+            Calls += static_cast<char>(UnicodeToCp1252(cells[j].Character));
+            Colours.push_back(cells[j].Foreground);
+        }
+        Calls += "\r\n";
+    }
+    int Columns = 0;
     std::string Calls;
     std::vector<uint32_t> Colours;
 };

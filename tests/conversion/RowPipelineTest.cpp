@@ -7,8 +7,9 @@
 #include "OverlappedRows.h"
 #include "Picture.h"
 #include "ReferenceConversion.h"
-#include "ShapeMatch.h"
+#include "ShapeChooser.h"
 #include "TestPictures.h"
+#include "ToneChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -231,7 +232,7 @@ TEST(RowPipeline, ReadsEveryRowAndPassesTheSourcesErrorOn) {
     for (const Case& c : cases) {
         TCountingSource source(15, c.Height, c.FailAt);
         try {
-            const TStringList lines = ConvertRows(source, ConversionContrast);
+            const TStringList lines = ConvertRows(source, *ToneChooser::Window());
             EXPECT_EQ(c.Error, nullptr) << c.Height;
             EXPECT_EQ(lines.Count(), c.Lines);
             EXPECT_EQ(lines[0], std::string(2, static_cast<char>(CellCharacter(98 * 255))));
@@ -261,14 +262,14 @@ TEST(OverlappedRowSource, HandsOverTheSameBandsAndTheErrorWhereItHappened) {
     const TBitmap bitmap = Gradient(50, 75, pf24bit);
     BitmapRowSource direct(bitmap), inner(bitmap);
     OverlappedRowSource overlapped(inner, 2);
-    EXPECT_EQ(ConvertRows(overlapped, ConversionContrast).Text(),
-              ConvertRows(direct, ConversionContrast).Text());
+    EXPECT_EQ(ConvertRows(overlapped, *ToneChooser::Window()).Text(),
+              ConvertRows(direct, *ToneChooser::Window()).Text());
 
     for (int failAt : {0, 13, 14, 60}) {
         TCountingSource failing(15, 70, failAt);
         OverlappedRowSource ahead(failing, 3);
         try {
-            ConvertRows(ahead, ConversionContrast);
+            ConvertRows(ahead, *ToneChooser::Window());
             ADD_FAILURE() << failAt;
         } catch (const Exception& error) {
             EXPECT_EQ(error.Message(), "row " + std::to_string(failAt) + " is damaged");
@@ -352,7 +353,7 @@ TEST(RowPipeline, ShapesOfGreyRowsAreThoseOfTheirColours) {
                 candidates[c].Ink[static_cast<size_t>(y * CellWidth + x)] =
                     inked(c, x, y) ? 255 : 0;
     }
-    const ShapeMatcher matcher(candidates, false);
+    const ShapeChooser chooser(std::make_shared<const ShapeMatcher>(candidates, false));
     // Cells of each glyph's stroke in turn, on a noisy ground.
     constexpr int Width = 6 * CellWidth + 3, Height = 4 * CellHeight + 5;
     std::vector<uint8_t> greys(static_cast<size_t>(Width) * Height);
@@ -365,10 +366,8 @@ TEST(RowPipeline, ShapesOfGreyRowsAreThoseOfTheirColours) {
             greys[static_cast<size_t>(y) * Width + x] =
                 static_cast<uint8_t>(stroke ? 10 : 200 + (x * 37 + y * 11) % 50);
         }
-    RowPipelineExtras extras;
-    extras.Shapes = &matcher;
     TGreySource plain(greys, Width, RowFormat::Bgr24, false, false);
-    const std::string expected = ConvertRows(plain, ConversionContrast, CharRamp, extras).Text();
+    const std::string expected = ConvertRows(plain, chooser).Text();
     for (const char glyph : {'|', '_', '~'})
         EXPECT_NE(expected.find(glyph), std::string::npos) << expected;
     struct Case {
@@ -381,7 +380,7 @@ TEST(RowPipeline, ShapesOfGreyRowsAreThoseOfTheirColours) {
     };
     for (const Case& c : cases) {
         TGreySource source(greys, Width, c.Format, c.Reversed, c.BottomUp);
-        EXPECT_EQ(ConvertRows(source, ConversionContrast, CharRamp, extras).Text(), expected)
+        EXPECT_EQ(ConvertRows(source, chooser).Text(), expected)
             << (c.Format == RowFormat::Indexed8 ? "indexed" : "colours")
             << (c.Reversed ? ", palette reversed" : "") << (c.BottomUp ? ", bottom-up" : "");
     }

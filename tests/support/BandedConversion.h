@@ -1,6 +1,7 @@
 #pragma once
 // A picture that draws itself a band of rows at a time (metafiles, GIF screens), converted from
-// its drawn rows without a whole-picture fallback; RunConversion does the same for any picture.
+// its drawn rows without a whole-picture fallback, so that a test sees the banded drawing
+// itself; RunConversion does the same for any picture.
 
 #include "ConversionOptions.h"
 
