@@ -129,20 +129,15 @@ std::unique_ptr<TGraphic> CreateGraphic(const std::string& name, const SniffedKi
     throw EInvalidGraphic(NotAPictureMessage);
 }
 
-// TIFF and WebP are read by Qt's image plugins, which Debian ships apart from Qt: such a file
-// that no reader took is refused by naming the package that is missing.
-void RefuseWithoutPlugin(const ByteArray& bytes) {
-    const auto at = [&bytes](size_t offset, const char* signature, size_t size) {
-        return bytes.size() >= offset + size &&
-               std::memcmp(bytes.data() + offset, signature, size) == 0;
-    };
-    const bool tiff = at(0, "II*\0", 4) || at(0, "MM\0*", 4);
-    const bool webp = at(0, "RIFF", 4) && at(8, "WEBP", 4);
-    if (!tiff && !webp)
-        return;
-    if (QImageReader::supportedImageFormats().contains(tiff ? "tiff" : "webp"))
-        return;
-    throw EInvalidGraphic(Format(NeedsImagePluginsFormat, tiff ? "TIFF" : "WebP"));
+// Some kinds are read by Qt's image plugins, which Debian ships apart from Qt: such a file is
+// refused by naming the package that is missing.
+bool Readable(const SniffedKind& kind) {
+    if (QImageReader::supportedImageFormats().contains(QByteArray::fromStdString(kind.QtFormat)))
+        return true;
+    if (kind.Format != nullptr && kind.Format->Package != nullptr)
+        throw EInvalidGraphic(Format(NeedsLibraryFormat, kind.Format->Name, kind.Format->Library,
+                                     kind.Format->Package));
+    return false;
 }
 
 // The kind by its signature, or else as Qt's plugins tell it. Qt's readers of our own kinds are
@@ -159,15 +154,7 @@ SniffedKind KindOf(const ByteArray& bytes) {
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format.isEmpty())
         return {};
-    if (format == "jpeg" || format == "jpg")
-        return {PictureKind::Jpeg, {}};
-    if (format == "bmp")
-        return {PictureKind::Bitmap, {}};
-    if (format == "gif")
-        return {PictureKind::Gif, {}};
-    if (format == "ico" || format == "cur")
-        return {PictureKind::Icon, {}};
-    return {PictureKind::QtImage, format.toStdString()};
+    return KindOfQtFormat(format.toStdString());
 }
 
 } // namespace
@@ -175,14 +162,10 @@ SniffedKind KindOf(const ByteArray& bytes) {
 std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes,
                                       bool upright) {
     SniffedKind kind = KindOf(bytes);
-    // A kind Qt reads only with a plugin that is missing is refused by naming the package.
-    if (kind.Kind == PictureKind::QtImage &&
-        !QImageReader::supportedImageFormats().contains(QByteArray::fromStdString(kind.QtFormat)))
+    if (kind.Kind == PictureKind::QtImage && !Readable(kind))
         kind = {};
     if (kind.Kind == PictureKind::QtImage)
         return ReadWithQt(bytes, kind.QtFormat, upright);
-    if (kind.Kind == PictureKind::Unknown)
-        RefuseWithoutPlugin(bytes);
     std::unique_ptr<TGraphic> graphic = CreateGraphic(name, kind);
     // A metafile's text is drawn with fonts, which need a GUI application.
     if (dynamic_cast<TMetafile*>(graphic.get()) != nullptr)
