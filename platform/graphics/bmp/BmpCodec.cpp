@@ -12,7 +12,14 @@
 
 namespace {
 
-enum : uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBitfields = 6 };
+// The header's compression field; a file may hold any value, which the checks refuse.
+enum class BmpCompression : uint32_t {
+    Rgb = 0,
+    Rle8 = 1,
+    Rle4 = 2,
+    Bitfields = 3,
+    AlphaBitfields = 6
+};
 
 constexpr size_t FileHeaderSize = 14;
 
@@ -24,7 +31,7 @@ struct Header {
     int64_t Width = 0;
     int64_t Height = 0; // negative for top-down rows
     int BitCount = 0;
-    uint32_t Compression = BiRgb;
+    BmpCompression Compression = BmpCompression::Rgb;
     uint32_t ColoursUsed = 0;
     uint32_t Masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
     bool Core = false;
@@ -50,10 +57,12 @@ Header ReadHeader(const uint8_t* info, size_t size) {
         h.Height = ReadI32(info + 8);
         h.BitCount = ReadU16(info + 14);
         if (h.Size >= 20)
-            h.Compression = ReadU32(info + 16);
+            h.Compression = static_cast<BmpCompression>(ReadU32(info + 16));
         if (h.Size >= 36)
             h.ColoursUsed = ReadU32(info + 32);
-        if (h.Size == 64 && (h.Compression == 3 || h.Compression == 4))
+        // An OS/2 header's 3 and 4 are its Huffman and RLE24 codes.
+        const uint32_t os2Code = static_cast<uint32_t>(h.Compression);
+        if (h.Size == 64 && (os2Code == 3 || os2Code == 4))
             InvalidBitmap("OS/2 Huffman and RLE24 compression are not supported");
         if (h.Size >= 52)
             for (int k = 0; k < (h.Size >= 56 ? 4 : 3); ++k)
@@ -62,10 +71,11 @@ Header ReadHeader(const uint8_t* info, size_t size) {
         InvalidBitmap("unknown header size");
     }
     h.PaletteOffset = h.Size;
-    const bool bitfields = h.Compression == BiBitfields || h.Compression == BiAlphaBitfields;
+    const bool bitfields = h.Compression == BmpCompression::Bitfields ||
+                           h.Compression == BmpCompression::AlphaBitfields;
     if (bitfields && h.Size < 52) {
         // The masks follow a short header.
-        const int count = h.Compression == BiAlphaBitfields ? 4 : 3;
+        const int count = h.Compression == BmpCompression::AlphaBitfields ? 4 : 3;
         if (h.PaletteOffset + 4u * count > size)
             ReadError();
         for (int k = 0; k < count; ++k)
@@ -82,30 +92,31 @@ void CheckHeader(const Header& h) {
     if (!PictureSizeAllowed(h.Width, height))
         PictureTooLarge("Bitmap image", h.Width, height);
     switch (h.Compression) {
-    case BiRgb:
+    case BmpCompression::Rgb:
         if (h.BitCount != 1 && h.BitCount != 4 && h.BitCount != 8 && h.BitCount != 16 &&
             h.BitCount != 24 && h.BitCount != 32)
             InvalidBitmap("unsupported bit depth");
         if (h.Core && (h.BitCount == 16 || h.BitCount == 32))
             InvalidBitmap("unsupported bit depth");
         break;
-    case BiRle8:
+    case BmpCompression::Rle8:
         if (h.BitCount != 8)
             InvalidBitmap("RLE8 needs 8 bits per pixel");
         break;
-    case BiRle4:
+    case BmpCompression::Rle4:
         if (h.BitCount != 4)
             InvalidBitmap("RLE4 needs 4 bits per pixel");
         break;
-    case BiBitfields:
-    case BiAlphaBitfields:
+    case BmpCompression::Bitfields:
+    case BmpCompression::AlphaBitfields:
         if (h.BitCount != 16 && h.BitCount != 32)
             InvalidBitmap("bit fields need 16 or 32 bits per pixel");
         break;
     default:
         InvalidBitmap("unsupported compression");
     }
-    if (h.Height < 0 && (h.Compression == BiRle8 || h.Compression == BiRle4))
+    if (h.Height < 0 &&
+        (h.Compression == BmpCompression::Rle8 || h.Compression == BmpCompression::Rle4))
         InvalidBitmap("compressed rows cannot be top-down");
 }
 
@@ -211,13 +222,14 @@ bool StandardMasks(const Header& h, TPixelFormat& format) {
 }
 
 bool RunLength(const Header& h) {
-    return h.Compression == BiRle8 || h.Compression == BiRle4;
+    return h.Compression == BmpCompression::Rle8 || h.Compression == BmpCompression::Rle4;
 }
 
 // The store's format for the file's pixels; `masked` when they need their bit fields applied
 // one by one.
 TPixelFormat StoreFormat(const Header& h, bool& masked) {
-    const bool bitfields = h.Compression == BiBitfields || h.Compression == BiAlphaBitfields;
+    const bool bitfields = h.Compression == BmpCompression::Bitfields ||
+                           h.Compression == BmpCompression::AlphaBitfields;
     TPixelFormat format;
     masked = false;
     switch (h.BitCount) {
@@ -366,7 +378,7 @@ PackedDib ReadPackedDib(const uint8_t* data, size_t size, PixelStore& store,
     CheckHeader(h);
     const size_t offset = h.PaletteOffset + PaletteBytes(h);
     const size_t pixelBytes = ReadPixels(h, data, size, offset, store);
-    return PackedDib{h.Size, h.BitCount, h.Compression, offset + pixelBytes};
+    return PackedDib{h.Size, h.BitCount, static_cast<uint32_t>(h.Compression), offset + pixelBytes};
 }
 
 namespace {
@@ -400,7 +412,7 @@ ByteArray WriteBmp(const PixelStore& store) {
     Put32(out, static_cast<uint32_t>(store.Height));
     Put16(out, 1);
     Put16(out, static_cast<uint32_t>(bits));
-    Put32(out, masks ? BiBitfields : BiRgb);
+    Put32(out, static_cast<uint32_t>(masks ? BmpCompression::Bitfields : BmpCompression::Rgb));
     Put32(out, static_cast<uint32_t>(imageBytes));
     Put32(out, 3780); // 96 pixels per inch
     Put32(out, 3780);
