@@ -2,6 +2,7 @@
 
 #include "CliMessages.h"
 #include "Failures.h"
+#include "FontRecord.h"
 #include "OptionParser.h"
 #include "QtHelper.h"
 

@@ -1,5 +1,5 @@
-# The project's CHANGELOG.md in Debian's changelog format, for the package's
-# share/doc/tessaro/changelog.gz. Sets TESSARO_RELEASE_DATE (YYYY-MM-DD) and
+# The project's CHANGELOG.md in Debian's changelog format, for the installed
+# share/doc/tessaro/changelog.gz and for debian/changelog. Sets TESSARO_RELEASE_DATE (YYYY-MM-DD) and
 # TESSARO_RELEASE_EPOCH (its midnight, UTC, in seconds) from the newest release, which must be
 # the project's version.
 set(changelog_source ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
@@ -119,3 +119,9 @@ math(EXPR TESSARO_RELEASE_EPOCH "${release_days} * 86400")
 string(REPLACE "${semicolon}" ";" debian_changelog "${debian_changelog}")
 file(WRITE ${out}/changelog.new "${debian_changelog}")
 configure_file(${out}/changelog.new ${out}/changelog COPYONLY)
+# debian/changelog is the same with each release packaged once, as revision 1; a test checks
+# that it is this file (copy it there after changing CHANGELOG.md).
+string(REGEX REPLACE "(^|\n)tessaro \\(([^)]+)\\)" "\\1tessaro (\\2-1)" debian_changelog
+       "${debian_changelog}")
+file(WRITE ${out}/debian-changelog.new "${debian_changelog}")
+configure_file(${out}/debian-changelog.new ${out}/debian-changelog COPYONLY)

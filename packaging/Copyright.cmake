@@ -7,12 +7,14 @@ string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" licence "${licence}")
 string(REGEX REPLACE "\n+$" "" licence "${licence}")
 string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " licence " ${licence}")
+set(source_line "")
+if(TESSARO_HOMEPAGE)
+    set(source_line "Source: ${TESSARO_HOMEPAGE}\n")
+endif()
 file(WRITE ${out}/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Tessaro
-Upstream-Contact: ${TESSARO_MAINTAINER}
-Source: ${TESSARO_HOMEPAGE}
-
+${source_line}
 Files: *
 Copyright: ${copyright_holder}
 License: Expat

@@ -1,14 +1,13 @@
 # Removes the files that install_manifest.txt (MANIFEST) lists, under DESTDIR when the
-# environment sets it, as the install put them there; then the folders of the package's own
-# name that are left empty. Files the manifest lists that are already gone are reported, not
-# an error.
-#   cmake -D MANIFEST=BUILD/install_manifest.txt -P Uninstall.cmake
+# environment sets it, as the install put them there; then those of the folders that the
+# install created (FOLDER_RECORD, written by InstallFolders.cmake) that are left empty, and no
+# other. Files the manifest lists that are already gone are reported, not an error.
+#   cmake -D MANIFEST=BUILD/install_manifest.txt -D FOLDER_RECORD=... -P Uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
     message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (run cmake --install first)")
 endif()
 file(STRINGS "${MANIFEST}" installed)
 set(destdir "$ENV{DESTDIR}")
-set(folders)
 foreach(file IN LISTS installed)
     set(path "${destdir}${file}")
     if(IS_SYMLINK "${path}" OR EXISTS "${path}")
@@ -17,19 +16,37 @@ foreach(file IN LISTS installed)
         if(IS_SYMLINK "${path}" OR EXISTS "${path}")
             message(FATAL_ERROR "Cannot remove ${path}")
         endif()
-        get_filename_component(folder "${path}" DIRECTORY)
-        list(APPEND folders "${folder}")
     else()
         message(STATUS "Already gone: ${path}")
     endif()
 endforeach()
-# Shared folders (bin, share/applications, ...) stay; libexec/tessaro and share/doc/tessaro
-# belong to the package alone.
-list(REMOVE_DUPLICATES folders)
+
+if(NOT EXISTS "${FOLDER_RECORD}")
+    return()
+endif()
+# Deepest first, so that a folder emptied by removing its own empty folders goes too.
+file(STRINGS "${FOLDER_RECORD}" folders)
+list(SORT folders)
+list(REVERSE folders)
+set(kept)
 foreach(folder IN LISTS folders)
-    get_filename_component(name "${folder}" NAME)
-    file(GLOB left "${folder}/*")
-    if(name STREQUAL "tessaro" AND NOT left)
+    if(NOT IS_DIRECTORY "${folder}" OR IS_SYMLINK "${folder}")
+        continue()
+    endif()
+    file(GLOB left LIST_DIRECTORIES true "${folder}/*")
+    if(left)
+        list(APPEND kept "${folder}")
+    else()
+        message(STATUS "Removing the folder ${folder}")
         file(REMOVE_RECURSE "${folder}")
+        if(IS_DIRECTORY "${folder}")
+            message(FATAL_ERROR "Cannot remove the folder ${folder}")
+        endif()
     endif()
 endforeach()
+# Folders still holding files of their own stay for a later uninstall to take back.
+list(JOIN kept "\n" lines)
+if(lines)
+    string(APPEND lines "\n")
+endif()
+file(WRITE "${FOLDER_RECORD}" "${lines}")

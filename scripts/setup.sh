@@ -16,6 +16,8 @@ TESSARO_TEST_PACKAGES=(
     libgtest-dev libx11-dev clang clang-format
     libjpeg-turbo-progs imagemagick xvfb xauth x11-utils
     desktop-file-utils appstream groff-base bash-completion dpkg-dev file lintian parallel
+    # Building the Debian package and running its autopkgtest (scripts/check-package).
+    debhelper libjpeg-dev autopkgtest
     # Fonts that many desktops have and that change what Qt falls back to for a character
     # the measured font lacks: the suite must pass where users are.
     fonts-lyx fonts-freefont-ttf

@@ -14,10 +14,14 @@
 #include <optional>
 #include <string>
 
+/// The font a run draws in unless it names one, which the help names too.
+constexpr const char* DefaultFamily = "Courier New";
+constexpr int DefaultPixelSize = 11;
+
 /// The art a run asks of a font.
 struct FontRequest {
     std::string Family; // as the user named it, UTF-8
-    int PixelSize = 11;
+    int PixelSize = DefaultPixelSize;
     std::string Characters; // a measured ramp's candidates; empty for the built-in ramp
     /// The characters Windows-1252 lacks among them, each put in the place of a byte (see
     /// CodesWith): empty for a text of Windows-1252 characters.

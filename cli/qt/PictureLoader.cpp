@@ -88,14 +88,7 @@ std::unique_ptr<TGraphic> ReadWithQt(const ByteArray& bytes, const std::string& 
     reader.setAllocationLimit(QtAllocationLimitMiB);
     reader.setAutoTransform(upright);
     QImage image;
-    // What Qt reads right, it reads as the window does; a TIFF it cannot read, or would read
-    // wrong, libtiff reads.
-    const bool tiff = format == "tiff";
-    if (tiff && QtMisreadsTiff(bytes))
-        image = ReadTiffRgba(bytes, upright);
-    else if (!reader.read(&image) && tiff)
-        image = ReadTiffRgba(bytes, upright);
-    else if (image.isNull())
+    if (!reader.read(&image))
         throw EInvalidGraphic(
             Format(QtInvalidFormat, kind.c_str(), reader.errorString().toUtf8().constData()));
     if (!PictureSizeAllowed(image.width(), image.height()))
@@ -162,6 +155,10 @@ SniffedKind KindOf(const ByteArray& bytes) {
 std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes,
                                       bool upright) {
     SniffedKind kind = KindOf(bytes);
+    // Every TIFF is read by libtiff, whether Qt's TIFF plugin is installed or not, so that it
+    // gives the same text either way; libtiff also reads the kinds of TIFF Qt's plugin misreads.
+    if (kind.QtFormat == "tiff")
+        return OverWhite(ReadTiffRgba(bytes, upright));
     if (kind.Kind == PictureKind::QtImage && !Readable(kind))
         kind = {};
     if (kind.Kind == PictureKind::QtImage)

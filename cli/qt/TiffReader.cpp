@@ -126,16 +126,6 @@ std::unique_ptr<TIFF, TiffCloser> Open(Source& source, std::string& error) {
 
 } // namespace
 
-bool QtMisreadsTiff(const ByteArray& bytes) {
-    std::string error;
-    Source source{bytes};
-    const std::unique_ptr<TIFF, TiffCloser> tiff = Open(source, error);
-    uint16_t bits = 0, planes = 0;
-    return tiff && TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits) == 1 &&
-           TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PLANARCONFIG, &planes) == 1 && bits > 8 &&
-           planes == PLANARCONFIG_SEPARATE;
-}
-
 QImage ReadTiffRgba(const ByteArray& bytes, bool upright) {
     std::string error;
     Source source{bytes};

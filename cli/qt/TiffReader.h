@@ -1,15 +1,11 @@
 #pragma once
-// TIFF pictures that Qt's reader cannot read (16-bit samples, separate planes, CMYK, JPEG data
-// in a TIFF, and the like), read through libtiff's RGBA interface, which takes every kind of
-// TIFF libtiff knows.
+// TIFF pictures, read through libtiff's RGBA interface, which takes every kind of TIFF libtiff
+// knows (16-bit samples, separate planes, tiles, CMYK, JPEG data in a TIFF and the like)
+// without Qt's image plugins.
 
 #include "Files.h"
 
 #include <QImage>
-
-/// Whether Qt's reader would misread the TIFF file while claiming success: 16-bit samples in
-/// separate planes, which it takes for samples side by side.
-bool QtMisreadsTiff(const ByteArray& bytes);
 
 /// The first picture of a TIFF file as premultiplied ARGB, turned as its orientation tag says
 /// when `upright`, else as stored. Its size is checked against the picture limit before any

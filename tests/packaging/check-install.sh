@@ -1,13 +1,9 @@
 #!/usr/bin/env bash
-# Installs the build into a staging folder and checks what a desktop and a Debian system will
-# read: the staged programs run, the desktop entry, metainfo, man pages and completion pass
-# their validators, the completion completes, the icons have their sizes, `uninstall` takes
-# back what the install put there, and `cpack` makes a .deb that holds all of it and names
-# what it needs.
-# For a hardened Release build (the one a package is made from) also: lintian finds nothing
-# at --pedantic, every program has the hardening readelf can see, a second build of the same
-# commit in another folder gives the same .deb to the byte, and a build installing its helper
-# under lib/ instead of libexec/ runs.
+# Installs the build into a staging folder and checks what a desktop will read: the staged
+# programs run, the desktop entry, metainfo, man pages and completion pass their validators, the
+# completion completes, the icons have their sizes, the modes do not depend on the umask, and
+# `uninstall` takes back what the install put there. scripts/check-package checks the Debian
+# package.
 #   check-install.sh BUILD_DIR SOURCE_DIR [CLOSE_WINDOW]
 # With CLOSE_WINDOW (tests/app/close-window), the staged window program is also started and
 # closed under Xvfb.
@@ -20,13 +16,19 @@ fail() {
     echo "FAILED: $*"
     failures=$((failures + 1))
 }
-for tool in desktop-file-validate appstreamcli groff dpkg-deb dpkg-shlibdeps file lintian readelf; do
+for tool in desktop-file-validate appstreamcli groff file readelf; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/test installs it)"; exit 1; }
 done
 
+# Installed at umask 077 beside a folder that was there before: every folder is 0755 and every
+# file 0644 or 0755 all the same.
 stage="$work/stage"
-DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$work/install.log"
 usr="$stage/usr"
+mkdir -p "$usr/share/applications"
+(umask 077 && DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$work/install.log")
+modes="$(find "$stage" -mindepth 1 \( -type d ! -perm 755 \) -o \( -type f ! -perm 644 ! -perm 755 \) \
+    -printf '%m %P\n')"
+[ -z "$modes" ] || fail "installed at umask 077 with other modes: $modes"
 desktop=("$usr"/share/applications/*.desktop)
 id="$(basename "${desktop[0]}" .desktop)"
 for path in bin/tessaro bin/tessaro-cli libexec/tessaro/tessaro-cli-qt \
@@ -96,33 +98,36 @@ else
     echo "bash-completion is not installed: completing is not checked"
 fi
 
-# TIFF and WebP come from Qt's image plugins, which the package recommends: with them a TIFF
-# converts, without them (hidden in a mount namespace of this run alone) the error names the
-# package to install.
+# TIFF is read by libtiff, WebP by Qt's image plugins, which the package recommends: without
+# them (hidden in a mount namespace of this run alone) a TIFF gives the same text, and a WebP's
+# error names the package to install.
 tiff="$work/grey.tif"
 printf 'RIFF\44\0\0\0WEBPVP8 \30\0\0\0' >"$work/grey.webp"
 plugins=(/usr/lib/*/qt6/plugins/imageformats)
-if [ -f "${plugins[0]}/libqtiff.so" ] && command -v convert >/dev/null; then
+if [ -d "${plugins[0]}" ] && command -v convert >/dev/null; then
     convert -size 14x28 xc:gray50 "$tiff"
     "$cli" convert "$tiff" </dev/null >"$work/tiff.txt" 2>"$work/tiff.err" ||
-        fail "convert a TIFF with Qt's plugins: $(cat "$work/tiff.err")"
+        fail "convert a TIFF: $(cat "$work/tiff.err")"
     [ "$(wc -l <"$work/tiff.txt")" -eq 2 ] || fail "a 14 x 28 TIFF gave $(wc -l <"$work/tiff.txt") lines"
     mkdir "$work/no-plugins"
-    if unshare --map-root-user --mount mount --bind "$work/no-plugins" "${plugins[0]}" 2>/dev/null; then
-        for picture in "$tiff" "$work/grey.webp"; do
-            if unshare --map-root-user --mount sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' \
-                sh "$work/no-plugins" "${plugins[0]}" "$cli" convert "$picture" </dev/null \
-                >/dev/null 2>"$work/plugin.err"; then
-                fail "$(basename "$picture") converted without Qt's image plugins"
-            fi
-            grep -q "install the package qt6-image-formats-plugins" "$work/plugin.err" ||
-                fail "without Qt's plugins, $(basename "$picture") gives: $(cat "$work/plugin.err")"
-        done
+    without_plugins() {
+        unshare --map-root-user --mount sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' \
+            sh "$work/no-plugins" "${plugins[0]}" "$@"
+    }
+    if without_plugins true 2>/dev/null; then
+        without_plugins "$cli" convert "$tiff" </dev/null >"$work/tiff-alone.txt" 2>"$work/plugin.err" ||
+            fail "a TIFF without Qt's image plugins: $(cat "$work/plugin.err")"
+        cmp -s "$work/tiff.txt" "$work/tiff-alone.txt" || fail "a TIFF without Qt's plugins converts otherwise"
+        if without_plugins "$cli" convert "$work/grey.webp" </dev/null >/dev/null 2>"$work/plugin.err"; then
+            fail "a WebP converted without Qt's image plugins"
+        fi
+        grep -q "install the package qt6-image-formats-plugins" "$work/plugin.err" ||
+            fail "without Qt's plugins, a WebP gives: $(cat "$work/plugin.err")"
     else
-        echo "no mount namespaces here: the error without Qt's image plugins is not checked"
+        echo "no mount namespaces here: pictures without Qt's image plugins are not checked"
     fi
 else
-    echo "qt6-image-formats-plugins or ImageMagick is missing: TIFF and WebP are not checked"
+    echo "Qt's image plugin folder or ImageMagick is missing: TIFF and WebP are not checked"
 fi
 
 if [ -n "$closer" ]; then
@@ -132,102 +137,22 @@ if [ -n "$closer" ]; then
     }
 fi
 
-# `uninstall` removes every file the install wrote (cpack writes the manifest anew, so this
-# comes first), and the folders that are the package's own.
+# A Release build promises Debian's hardening (see CMakeLists.txt).
+if grep -q '^TESSARO_HARDENED:INTERNAL=ON$' "$build/CMakeCache.txt"; then
+    "$source/tests/packaging/check-hardening.sh" "$usr" 3 || fail "hardening"
+fi
+
+# `uninstall` removes every file the install wrote, and every folder it created that is left
+# empty.
 cp "$build/install_manifest.txt" "$work/manifest"
 DESTDIR="$stage" cmake --build "$build" --target uninstall >"$work/uninstall.log" ||
     { cat "$work/uninstall.log"; fail "the uninstall target"; }
 while read -r installed; do
     [ ! -e "$stage$installed" ] && [ ! -L "$stage$installed" ] || fail "left installed: $installed"
 done <"$work/manifest"
-for folder in libexec/tessaro share/doc/tessaro; do
-    [ ! -e "$usr/$folder" ] || fail "left installed: the folder $folder"
-done
-
-# The .deb holds what the staging folder held, depends on the font and recommends the plugins.
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack"; }
-deb=("$work"/deb/*.deb)
-if [ -f "${deb[0]}" ]; then
-    dpkg-deb -c "${deb[0]}" >"$work/contents"
-    cat "$work/contents"
-    for path in usr/bin/tessaro usr/bin/tessaro-cli usr/libexec/tessaro/tessaro-cli-qt \
-        usr/share/applications/$id.desktop usr/share/man/man1/tessaro-cli.1.gz \
-        usr/share/doc/tessaro/copyright usr/share/doc/tessaro/changelog.gz; do
-        grep -q " \./$path\$" "$work/contents" || fail "the .deb lacks $path"
-    done
-    [ "$(dpkg-deb -f "${deb[0]}" Package)" = tessaro ] || fail "package name"
-    [ "$(dpkg-deb -f "${deb[0]}" Version)" = "${version#tessaro-cli }" ] || fail "package version"
-    depends="$(dpkg-deb -f "${deb[0]}" Depends)"
-    for needed in fonts-liberation2 libqt6widgets6 libjpeg62-turbo libgif7; do
-        grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
-    done
-    [ "$(dpkg-deb -f "${deb[0]}" Recommends)" = qt6-image-formats-plugins ] ||
-        fail "Recommends: '$(dpkg-deb -f "${deb[0]}" Recommends)'"
-else
-    fail "cpack made no .deb"
-fi
-
-# What a package is made from: Release with Debian's hardening (see CMakeLists.txt).
-if ! grep -q '^TESSARO_HARDENED:INTERNAL=ON$' "$build/CMakeCache.txt" || [ ! -f "${deb[0]}" ]; then
-    echo "not a hardened Release build: lintian, hardening and reproducibility are not checked"
-    [ $failures -eq 0 ] && echo "The installed files are complete and valid"
-    exit $((failures > 0))
-fi
-
-lintian --pedantic --info "${deb[0]}" 2>&1 | grep -v '^running with root privileges' >"$work/lintian.log" || true
-[ ! -s "$work/lintian.log" ] || { cat "$work/lintian.log"; fail "lintian has findings"; }
-
-# Every program of the package: position-independent, full RELRO (RELRO and BIND_NOW), stack
-# protection and fortified calls.
-dpkg-deb -x "${deb[0]}" "$work/unpacked"
-programs=0
-while read -r program; do
-    readelf -h "$program" >/dev/null 2>&1 || continue
-    programs=$((programs + 1))
-    name="${program#"$work/unpacked/"}"
-    readelf -h "$program" | grep -q 'Type: *DYN' || fail "$name is not position-independent"
-    readelf -lW "$program" | grep -q GNU_RELRO || fail "$name has no RELRO"
-    readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS.*\bNOW\b' || fail "$name is not bound now"
-    symbols="$(readelf --dyn-syms -W "$program")"
-    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$name has no stack protection"
-    grep -qE '__[a-z0-9_]+_chk\b' <<<"$symbols" || fail "$name calls no fortified function"
-done < <(find "$work/unpacked" -type f)
-[ $programs -eq 3 ] || fail "$programs programs in the .deb, not 3"
-
-# A second build of this commit, in another folder and at another time, with only what the
-# package needs, packs to the same bytes.
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-again="$work/again"
-if ! cmake -S "$source" -B "$again" -G "$(cache CMAKE_GENERATOR)" -DTESSARO_TESTS=OFF \
-    -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
-    -DTESSARO_WERROR="$(cache TESSARO_WERROR)" >"$work/again.log" 2>&1 ||
-    ! cmake --build "$again" -j "$(nproc)" >>"$work/again.log" 2>&1; then
-    tail -30 "$work/again.log"
-    fail "the second build"
-else
-    cpack -G DEB --config "$again/CPackConfig.cmake" -B "$work/deb-again" >"$work/cpack-again.log" 2>&1 ||
-        { cat "$work/cpack-again.log"; fail "cpack of the second build"; }
-    if ! cmp "${deb[0]}" "$work"/deb-again/*.deb; then
-        fail "two builds of the same commit give different .debs"
-        dpkg-deb -x "$work"/deb-again/*.deb "$work/unpacked-again"
-        diff -r "$work/unpacked" "$work/unpacked-again" | head -20
-        diff <(dpkg-deb -c "${deb[0]}") <(dpkg-deb -c "$work"/deb-again/*.deb) | head -20
-    fi
-
-    # The same build with its helper under lib/: the installed tessaro-cli finds it there.
-    cmake -S "$source" -B "$again" -DCMAKE_INSTALL_LIBEXECDIR=lib >>"$work/again.log" 2>&1 &&
-        cmake --build "$again" -j "$(nproc)" >>"$work/again.log" 2>&1 &&
-        DESTDIR="$work/lib-stage" cmake --install "$again" --prefix /usr >>"$work/again.log" 2>&1 ||
-        { tail -30 "$work/again.log"; fail "the build with CMAKE_INSTALL_LIBEXECDIR=lib"; }
-    [ -x "$work/lib-stage/usr/lib/tessaro/tessaro-cli-qt" ] && [ ! -e "$work/lib-stage/usr/libexec" ] ||
-        fail "the helper is not installed under lib/tessaro alone"
-    for program in "$work/lib-stage/usr/bin/tessaro-cli" "$again/cli/tessaro-cli"; do
-        "$program" convert --encoding windows-1252 -o "$work/lib.txt" </dev/null ||
-            fail "$program with its helper under lib/ (exit $?)"
-        cmp -s "$work/lib.txt" "$work/built.txt" || fail "$program with its helper under lib/ converts otherwise"
-    done
-fi
+# Of the folders, only the one that was there before the install is left.
+left="$(cd "$stage" && find . -mindepth 1 | sort | tr '\n' ' ')"
+[ "$left" = "./usr ./usr/share ./usr/share/applications " ] || fail "left after uninstall: $left"
 
 [ $failures -eq 0 ] && echo "The installed files are complete and valid"
 exit $((failures > 0))

@@ -4,6 +4,7 @@
 // to decode, the picture's bytes after it) and answers with frames of rows, a font record or
 // an error.
 
+#include "Output.h"
 #include "RowSource.h"
 
 #include <cstdint>
@@ -41,6 +42,15 @@ std::optional<Frame> ReadFrame(int fd, size_t most);
 /// is not such a list).
 std::string JoinFields(const std::vector<std::string>& fields);
 std::vector<std::string> SplitFields(const std::string& data);
+
+/// What `tessaro-cli calibrate` was asked for.
+struct CalibrateRequest {
+    std::string List; // list, ramp or table
+    bool Measure = false;
+    std::string Family;
+    int PixelSize = 0;
+    TextEncoding Encoding = TextEncoding::Utf8;
+};
 
 /// The jobs the helper does.
 inline const std::string DecodeJob = "decode";

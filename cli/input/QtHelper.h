@@ -8,20 +8,11 @@
 
 #include "Files.h"
 #include "FontRecord.h"
-#include "Output.h"
+#include "HelperWire.h"
 #include "RowSource.h"
 
 #include <memory>
 #include <string>
-
-/// What `tessaro-cli calibrate` was asked for.
-struct CalibrateRequest {
-    std::string List; // list, ramp or table
-    bool Measure = false;
-    std::string Family;
-    int PixelSize = 0;
-    TextEncoding Encoding = TextEncoding::Utf8;
-};
 
 /// The rows of the picture in `bytes`, as the window program reads such a file by its bitmap
 /// path (a JPEG by its JPEG path); `name` tells the kind by its extension when the content

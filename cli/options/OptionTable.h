@@ -115,7 +115,3 @@ const char* GroupHeading(OptionGroup group);
 
 /// The words of a choice that are offered, joined as a sentence does: "a, b or c".
 std::string ChoiceList(const OptionSpec& option);
-
-/// The defaults the help names, kept here so that what the help says is what a run does.
-constexpr const char* DefaultFamily = "Courier New";
-constexpr int DefaultPixelSize = 11;

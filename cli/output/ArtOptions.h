@@ -4,7 +4,6 @@
 
 #include "ArtLayout.h"
 #include "FontRecord.h"
-#include "OptionTable.h"
 
 #include <optional>
 #include <string>

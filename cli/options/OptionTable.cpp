@@ -2,6 +2,7 @@
 
 #include "ArtOptions.h"
 #include "ConversionOptions.h"
+#include "FontRecord.h"
 #include "Output.h"
 
 #include <stdexcept>
