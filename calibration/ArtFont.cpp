@@ -41,11 +41,10 @@ std::vector<Measurement> MeasureShades(const QFont& font, const std::string& cha
 
 FontRecord ArtFontRecord(const FontRequest& request, const std::string& cacheFolder) {
     const QFont font = ArtFont(request);
-    const TFontFace face = ResolveFontFace(font, QString::fromStdString(request.Family));
+    const FontFace face = ResolveFontFace(font, QString::fromStdString(request.Family));
     const std::string drawnFamily = face.Family.toStdString();
     if (std::optional<FontRecord> kept = ReadFontRecord(cacheFolder, request))
-        if (kept->Toolkit == qVersion() && kept->DrawnFamily == drawnFamily &&
-            SameFontFile(*kept, face.File))
+        if (RecordHolds(*kept, qVersion(), drawnFamily, face.File))
             return std::move(*kept);
 
     // A character the font lacks would be measured as the font's missing-glyph box; a run

@@ -220,3 +220,9 @@ bool SameFontFile(const FontRecord& record, const std::string& file) {
     return StampFile(file, size, changed) && record.FontFile == file && record.FileSize == size &&
            record.FileChanged == changed;
 }
+
+bool RecordHolds(const FontRecord& record, const std::string& toolkit,
+                 const std::string& drawnFamily, const std::string& fontFile) {
+    return record.Toolkit == toolkit && record.DrawnFamily == drawnFamily &&
+           SameFontFile(record, fontFile);
+}

@@ -57,5 +57,10 @@ void WriteFontRecord(const std::string& folder, const FontRecord& record);
 /// Whether `file` is the record's font file as it was when the record was made: the same path,
 /// size and time of change, so that an updated font is measured afresh.
 bool SameFontFile(const FontRecord& record, const std::string& file);
+/// Whether a kept record still stands for its font: made by the Qt `toolkit`, whose version
+/// decides the drawing, and measured in the face drawn now, `drawnFamily` from `fontFile`,
+/// unchanged since.
+bool RecordHolds(const FontRecord& record, const std::string& toolkit,
+                 const std::string& drawnFamily, const std::string& fontFile);
 /// Fills the record's file fields from `file` as it is now.
 void NoteFontFile(FontRecord& record, const std::string& file);

@@ -154,10 +154,3 @@ StandardInputPicture ReadStandardInputPicture() {
     picture.Spooled = spooled;
     return picture;
 }
-
-ByteArray ReadPictureBytes(const std::string& name) {
-    if (name == StandardInputName)
-        return ReadStandardInput();
-    const FileDescriptor file(OpenPicture(name));
-    return ReadOpenedPicture(file.Get());
-}

@@ -495,7 +495,7 @@ public:
     void Drain(Workspace& work) {
         std::unique_lock<std::mutex> lock(FMutex);
         while (!FWaiting.empty()) {
-            TJob job = std::move(FWaiting.front());
+            WaitingLine job = std::move(FWaiting.front());
             FWaiting.pop_front();
             lock.unlock();
             FOwner.ScoreLine(job.Index, job.Greys.data(), FRowBytes, work);
@@ -507,7 +507,7 @@ public:
     }
 
 private:
-    struct TJob {
+    struct WaitingLine {
         int Index;
         std::vector<uint8_t> Greys;
     };
@@ -518,7 +518,7 @@ private:
             FWake.wait(lock, [this] { return FStop || !FWaiting.empty(); });
             if (FStop)
                 return;
-            TJob job = std::move(FWaiting.front());
+            WaitingLine job = std::move(FWaiting.front());
             FWaiting.pop_front();
             FBusy = true;
             lock.unlock();
@@ -541,7 +541,7 @@ private:
     const size_t FRowBytes;
     std::mutex FMutex;
     std::condition_variable FWake, FDone;
-    std::deque<TJob> FWaiting;
+    std::deque<WaitingLine> FWaiting;
     std::vector<std::vector<uint8_t>> FSpare; // copies done with, for the next lines
     bool FBusy = false;
     bool FStop = false;

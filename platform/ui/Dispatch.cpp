@@ -2,20 +2,20 @@
 
 namespace {
 
-TEventDispatcher& Dispatcher() {
-    static TEventDispatcher dispatcher;
+EventDispatcher& Dispatcher() {
+    static EventDispatcher dispatcher;
     return dispatcher;
 }
 
 } // namespace
 
 void DispatchEvent(const std::function<void()>& handler) {
-    if (const TEventDispatcher& dispatcher = Dispatcher())
+    if (const EventDispatcher& dispatcher = Dispatcher())
         dispatcher(handler);
     else
         handler();
 }
 
-void SetEventDispatcher(TEventDispatcher dispatcher) {
+void SetEventDispatcher(EventDispatcher dispatcher) {
     Dispatcher() = std::move(dispatcher);
 }

@@ -8,7 +8,7 @@
 /// Runs an event handler through the installed dispatcher, or directly when there is none.
 void DispatchEvent(const std::function<void()>& handler);
 
-using TEventDispatcher = std::function<void(const std::function<void()>& handler)>;
+using EventDispatcher = std::function<void(const std::function<void()>& handler)>;
 
 /// Installs the dispatcher DispatchEvent goes through; an empty one removes it.
-void SetEventDispatcher(TEventDispatcher dispatcher);
+void SetEventDispatcher(EventDispatcher dispatcher);

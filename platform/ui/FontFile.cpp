@@ -32,7 +32,7 @@ bool Known(const QString& requested, const QString& drawnWith) {
 
 } // namespace
 
-TFontFace ResolveFontFace(const QFont& font, const QString& requested) {
+FontFace ResolveFontFace(const QFont& font, const QString& requested) {
     const QString drawnWith = QFontInfo(font).family();
     // The design's Windows families are mapped to their twins before Qt sees them.
     const bool mapped = !Same(font.family(), requested);

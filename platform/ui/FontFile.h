@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-struct TFontFace {
+struct FontFace {
     QString Family; // the installed family that draws the font
     std::string File;
 };
@@ -14,4 +14,4 @@ struct TFontFace {
 /// font family "NAME"" when that family is not installed and fontconfig has no stand-in for
 /// it of its own (a metric twin such as Liberation Mono for Courier New, or a generic name
 /// such as monospace), only the fallback it gives to every name.
-TFontFace ResolveFontFace(const QFont& font, const QString& requested);
+FontFace ResolveFontFace(const QFont& font, const QString& requested);

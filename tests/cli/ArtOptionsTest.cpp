@@ -3,11 +3,9 @@
 
 #include "CliMessages.h"
 #include "Cp1252.h"
-#include "RowResampler.h"
 #include "SpecialFiles.h"
 #include "SysUtils.h"
 #include "TestPictures.h"
-#include "TextGrid.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -121,9 +119,6 @@ size_t Characters(const std::string& utf8) {
     return Utf8ToCp1252(utf8).size();
 }
 
-// The built-in picture is 440 x 611 pixels: 62 x 43 characters on the exact grid.
-constexpr int BuiltinWidth = 440, BuiltinHeight = 611;
-
 } // namespace
 
 // On a terminal the text is fitted and coloured the same whichever decoder reads the picture:
@@ -169,9 +164,13 @@ TEST(ArtOptions, OnATerminalEveryDecoderGivesTheSameText) {
 }
 
 TEST(ArtOptions, ColumnsGiveThatManyCharactersALine) {
-    for (int columns : {1, 10, 62, 80, 300}) {
+    // The built-in picture, 440 x 611 pixels, at 7 x columns wide is round(611 x 7 x columns /
+    // 440) high, and a line of characters for each 14, at least one: 62 x 43 at its own size.
+    const struct {
+        int Columns, Lines;
+    } cases[] = {{1, 1}, {10, 6}, {62, 43}, {80, 55}, {300, 208}};
+    for (const auto [columns, expected] : cases) {
         const auto lines = SplitLines(Cli("convert --columns " + std::to_string(columns)));
-        const int expected = ScaledTextHeight(BuiltinWidth, BuiltinHeight, 7 * columns) / 14;
         ASSERT_EQ(static_cast<int>(lines.size()), expected) << columns;
         for (const std::string& line : lines)
             ASSERT_EQ(Characters(line), static_cast<size_t>(columns)) << columns;
@@ -223,10 +222,9 @@ TEST(ArtOptions, EveryPictureGivesALineUnlessExact) {
 
 TEST(ArtOptions, OnATerminalTheTextFitsUnlessExact) {
     const auto fitted = SplitLines(OnTerminal({"convert"}));
-    const int columns = FittedColumns(BuiltinWidth, BuiltinHeight, 80, 23);
-    ASSERT_EQ(static_cast<int>(fitted.size()),
-              ScaledTextHeight(BuiltinWidth, BuiltinHeight, 7 * columns) / 14);
-    EXPECT_LE(fitted.size(), 23u);
+    // The widest text of at most 23 lines: 35 columns would make 24.
+    const int columns = 34;
+    ASSERT_EQ(fitted.size(), 23u);
     for (const std::string& line : fitted)
         EXPECT_EQ(Characters(line), static_cast<size_t>(columns));
     EXPECT_EQ(OnTerminal({"convert", "--fit"}), OnTerminal({"convert"}));

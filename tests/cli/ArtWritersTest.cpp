@@ -3,8 +3,10 @@
 #include "ArtText.h"
 #include "Bitmap.h"
 #include "BitmapRows.h"
+#include "CliMessages.h"
 #include "ConversionRun.h"
 #include "Cp1252.h"
+#include "Exception.h"
 #include "Fonts.h"
 #include "HtmlPage.h"
 #include "PngEncoder.h"
@@ -262,7 +264,12 @@ TEST_F(TextPictures, DrawnAsTheLinesComeOrFromTheText) {
 
     TextPicturePng empty(InkOf(font), false, false);
     empty.Add(Lines({"", ""}), {});
-    EXPECT_THROW(empty.Finish(), std::exception);
+    try {
+        empty.Finish();
+        ADD_FAILURE() << "a picture of empty lines was made";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), EmptyArtMessage);
+    }
     // libpng's own refusal comes back as an exception, not a jump through the caller.
     try {
         PngEncoder encoder(0, 14, true);

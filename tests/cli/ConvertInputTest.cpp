@@ -297,9 +297,10 @@ TEST(ConvertInput, AFifoWithNobodyAtTheOtherEndIsWaitedForAloud) {
     const std::string expected = RunCli(folder, "convert picture.bmp").Out;
     ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
     const std::string cli = ShellQuote(TESSARO_CLI);
-    // The other side comes only once the program has said that it waits.
-    const std::string waitForNotice =
-        "until grep -q waiting err 2>/dev/null; do sleep 0.05; done; ";
+    // The other side comes only once the program has said that it waits, or after 20 seconds
+    // without a word, when the notice is missing and the test fails instead of hanging.
+    const std::string waitForNotice = "for i in $(seq 400); do grep -q waiting err 2>/dev/null "
+                                      "&& break; sleep 0.05; done; ";
     const struct {
         std::string Run, OtherSide, Notice;
     } cases[] = {

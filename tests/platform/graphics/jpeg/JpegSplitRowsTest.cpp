@@ -265,15 +265,25 @@ TEST(JpegSplitRows, AReaderMayAskForBandsOfAnySize) {
 }
 
 // A reader that stops early, before the split or while the second decompressor waits for
-// room, ends the source at once.
+// room, has had the rows of one decompressor and ends the source at once (the sanitizer builds
+// check that neither thread touches it after it is gone).
 TEST(JpegSplitRows, AReaderMayStopAnywhere) {
     const ByteArray bytes = EncodeJpeg({400, 300, 3});
+    const std::string whole = OneDecoder(bytes);
     for (int bands : {0, 1, 10, 15}) {
-        JpegRowSource first(bytes.data(), bytes.size());
-        JpegSplitRowSource source(first, first.Twin(), 140, 1);
-        RowBand band;
-        for (int i = 0; i < bands; ++i)
-            source.ReadRows(RowBand::MaxRows, band);
+        std::string rows = "400x300";
+        {
+            JpegRowSource first(bytes.data(), bytes.size());
+            JpegSplitRowSource source(first, first.Twin(), 140, 1);
+            RowBand band;
+            for (int i = 0; i < bands; ++i) {
+                source.ReadRows(RowBand::MaxRows, band);
+                ASSERT_EQ(band.Count, RowBand::MaxRows) << bands;
+                for (int r = 0; r < band.Count; ++r)
+                    rows.append(reinterpret_cast<const char*>(band.Rows[r]), RowBytes(source));
+            }
+        }
+        EXPECT_EQ(Difference(rows, whole.substr(0, rows.size())), "") << bands;
     }
 }
 

@@ -181,10 +181,21 @@ TEST(JpegWholeImageMemory, TooManyCoefficientsAreRefusedWithLibjpegsError) {
 // after it is gone).
 TEST(JpegWholeImageMemory, ADecoderMayBeDroppedAtAnyRow) {
     const ByteArray bytes = EncodeJpeg({2000, 1500, 3, 2, 2, 0, true});
+    const Decode whole = LibjpegsOwn(bytes, false);
+    ASSERT_EQ(whole.Error, 0);
     for (int bands : {0, 1, 20}) {
-        JpegRowSource source(bytes.data(), bytes.size());
-        RowBand band;
-        for (int i = 0; i < bands; ++i)
-            source.ReadRows(RowBand::MaxRows, band);
+        std::string rows = "2000x1500";
+        {
+            JpegRowSource source(bytes.data(), bytes.size());
+            RowBand band;
+            for (int i = 0; i < bands; ++i) {
+                source.ReadRows(RowBand::MaxRows, band);
+                ASSERT_EQ(band.Count, RowBand::MaxRows) << bands;
+                for (int r = 0; r < band.Count; ++r)
+                    rows.append(reinterpret_cast<const char*>(band.Rows[r]), size_t{2000} * 3);
+            }
+        }
+        // Compared by position, not printed: the rows are megabytes.
+        EXPECT_TRUE(whole.Rows.compare(0, rows.size(), rows) == 0) << bands;
     }
 }
