@@ -18,7 +18,7 @@ QFont ArtFont(const FontRequest& request);
 /// The record of the request: read from `cacheFolder` when it was made with this Qt and the
 /// font file the family stands for now, unchanged; else made (the ramp measured from the
 /// request's characters, or the built-in ramp when there are none, and each of the ramp's
-/// characters and the request's drawn) and kept there. Fails with "Unknown font family "NAME"" for
+/// characters and the request's drawn) and kept there. Fails with UnknownFontFamilyFormat for
 /// a family that is not installed, and names a character beyond Windows-1252 that the font
 /// lacks.
 FontRecord ArtFontRecord(const FontRequest& request, const std::string& cacheFolder);

@@ -15,9 +15,11 @@
 #include "Progress.h"
 #include "SysUtils.h"
 #include "Terminal.h"
+#include "TextGrid.h"
 #include "TextWriters.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include <cerrno>
@@ -26,7 +28,9 @@
 
 namespace {
 
-std::unique_ptr<TextWriter> MakeWriter(const ConvertOptions& options) {
+std::unique_ptr<TextWriter> MakeWriter(const ConvertOptions& options, bool sections) {
+    if (!options.OutputPath.empty() && sections)
+        return std::make_unique<PageFileWriter>(options.OutputPath);
     if (!options.OutputPath.empty())
         return std::make_unique<FileWriter>(options.OutputPath);
     if (!options.OutputFolder.empty())
@@ -34,13 +38,51 @@ std::unique_ptr<TextWriter> MakeWriter(const ConvertOptions& options) {
     return std::make_unique<StandardOutputWriter>(options.Encoding);
 }
 
-// The folder is made when it is missing, as a user naming a new one would expect; its parent
-// has to exist.
+// The folder is made when it is missing, with the folders above it, as mkdir -p makes them.
 bool PrepareFolder(const std::string& folder) {
-    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST)
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            Failure(part, SystemErrorText(errno));
+            return false;
+        }
+        if (end == std::string::npos)
+            break;
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return true;
-    Failure(folder, SystemErrorText(errno));
+    Failure(folder, SystemErrorText(ENOTDIR));
     return false;
+}
+
+// Two pictures whose texts would take one name in the folder: the later one's failure line,
+// before anything is converted, so that no text is lost to a name taken.
+int RefuseSharedNames(const std::vector<std::string>& pictures, const FolderWriter& folder) {
+    std::map<std::string, const std::string*> taken;
+    for (const std::string& picture : pictures) {
+        const auto [first, added] = taken.emplace(folder.TargetFor(picture), &picture);
+        if (added)
+            continue;
+        const std::string& earlier = first->second->empty() ? "''" : *first->second;
+        Failure(picture, Format(SameTargetFormat, first->first.c_str(), earlier.c_str()));
+        return ExitStatus(ExitCode::Usage);
+    }
+    return ExitStatus(ExitCode::Ok);
+}
+
+// What a picture converted at its own size makes of a size the text cannot show: one row is
+// refused, as the window refuses it; less than a cell across or down is the window's empty
+// text, with a word why.
+std::string CheckUnscaledSize(const ConversionResult& result) {
+    if (result.Height == 1)
+        throw EInvalidOperation(Format(OneRowFormat, result.Width));
+    if (result.Width >= CellWidth && result.Height >= CellHeight)
+        return {};
+    const char* side = result.Width >= CellWidth     ? "lower"
+                       : result.Height >= CellHeight ? "narrower"
+                                                     : "smaller";
+    return Format(SmallerThanACellFormat, result.Width, result.Height, side, CellWidth, CellHeight);
 }
 
 // The bytes of one picture's art ("" the built-in picture): its text, or its PNG picture; and
@@ -69,12 +111,18 @@ std::string MakeArt(const std::string& picture, const ConvertOptions& options, c
                                         ? ConvertBuiltinPicture(conversion)
                                         : ConvertNamedPicture(picture, conversion, options.Upright);
     warning = result.Warning;
+    if (plan.Conversion.Columns <= 0)
+        if (const std::string small = CheckUnscaledSize(result); !small.empty())
+            warning = warning.empty() ? small : warning + "; " + small;
     if (!pictureMaker)
         return textMaker->Finish(result);
     if (!pictureMaker->Complete())
         throw std::logic_error("the conversion did not hand on every line of the picture");
     return pictureMaker->Finish();
 }
+
+// Nothing named, and standard input empty or closed: most often a search that found nothing.
+const std::string NothingToConvert = NothingToConvertMessage;
 
 // Everything a batch converts with, made once.
 struct Batch {
@@ -114,6 +162,9 @@ Outcome Convert(const std::string& picture, const Batch& batch, bool named,
     try {
         outcome.Art = MakeArt(picture, batch.Options, batch.Plan, batch.Sections, progress,
                               decodeThreads, outcome.Warning);
+    } catch (const ENoInput& error) {
+        outcome.Failed = true;
+        outcome.Error = named ? ErrorText(error) : NothingToConvert;
     } catch (const std::exception& error) {
         outcome.Failed = true;
         outcome.Error = ErrorText(error);
@@ -135,13 +186,12 @@ bool Write(const std::string& picture, const Outcome& outcome, const ConvertOpti
                 writer.Write(picture, outcome.Art);
             else
                 WriteOutput(options.Art.PngPath, outcome.Art);
-        } catch (const EOutputGone& error) {
-            // Once, for the whole batch: the pictures left would go nowhere.
-            Failure("standard output", error.what());
+        } catch (const EOutputGone&) {
+            // The pictures left would go nowhere; the program ends as a filter does, quietly.
             gone = true;
         } catch (const std::exception& error) {
             failed = true;
-            if (picture.empty() && options.Pictures.empty())
+            if (options.Pictures.empty() && (picture.empty() || outcome.Error == NothingToConvert))
                 Failure(ErrorText(error));
             else
                 Failure(picture, ErrorText(error));
@@ -161,8 +211,15 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     if (const std::string error = ReadConvertOptions(line, options); !error.empty())
         return UsageError(command, error);
     std::vector<std::string> pictures = options.Pictures;
+    // The built-in picture is for a person trying the program at a terminal; a script that
+    // found no pictures, or whose input came out empty, must fail.
     if (pictures.empty())
-        pictures.push_back(StandardInputHoldsPicture() ? StandardInputName : std::string());
+        pictures.push_back(options.Builtin || IsTerminal(stdin) ? std::string()
+                                                                : StandardInputName);
+    if (!options.OutputFolder.empty())
+        if (const int code = RefuseSharedNames(
+                pictures, FolderWriter(options.OutputFolder, options.Art.Layout.Html)))
+            return code;
     {
         std::vector<std::string> outputs{options.OutputPath, options.Art.PngPath};
         if (!options.OutputFolder.empty())
@@ -173,6 +230,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
         if (!overwritten.Output.empty())
             return Failure(overwritten.Output, overwritten.Message);
     }
+    if (options.Art.PngPath != "-" && NamesTerminal(options.Art.PngPath))
+        return Failure(options.Art.PngPath, PngToNamedTerminalMessage);
     if (options.Art.PngPath == "-" && IsTerminal(stdout))
         return Failure(PngToTerminalMessage);
     if (!options.OutputFolder.empty() && !PrepareFolder(options.OutputFolder))
@@ -180,20 +239,21 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
 
     const bool toStandardOutput =
         options.OutputPath.empty() && options.OutputFolder.empty() && options.Art.PngPath.empty();
-    // Several pages on standard output would make no document; they make one, a section each.
+    // Several pages would make no document; they make one, a section each, on standard output
+    // or in the one file.
     Batch batch(options, toStandardOutput && IsTerminal(stdout),
-                toStandardOutput && options.Art.Layout.Html && pictures.size() > 1);
+                options.OutputFolder.empty() && options.Art.Layout.Html && pictures.size() > 1);
     if (const int code = Guarded([&] {
             if (const std::optional<FontRequest> font = FontRequestFor(options.Art))
                 batch.Font.emplace(*font);
             batch.Replan();
         }))
         return code;
-    const std::unique_ptr<TextWriter> writer = MakeWriter(options);
+    const std::unique_ptr<TextWriter> writer = MakeWriter(options, batch.Sections);
     BatchProgress progress(static_cast<int>(pictures.size()));
     const auto writeDocument = [&](const std::string& part) {
         if (batch.Sections)
-            return Guarded([&] { WriteOutput({}, part); });
+            return Guarded([&] { writer->WritePart(part); });
         return ExitStatus(ExitCode::Ok);
     };
     if (const int code = writeDocument(DocumentHead(PageStyle(batch.Plan, "Tessaro", true))))
@@ -246,8 +306,10 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     if (saves)
         progress.Aside([&] { saves->Finish(); });
     if (gone)
-        return ExitStatus(ExitCode::Failure);
+        return ExitStatus(ExitCode::ReaderGone);
     if (const int code = writeDocument(DocumentTail))
+        return code;
+    if (const int code = Guarded([&] { writer->Finish(); }))
         return code;
     return failed ? ExitStatus(ExitCode::Failure) : ExitStatus(ExitCode::Ok);
 }

@@ -21,7 +21,7 @@ mkdir -p "$out"
 export XDG_CACHE_HOME="$work/cache" COLUMNS=80 LINES=24
 
 "$picture_tool" "$work/builtin.cpp" "$work/picture.bmp"
-run() { "$cli" convert "$@" </dev/null; }
+run() { "$cli" convert --builtin "$@" </dev/null; }
 run --png "$work/default.png"
 run --fit --png "$work/fit.png"
 run --ramp ascii --png "$work/ascii.png"

@@ -11,9 +11,11 @@
 #include "SysUtils.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,18 +71,12 @@ ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& b
     return RunConversion(*rows, options);
 }
 
-ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options,
-                                     bool upright) {
-    if (name == StandardInputName) {
-        StandardInputPicture input = ReadStandardInputPicture();
-        if (input.Spooled < 0)
-            return ConvertPictureBytes({}, input.Bytes, options, upright);
-        const FileDescriptor spooled(input.Spooled);
-        if (std::optional<ConversionResult> result = ConvertBmpRows(spooled.Get(), options))
-            return *std::move(result);
-        return ConvertPictureBytes({}, ReadOpenedPicture(spooled.Get()), options);
-    }
-    const FileDescriptor file(OpenPicture(name));
+namespace {
+
+// A picture file open from its start, `name` for the messages: JPEG and bitmap rows read as
+// they are needed, every other kind read whole for the Qt helper.
+ConversionResult ConvertOpenedPicture(const FileDescriptor& file, const std::string& name,
+                                      const ConversionOptions& options, bool upright) {
     struct stat info {};
     if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
         const PictureDecoder decoder = DecoderOfFile(file.Get());
@@ -98,6 +94,34 @@ ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOp
                 return *std::move(result);
     }
     return ConvertPictureBytes(name, ReadOpenedPicture(file.Get()), options, upright);
+}
+
+// Standard input, when it is a file read from its start (`< photo.jpg`), is that file: its
+// rows are read where they lie instead of the whole file into memory first.
+// A descriptor of its own, else -1.
+int StandardInputFile() {
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0 ||
+        ::lseek(STDIN_FILENO, 0, SEEK_CUR) != 0)
+        return -1;
+    return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+}
+
+} // namespace
+
+ConversionResult ConvertNamedPicture(const std::string& name, const ConversionOptions& options,
+                                     bool upright) {
+    if (name != StandardInputName)
+        return ConvertOpenedPicture(FileDescriptor(OpenPicture(name)), name, options, upright);
+    if (const FileDescriptor file(StandardInputFile()); file.Get() >= 0)
+        return ConvertOpenedPicture(file, {}, options, upright);
+    StandardInputPicture input = ReadStandardInputPicture();
+    if (input.Spooled < 0)
+        return ConvertPictureBytes({}, input.Bytes, options, upright);
+    const FileDescriptor spooled(input.Spooled);
+    if (std::optional<ConversionResult> result = ConvertBmpRows(spooled.Get(), options))
+        return *std::move(result);
+    return ConvertPictureBytes({}, ReadOpenedPicture(spooled.Get()), options);
 }
 
 ConversionResult ConvertBuiltinPicture(const ConversionOptions& options) {

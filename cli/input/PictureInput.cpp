@@ -97,9 +97,12 @@ ByteArray ReadBounded(int fd, int* spooled = nullptr) {
 }
 
 ByteArray ReadStandardInput(int* spooled = nullptr) {
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) != 0)
+        throw ENoInput();
     ByteArray bytes = ReadBounded(STDIN_FILENO, spooled);
     if (bytes.empty() && (spooled == nullptr || *spooled < 0))
-        throw EReadError(NoPictureOnStandardInputMessage);
+        throw ENoInput();
     return bytes;
 }
 
@@ -118,11 +121,6 @@ void AwaitWriter(const std::string& name, FileDescriptor& file) {
 }
 
 } // namespace
-
-bool StandardInputHoldsPicture() {
-    struct stat info {};
-    return ::fstat(STDIN_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode));
-}
 
 int OpenPicture(const std::string& name) {
     // Opened without waiting: a FIFO that no program writes would block the open itself.

@@ -2,6 +2,8 @@
 // Where a picture's bytes come from: a file named by the user (its name as bytes, never
 // re-encoded) or standard input ("-").
 
+#include "CliMessages.h"
+#include "Exception.h"
 #include "Files.h"
 
 #include <string>
@@ -9,9 +11,11 @@
 /// The name that stands for standard input.
 inline const std::string StandardInputName = "-";
 
-/// True when standard input is a pipe or a regular file, which convert reads when no picture
-/// is named; a terminal, a device such as /dev/null or a closed standard input is not read.
-bool StandardInputHoldsPicture();
+/// Standard input holds no bytes at all, or is closed: no picture came.
+class ENoInput : public EReadError {
+public:
+    ENoInput() : EReadError(NoPictureOnStandardInputMessage) {}
+};
 
 /// The named file open for reading: a FIFO once a program writes to it (the user is told when
 /// it keeps the program waiting). Fails with the system's text ("No such file or directory",

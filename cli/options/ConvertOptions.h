@@ -9,8 +9,9 @@
 
 struct ConvertOptions {
     /// File names as the user typed them (bytes); "-" is standard input. None: standard input
-    /// when it holds a picture, else the built-in picture.
+    /// when it is no terminal, else the built-in picture.
     std::vector<std::string> Pictures;
+    bool Builtin = false;     // --builtin: the built-in picture, whatever standard input is
     std::string OutputPath;   // -o: one file for the one picture
     std::string OutputFolder; // -d: FOLDER/NAME.txt for each picture
     TextEncoding Encoding = TextEncoding::Utf8;

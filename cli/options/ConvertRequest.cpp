@@ -176,7 +176,15 @@ std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) 
     }
     if (output != nullptr && folder != nullptr)
         return OutputAndFolderMessage;
-    if (output != nullptr && options.Pictures.size() > 1)
+    options.Builtin = line.Has(OptionId::Builtin);
+    if (options.Builtin && !options.Pictures.empty())
+        return BuiltinTakesNoPictureMessage;
+    if (std::count(options.Pictures.begin(), options.Pictures.end(), "-") > 1)
+        return StandardInputTwiceMessage;
+    if (folder != nullptr && options.Pictures.empty() && !options.Builtin)
+        return FolderNeedsPicturesMessage;
+    // Several pages make one document, a section each: one file as on standard output.
+    if (output != nullptr && options.Pictures.size() > 1 && !line.Has(OptionId::Html))
         return OutputOnePictureMessage;
     for (const std::string& error :
          {ReadChoice(line, ConvertCommand(), OptionId::Encoding, options.Encoding),

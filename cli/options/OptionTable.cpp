@@ -121,11 +121,11 @@ const CommandSpec& ConvertCommand() {
         "Prints the text art of each PICTURE: one character for every 7 x 14 pixel\n"
         "cell. JPEG, BMP, GIF, ICO, WMF, EMF, and PNG, TIFF, WebP, PNM and the other\n"
         "kinds Qt reads; the kind comes from the content. \"-\" is standard input,\n"
-        "which is also read when no PICTURE is named and it is a pipe or a file;\n"
-        "otherwise the built-in picture is converted. Several pictures are printed\n"
-        "one after the other with an empty line between them, or written to DIR\n"
-        "with -d. A picture that fails is reported, the others go on, and the exit\n"
-        "code is then 1.",
+        "which is also read when no PICTURE is named and it is no terminal; on a\n"
+        "terminal the built-in picture is converted then (--builtin anywhere).\n"
+        "Several pictures are printed one after the other with an empty line between\n"
+        "them, or written to DIR with -d. A picture that fails is reported, the\n"
+        "others go on, and the exit code is then 1.",
         {
             HelpOption(),
             VersionOption(),
@@ -133,8 +133,9 @@ const CommandSpec& ConvertCommand() {
              ValueType::File, "FILE", "Write the text to FILE, replacing it."},
             {OptionId::Directory, G::Output, 'd', "directory", nullptr, ValueKind::Required,
              ValueType::Folder, "DIR",
-             "Write each picture's text to DIR/NAME.txt, NAME being the picture's file name "
-             "less its extension."},
+             "Write each picture's text to DIR/NAME.txt (NAME.html with --html), NAME being the "
+             "picture's file name less its extension; DIR is made when missing. Two pictures of "
+             "one NAME are refused: convert them into two folders, or one with -o FILE."},
             EncodingOption(G::Output, "utf-8 (default; LF line ends) or windows-1252 (the bytes "
                                       "the window program saves; CR LF line ends)."),
             {OptionId::Jobs, G::Output, 'j', "jobs", nullptr, ValueKind::Required,
@@ -220,6 +221,10 @@ const CommandSpec& ConvertCommand() {
              "FILE",
              "Draw the text in the ramp's font on the 7 x 14 grid and write it to FILE as a "
              "PNG picture, instead of printing it."},
+            {OptionId::Builtin, G::Output, 0, "builtin", nullptr, ValueKind::None, ValueType::None,
+             "",
+             "Convert the built-in picture, the one the window program starts with, wherever "
+             "standard input comes from."},
         },
         {{"PICTURE", "A picture file, or - for standard input."}}};
     return command;

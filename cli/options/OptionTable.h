@@ -31,6 +31,7 @@ enum class OptionId {
     ColourDepth,
     Html,
     Png,
+    Builtin,
     Measure,
 };
 

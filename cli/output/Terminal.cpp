@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +22,19 @@ int EnvironmentNumber(const char* name) {
 
 bool IsTerminal(FILE* stream) {
     return ::isatty(::fileno(stream)) == 1;
+}
+
+bool NamesTerminal(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return false;
+    // Opened without becoming the controlling terminal, and without waiting on a device.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal;
 }
 
 TerminalSize CurrentTerminalSize() {

@@ -4,8 +4,11 @@
 #include "AnsiColour.h"
 
 #include <cstdio>
+#include <string>
 
 bool IsTerminal(FILE* stream);
+/// Whether the file `path` names is a terminal (/dev/stdout or /dev/tty on one).
+bool NamesTerminal(const std::string& path);
 
 struct TerminalSize {
     int Columns;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -14,10 +15,18 @@
 namespace {
 
 // The background colour query, then the primary device attributes query, which every terminal
-// answers: once its answer is in, a terminal that said nothing of its background never will,
-// so the wait ends there instead of at the time-out.
+// answers, and after the first: once its answer is in, a terminal that said nothing of its
+// background never will, so the wait ends there. The time-out is only for a terminal that
+// answers nothing at all; over ssh an answer takes longer than a fifth of a second, and one
+// that came after the wait would land on the screen.
 constexpr char Queries[] = "\033]11;?\033\\\033[c";
-constexpr int AnswerMilliseconds = 200;
+constexpr int AnswerMilliseconds = 1000;
+
+// A terminal that takes no escape sequences would show the query.
+bool TakesQueries() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
 
 // A channel of 1 to 4 hex digits as a share of its full value.
 std::optional<double> Channel(const std::string& digits) {
@@ -80,6 +89,8 @@ bool AnswerComplete(const std::string& answer) {
 }
 
 std::string AskTerminal() {
+    if (!TakesQueries())
+        return {};
     const FileDescriptor terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     termios saved{};
     if (terminal.Get() < 0 || ::tcgetattr(terminal.Get(), &saved) != 0)

@@ -11,7 +11,8 @@
 /// terminals are.
 bool BackgroundIsDark(const std::string& answer, const char* colorFgBg);
 
-/// Asks the controlling terminal for its background colour, at most once a run and for a
-/// moment only (a terminal that answers no query costs a fifth of a second), and decides as
-/// BackgroundIsDark does.
+/// Asks the controlling terminal for its background colour, at most once a run, and decides as
+/// BackgroundIsDark does. Everything the terminal sends up to its answer to the device
+/// attributes query, which follows, is read and not shown; a terminal that answers nothing
+/// costs a second. A terminal that TERM says is dumb, or none, is not asked.
 bool TerminalBackgroundIsDark();

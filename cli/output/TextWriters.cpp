@@ -8,9 +8,17 @@
 
 void StandardOutputWriter::Write(const std::string&, const std::string& text) {
     if (!FFirst)
-        WriteOutput({}, FEncoding == TextEncoding::Windows1252 ? "\r\n" : "\n");
+        Put(FEncoding == TextEncoding::Windows1252 ? "\r\n" : "\n");
     FFirst = false;
-    WriteOutput({}, text);
+    Put(text);
+}
+
+void StandardOutputWriter::Put(const std::string& bytes) {
+    WriteOutput({}, bytes);
+}
+
+void PageFileWriter::Finish() {
+    WriteOutput(FPath, FPage);
 }
 
 void FileWriter::Write(const std::string&, const std::string& text) {
@@ -28,8 +36,5 @@ std::string FolderWriter::TargetFor(const std::string& picture) const {
 }
 
 void FolderWriter::Write(const std::string& picture, const std::string& text) {
-    const std::string target = TargetFor(picture);
-    if (!FWritten.insert(target).second)
-        throw EFCreateError(Format(SameTargetFormat, target.c_str()));
-    WriteOutput(target, text);
+    WriteOutput(TargetFor(picture), text);
 }

@@ -51,7 +51,13 @@ inline constexpr const char* EmptyPngMessage = "the PNG file name is empty";
 inline constexpr const char* EmptyFamilyMessage = "the font family is empty";
 inline constexpr const char* OutputAndFolderMessage = "-o and -d do not go together";
 inline constexpr const char* OutputOnePictureMessage =
-    "-o takes one picture; use -d DIR for several";
+    "-o takes one picture (several with --html, as one page); use -d DIR for several";
+inline constexpr const char* BuiltinTakesNoPictureMessage =
+    "--builtin converts the built-in picture; it takes no PICTURE";
+inline constexpr const char* StandardInputTwiceMessage =
+    "standard input (-) holds one picture; name it once";
+inline constexpr const char* FolderNeedsPicturesMessage =
+    "-d needs the pictures to convert (name them, or - for standard input)";
 inline constexpr const char* PngAndOutputMessage =
     "--png writes the picture and -o the text; give one of them";
 inline constexpr const char* PngOnePictureMessage = "--png takes one picture";
@@ -94,13 +100,31 @@ inline constexpr const char* CharsAsciiMessage =
 inline constexpr const char* PngToTerminalMessage =
     "standard output is a terminal: a PNG picture would show as garbage (redirect it, or give "
     "--png FILE)";
-/// The path of the text.
+/// The path the text would go to, and the picture whose text goes there first.
 inline constexpr const char* SameTargetFormat =
-    "%s already holds the text of another picture of this batch";
+    "its text would go to %s, as that of %s does; convert the two into different folders (-d), "
+    "or one with -o FILE";
+/// A name that is a terminal: a PNG picture there would show as garbage.
+inline constexpr const char* PngToNamedTerminalMessage =
+    "a terminal: a PNG picture would show as garbage (give --png FILE of a file, or --png - and "
+    "redirect)";
 /// How the picture is named: "standard input" or its name quoted.
 inline constexpr const char* OutputIsPictureFormat =
     "this is the picture %s that the run reads; nothing is written";
 inline constexpr const char* NoPictureOnStandardInputMessage = "no picture on standard input";
+/// Nothing named, and standard input empty or closed: most often a search that found nothing.
+inline constexpr const char* NothingToConvertMessage =
+    "no picture named, and none on standard input (name one, or give --builtin for the built-in "
+    "picture)";
+/// The picture's width.
+inline constexpr const char* OneRowFormat =
+    "the picture is %d x 1 pixels: one row, which the window program refuses; --columns N "
+    "scales it up to text";
+/// The picture's width and height, "smaller", "narrower" or "lower", and the cell's width and
+/// height.
+inline constexpr const char* SmallerThanACellFormat =
+    "the picture is %d x %d pixels, %s than one character's %d x %d cell, so its text is empty, "
+    "as the window program makes it; --columns N scales it up";
 inline constexpr const char* EmptyFileMessage = "the file is empty";
 /// The most a picture may hold, in MiB.
 inline constexpr const char* UnknownAndLargeFormat =
@@ -116,6 +140,11 @@ inline constexpr const char* NeedsLibraryFormat =
 inline constexpr const char* WaitingForWriterMessage =
     "waiting for a program to write to this FIFO";
 inline constexpr const char* WaitingForReaderMessage = "waiting for a program to read this FIFO";
+/// The file's full path and the system's description of the error.
+inline constexpr const char* CannotWriteTextFormat = "cannot write the text to \"%s\": %s";
+/// The system's description of the error.
+inline constexpr const char* CannotWriteOutputFormat = "cannot write to standard output: %s";
+inline constexpr const char* CannotCreateTextFormat = "cannot create the text file \"%s\": %s";
 /// What the conversion warns of.
 inline constexpr const char* WarningFormat = "warning: %s";
 /// libpng's message.

@@ -1,6 +1,7 @@
 #include "Failures.h"
 
 #include "Exception.h"
+#include "Output.h"
 
 #include <cstdio>
 #include <new>
@@ -26,4 +27,10 @@ std::string ErrorText(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Exception*>(&error))
         return own->Explanation();
     return error.what();
+}
+
+int FailureOf(const std::exception& error) {
+    if (dynamic_cast<const EOutputGone*>(&error) != nullptr)
+        return ExitStatus(ExitCode::ReaderGone);
+    return Failure(ErrorText(error));
 }

@@ -46,8 +46,11 @@ std::string SaveFailureText(const std::exception& error) {
     // The window's error box keeps the short text; a script's log needs to know which file
     // and why.
     if (const auto* write = dynamic_cast<const EFileWriteError*>(&error))
-        return Format("Stream write error in file \"%s\". %s", write->FullPath.c_str(),
+        return Format(CannotWriteTextFormat, write->FullPath.c_str(),
                       SystemErrorText(write->SystemError).c_str());
+    if (const auto* create = dynamic_cast<const EFileCreateError*>(&error))
+        return Format(CannotCreateTextFormat, create->FullPath.c_str(),
+                      SystemErrorText(create->SystemError).c_str());
     return ErrorText(error);
 }
 
@@ -58,13 +61,16 @@ void WriteOutput(const std::string& path, const std::string& bytes) {
                             [&] { Notice(path, WaitingForReaderMessage); });
         } catch (const EFileWriteError& error) {
             throw EWriteError(SaveFailureText(error));
+        } catch (const EFileCreateError& error) {
+            throw EFCreateError(SaveFailureText(error));
         }
         return;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
         std::fflush(stdout) != 0) {
-        if (errno == EPIPE)
+        const int error = errno;
+        if (error == EPIPE)
             throw EOutputGone(SystemErrorText(EPIPE));
-        throw EWriteError(StreamWriteErrorMessage);
+        throw EWriteError(Format(CannotWriteOutputFormat, SystemErrorText(error).c_str()));
     }
 }

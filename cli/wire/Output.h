@@ -24,6 +24,6 @@ class EOutputGone : public EWriteError {
 std::string SaveFailureText(const std::exception& error);
 
 /// Writes to standard output when `path` is empty or "-", else saves the file as
-/// WriteFileSafely does. Fails with "Stream write error" (for a file, with its name and the
-/// system's reason), EOutputGone, or the file's error.
+/// WriteFileSafely does. Fails with CannotWriteOutputFormat, CannotWriteTextFormat or
+/// CannotCreateTextFormat (with the file's name and the system's reason), or EOutputGone.
 void WriteOutput(const std::string& path, const std::string& bytes);

@@ -20,6 +20,11 @@ inline constexpr const char* UnknownExtensionFormat = "Unknown picture file exte
 /// The file's full path and the system's description of the error.
 inline constexpr const char* CannotOpenFileFormat = "Cannot open file \"%s\". %s";
 inline constexpr const char* CannotCreateFileFormat = "Cannot create file \"%s\". %s";
+/// A font family asked for that no installed font has, and the fixed-pitch families that are
+/// installed, listed.
+inline constexpr const char* UnknownFontFamilyFormat =
+    "no font family \"%s\" is installed; fixed-pitch ones that are: %s (fc-list :spacing=mono "
+    "family lists them)";
 /// libjpeg's message code.
 inline constexpr const char* JpegErrorFormat = "JPEG error #%d";
 /// The class names of the source and of the target.

@@ -69,6 +69,15 @@ class EFOpenError : public Exception {
 class EFCreateError : public Exception {
     using Exception::Exception;
 };
+/// A file that cannot be made, with the path and the system's error, for a caller that says
+/// more than the window's short text.
+class EFileCreateError : public EFCreateError {
+public:
+    EFileCreateError(const std::string& message, std::string fullPath, int systemError)
+        : EFCreateError(message), FullPath(std::move(fullPath)), SystemError(systemError) {}
+    std::string FullPath;
+    int SystemError;
+};
 /// A fatal error of libjpeg.
 class EJPEG : public Exception {
     using Exception::Exception;

@@ -66,8 +66,9 @@ int OpenFifo(const std::string& target, const SaveRequest& request) {
 }
 
 [[noreturn]] void CreateError(const std::string& path, int error) {
-    throw EFCreateError(
-        Format(CannotCreateFileFormat, FullPath(path).c_str(), SystemErrorText(error).c_str()));
+    const std::string full = FullPath(path);
+    throw EFileCreateError(
+        Format(CannotCreateFileFormat, full.c_str(), SystemErrorText(error).c_str()), full, error);
 }
 
 [[noreturn]] void WriteError(const std::string& path, int error) {

@@ -1,10 +1,12 @@
 #include "ArtFont.h"
 #include "CharacterRamp.h"
+#include "ErrorMessages.h"
 #include "Exception.h"
 #include "Fonts.h"
 #include "GlyphCoverage.h"
 #include "RampSelection.h"
 #include "StoredMeasurements.h"
+#include "SysUtils.h"
 #include "TestPictures.h"
 #include "contaFonte.h"
 
@@ -144,7 +146,12 @@ TEST(ArtFontRecord, AnUnknownFamilyIsNamed) {
         ArtFontRecord({"No Such Font Family", 11, AsciiCharacters()}, cache);
         FAIL() << "no error";
     } catch (const Exception& error) {
-        EXPECT_STREQ(error.what(), "Unknown font family \"No Such Font Family\"");
+        // What there is to choose from: the fixed-pitch families installed.
+        const std::string message = error.what();
+        const std::string start = Format(UnknownFontFamilyFormat, "No Such Font Family", "");
+        EXPECT_EQ(message.rfind(start.substr(0, start.find(" (")), 0), 0u) << message;
+        EXPECT_NE(message.find("Liberation Mono"), std::string::npos) << message;
+        EXPECT_EQ(message.find("DejaVu Sans,"), std::string::npos) << message;
     }
     for (const char* known : {"Courier New", "liberation mono", "DejaVu Sans", "monospace"})
         EXPECT_NO_THROW(ArtFontRecord({known, 11, "# "}, cache)) << known;

@@ -3,7 +3,6 @@
 
 #include "CliMessages.h"
 #include "Cp1252.h"
-#include "SpecialFiles.h"
 #include "SysUtils.h"
 #include "TestPictures.h"
 
@@ -52,31 +51,27 @@ std::vector<std::string> SplitLines(const std::string& text) {
 struct TerminalAnswers {
     const char* Background = "rgb:ffff/ffff/ffff"; // its colour; null: it does not say
     bool Attributes = true; // it answers the device attributes query, as real terminals do
+    int DelayMs = 0;        // how long the answer takes, as over a slow connection
+    int* Asked = nullptr;   // counts the queries the program sent, when given
 };
 
-// Runs tessaro-cli with its standard output and error on a pseudo-terminal of 80 x 24 and
-// standard input on a null device made in a temporary folder (closed where no device can be
-// made; either is no picture to read); returns what the terminal showed, line ends as LF. The
-// terminal answers as `answers` says; the queries are not part of what it showed.
+// Runs tessaro-cli with its standard input, output and error on a pseudo-terminal of 80 x 24
+// (TERM=xterm unless `environment` says otherwise); returns what the terminal showed, line
+// ends as LF. The terminal answers as `answers` says; the queries are not part of what it
+// showed.
 std::string OnTerminal(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment = {},
                        const char* program = TESSARO_CLI, TerminalAnswers answers = {}) {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 24;
-    const std::string null = TempFolder() + "/null";
     // Made before the fork, so that every run shares the one cache folder.
     const std::string cache = CacheFolder();
-    const bool haveNull = MakeCharDevice(null, 1, 3);
     int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, &size);
     if (child == 0) {
-        const int input = haveNull ? open(null.c_str(), O_RDONLY) : -1;
-        if (input >= 0)
-            dup2(input, STDIN_FILENO);
-        else
-            close(STDIN_FILENO);
         setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        setenv("TERM", "xterm", 1);
         unsetenv("COLORTERM");
         unsetenv("COLORFGBG");
         for (const std::string& variable : environment)
@@ -95,6 +90,9 @@ std::string OnTerminal(const std::vector<std::string>& arguments,
         shown.append(buffer, static_cast<size_t>(got));
         if (const size_t at = shown.find(queries); at != std::string::npos) {
             shown.erase(at, queries.size());
+            if (answers.Asked != nullptr)
+                ++*answers.Asked;
+            usleep(static_cast<useconds_t>(answers.DelayMs) * 1000);
             std::string answer;
             if (answers.Background != nullptr)
                 answer += std::string("\033]11;") + answers.Background + "\033\\";
@@ -170,14 +168,15 @@ TEST(ArtOptions, ColumnsGiveThatManyCharactersALine) {
         int Columns, Lines;
     } cases[] = {{1, 1}, {10, 6}, {62, 43}, {80, 55}, {300, 208}};
     for (const auto [columns, expected] : cases) {
-        const auto lines = SplitLines(Cli("convert --columns " + std::to_string(columns)));
+        const auto lines =
+            SplitLines(Cli("convert --builtin --columns " + std::to_string(columns)));
         ASSERT_EQ(static_cast<int>(lines.size()), expected) << columns;
         for (const std::string& line : lines)
             ASSERT_EQ(Characters(line), static_cast<size_t>(columns)) << columns;
     }
     // The picture's own width in pixels is the default text, exactly.
-    EXPECT_EQ(Cli("convert --columns 62 --encoding windows-1252").size(),
-              Cli("convert --encoding windows-1252").size());
+    EXPECT_EQ(Cli("convert --builtin --columns 62 --encoding windows-1252").size(),
+              Cli("convert --builtin --encoding windows-1252").size());
 }
 
 // Asked for in columns or to fit, any picture gives at least a line of at least one
@@ -232,20 +231,21 @@ TEST(ArtOptions, OnATerminalTheTextFitsUnlessExact) {
     const auto exact = SplitLines(OnTerminal({"convert", "--exact"}));
     EXPECT_EQ(exact.size(), 43u);
     EXPECT_EQ(Characters(exact[0]), 62u);
-    EXPECT_EQ(OnTerminal({"convert", "--exact"}), Cli("convert"));
+    EXPECT_EQ(OnTerminal({"convert", "--exact"}), Cli("convert --builtin"));
     // Not a terminal: the exact grid, unless --fit asks (COLUMNS and LINES, else 80 x 24).
-    EXPECT_EQ(SplitLines(Cli("convert")).size(), 43u);
-    EXPECT_EQ(Cli("convert --fit"), OnTerminal({"convert"}));
+    EXPECT_EQ(SplitLines(Cli("convert --builtin")).size(), 43u);
+    EXPECT_EQ(Cli("convert --builtin --fit"), OnTerminal({"convert"}));
 }
 
 TEST(ArtOptions, ColourSequencesOnlyWhenAskedOrTheTerminalTakesThem) {
-    const std::string always = Cli("convert --columns 4 --colour");
+    const std::string always = Cli("convert --builtin --columns 4 --colour");
     EXPECT_EQ(always.rfind("\x1b[38;2;", 0), 0u);
     for (const std::string& line : SplitLines(always))
         EXPECT_EQ(line.substr(line.size() - 4), "\x1b[0m");
-    EXPECT_EQ(Cli("convert --columns 4 --colour=always"), always);
-    EXPECT_EQ(Cli("convert --columns 4 --color=never"), Cli("convert --columns 4"));
-    EXPECT_EQ(Cli("convert --colour=auto"), Cli("convert"));
+    EXPECT_EQ(Cli("convert --builtin --columns 4 --colour=always"), always);
+    EXPECT_EQ(Cli("convert --builtin --columns 4 --color=never"),
+              Cli("convert --builtin --columns 4"));
+    EXPECT_EQ(Cli("convert --builtin --colour=auto"), Cli("convert --builtin"));
 
     EXPECT_EQ(OnTerminal({"convert"}, {"COLORTERM=truecolor", "TERM=xterm"}),
               OnTerminal({"convert"}, {"TERM=xterm"}));
@@ -255,8 +255,8 @@ TEST(ArtOptions, ColourSequencesOnlyWhenAskedOrTheTerminalTakesThem) {
 // (as it answers, else as COLORFGBG says, else assumed) gets the densest character for white.
 // Text that goes anywhere else is never inverted unasked.
 TEST(ArtOptions, TheTerminalsBackgroundChoosesTheInversion) {
-    const std::string plain = Cli("convert --columns 20");
-    const std::string inverted = Cli("convert --columns 20 --invert");
+    const std::string plain = Cli("convert --builtin --columns 20");
+    const std::string inverted = Cli("convert --builtin --columns 20 --invert");
     ASSERT_NE(plain, inverted);
     const char* black = "rgb:0000/0000/0000";
     const struct {
@@ -300,17 +300,42 @@ TEST(ArtOptions, TheTerminalsBackgroundChoosesTheInversion) {
     EXPECT_EQ(ReadText(file), plain);
     int code = 0;
     EXPECT_EQ(
-        Cli("convert --invert=sometimes", code),
+        Cli("convert --builtin --invert=sometimes", code),
         "tessaro-cli: " +
             Format(UnknownChoiceFormat, "invert choice", "sometimes", "auto, always or never") +
             "\nTry 'tessaro-cli convert --help' for more information.\n");
     EXPECT_EQ(code, 2);
 }
 
+// An answer that takes half a second, as over ssh, is still read rather than shown; a terminal
+// that TERM says takes no escape sequences, or none named, is not asked at all.
+TEST(ArtOptions, TheTerminalIsAskedOnlyWhereItAnswers) {
+    const std::vector<std::string> arguments = {"convert", "--columns", "20"};
+    const char* black = "rgb:0000/0000/0000";
+    const std::string dark = OnTerminal(arguments, {}, TESSARO_CLI, {black, true});
+    ASSERT_EQ(dark.find("\x1b"), std::string::npos) << dark;
+    ASSERT_EQ(dark.find("rgb:"), std::string::npos) << dark;
+    int asked = 0;
+    EXPECT_EQ(OnTerminal(arguments, {}, TESSARO_CLI, {black, true, 600, &asked}), dark);
+    EXPECT_EQ(asked, 1);
+    const std::string light = OnTerminal(arguments, {}, TESSARO_CLI, {"rgb:ffff/ffff/ffff"});
+    ASSERT_NE(light, dark);
+    for (const char* term : {"TERM=dumb", "TERM="}) {
+        asked = 0;
+        // Unasked, a dark terminal is assumed, as when a terminal answers nothing.
+        EXPECT_EQ(OnTerminal(arguments, {term}, TESSARO_CLI, {black, true, 0, &asked}), dark)
+            << term;
+        EXPECT_EQ(asked, 0) << term;
+    }
+}
+
 // What a terminal says of itself chooses auto colour and its depth; NO_COLOR keeps colour off
 // unless the command line asks for it; text for a pipe gets every colour unless told.
 TEST(ArtOptions, TheTerminalChoosesTheColoursAndNoColorIsHonoured) {
     const std::string plain = OnTerminal({"convert"}, {"TERM=xterm"});
+    // A terminal that takes no escape sequences is not asked for its background either, and is
+    // taken for a dark one.
+    const std::string dark = OnTerminal({"convert", "--invert"}, {"TERM=xterm"});
     struct Case {
         std::vector<std::string> Arguments;
         std::vector<std::string> Environment;
@@ -331,8 +356,9 @@ TEST(ArtOptions, TheTerminalChoosesTheColoursAndNoColorIsHonoured) {
     for (const Case& c : cases) {
         const std::string shown = OnTerminal(c.Arguments, c.Environment);
         const std::string what = c.Arguments.back() + " " + c.Environment.front();
+        const bool dumb = c.Environment.front() == "TERM=dumb" || c.Environment.front() == "TERM=";
         if (c.Sequence == nullptr) {
-            EXPECT_EQ(shown, plain) << what;
+            EXPECT_EQ(shown, dumb ? dark : plain) << what;
         } else {
             EXPECT_EQ(shown.find('\x1b'), shown.find(c.Sequence)) << what;
         }
@@ -342,8 +368,9 @@ TEST(ArtOptions, TheTerminalChoosesTheColoursAndNoColorIsHonoured) {
         EXPECT_NE(shown.find('\x1b') == std::string::npos, c.Sequence != nullptr) << what;
     }
     // Text for a pipe or a file is read on some other terminal later.
-    EXPECT_EQ(Cli("convert --columns 4 --colour").rfind("\x1b[38;2;", 0), 0u);
-    EXPECT_EQ(Cli("convert --columns 4 --colour --colour-depth 8").rfind("\x1b[38;5;", 0), 0u);
+    EXPECT_EQ(Cli("convert --builtin --columns 4 --colour").rfind("\x1b[38;2;", 0), 0u);
+    EXPECT_EQ(Cli("convert --builtin --columns 4 --colour --colour-depth 8").rfind("\x1b[38;5;", 0),
+              0u);
 }
 
 TEST(ArtOptions, InvertGivesWhiteTheDensestCharacter) {
@@ -359,7 +386,7 @@ TEST(ArtOptions, InvertGivesWhiteTheDensestCharacter) {
 }
 
 TEST(ArtOptions, EachRampKind) {
-    EXPECT_EQ(Cli("convert --ramp courier"), Cli("convert"));
+    EXPECT_EQ(Cli("convert --builtin --ramp courier"), Cli("convert --builtin"));
     auto used = [](const std::string& utf8) {
         std::string characters;
         for (char c : Utf8ToCp1252(utf8))
@@ -367,25 +394,28 @@ TEST(ArtOptions, EachRampKind) {
                 characters += c;
         return characters;
     };
-    const std::string ascii = used(Cli("convert --ramp ascii"));
+    const std::string ascii = used(Cli("convert --builtin --ramp ascii"));
     for (char c : ascii)
         EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(static_cast<uint8_t>(c));
     EXPECT_GT(ascii.size(), 20u);
 
-    const std::string measured = Cli("convert --ramp measured");
-    EXPECT_NE(measured, Cli("convert"));
+    const std::string measured = Cli("convert --builtin --ramp measured");
+    EXPECT_NE(measured, Cli("convert --builtin"));
     EXPECT_EQ(SplitLines(measured).size(), 43u);
-    EXPECT_EQ(Cli("convert --ramp measured --font 'Liberation Mono' --pixel-size 11"), measured);
+    EXPECT_EQ(Cli("convert --builtin --ramp measured --font 'Liberation Mono' --pixel-size 11"),
+              measured);
     // Naming the defaults the help gives changes nothing.
     for (const char* defaults :
          {"--font 'Courier New'", "--pixel-size 11", "--font 'Courier New' --pixel-size=11"})
-        EXPECT_EQ(Cli(std::string("convert ") + defaults), Cli("convert")) << defaults;
+        EXPECT_EQ(Cli(std::string("convert --builtin ") + defaults), Cli("convert --builtin"))
+            << defaults;
 
-    std::string set = used(Cli("convert --chars '@%+. '"));
+    std::string set = used(Cli("convert --builtin --chars '@%+. '"));
     std::sort(set.begin(), set.end());
     EXPECT_EQ(set, " %+.@");
     // A set without a blank gives white its lightest character instead of failing.
-    EXPECT_EQ(used(Cli("convert --chars '#:' --font 'DejaVu Sans Mono' --pixel-size 14")).size(),
+    EXPECT_EQ(used(Cli("convert --builtin --chars '#:' --font 'DejaVu Sans Mono' --pixel-size 14"))
+                  .size(),
               2u);
 }
 
@@ -471,8 +501,16 @@ TEST(ArtOptions, CharsBeyondWindows1252ComeOutAsTheirCharacters) {
 
 TEST(ArtOptions, BadChoicesAreUsageErrorsAndAnUnknownFontIsNamed) {
     int code = -1;
-    EXPECT_EQ(Cli("convert --ramp measured --font 'No Such Family'", code),
-              "tessaro-cli: Unknown font family \"No Such Family\"\n");
+    const std::string unknown =
+        Cli("convert --builtin --ramp measured --font 'No Such Family'", code);
+    EXPECT_EQ(unknown.rfind("tessaro-cli: no font family \"No Such Family\" is installed; "
+                            "fixed-pitch ones that are: ",
+                            0),
+              0u)
+        << unknown;
+    EXPECT_NE(unknown.find("Liberation Mono"), std::string::npos) << unknown;
+    EXPECT_EQ(unknown.back(), '\n');
+    EXPECT_EQ(unknown.find('\n'), unknown.size() - 1) << unknown;
     EXPECT_EQ(code, 1);
     for (const char* arguments :
          {"--columns 0", "--columns x", "--columns 10 --fit", "--fit --exact", "--ramp fancy",
@@ -480,7 +518,7 @@ TEST(ArtOptions, BadChoicesAreUsageErrorsAndAnUnknownFontIsNamed) {
           "--pixel-size 0", "--chars ''", "--chars \"$(printf '\\001')\"", "--chars '\xE4\xB8\xAD'",
           "--colour=sometimes", "--html --png x.png", "--png x.png -o y.txt",
           "--html --encoding windows-1252"}) {
-        const std::string output = Cli(std::string("convert ") + arguments, code);
+        const std::string output = Cli(std::string("convert --builtin ") + arguments, code);
         EXPECT_EQ(code, 2) << arguments << ": " << output;
         EXPECT_EQ(output.rfind("tessaro-cli: ", 0), 0u) << arguments;
     }
@@ -491,8 +529,8 @@ TEST(ArtOptions, PngIsColumnsTimesSevenByLinesTimesFourteen) {
     for (const std::string& options : {std::string(), std::string("--columns 20 --colour"),
                                        std::string("--ramp ascii --invert")}) {
         const std::string png = folder + "/art.png";
-        EXPECT_EQ(Cli("convert --png " + ShellQuote(png) + " " + options), "") << options;
-        const std::string text = Cli("convert " + options + " --colour=never");
+        EXPECT_EQ(Cli("convert --builtin --png " + ShellQuote(png) + " " + options), "") << options;
+        const std::string text = Cli("convert --builtin " + options + " --colour=never");
         const auto lines = SplitLines(text);
         const QImage image(QString::fromStdString(png));
         ASSERT_FALSE(image.isNull()) << options;
@@ -502,7 +540,7 @@ TEST(ArtOptions, PngIsColumnsTimesSevenByLinesTimesFourteen) {
 }
 
 TEST(ArtOptions, HtmlIsAPageOfTheSameText) {
-    const std::string page = Cli("convert --html --columns 30 --colour");
+    const std::string page = Cli("convert --builtin --html --columns 30 --colour");
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("<title>Tessaro</title>"), std::string::npos);
     EXPECT_NE(page.find("<span style=\"color: #"), std::string::npos);
@@ -532,7 +570,7 @@ TEST(ArtOptions, HtmlIsAPageOfTheSameText) {
         if (!entity)
             text += page[at++];
     }
-    EXPECT_EQ(text, Cli("convert --columns 30"));
+    EXPECT_EQ(text, Cli("convert --builtin --columns 30"));
 }
 
 // The size asked for in characters and lines: a box the text fits in, aspect kept, or exactly
@@ -552,7 +590,8 @@ TEST(ArtOptions, SizesAreBoxesOfCharactersAndLines) {
         {"--width 7 --height 30 --stretch", 7, 30, true},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> lines = SplitLines(Cli(std::string("convert ") + c.Options));
+        const std::vector<std::string> lines =
+            SplitLines(Cli(std::string("convert --builtin ") + c.Options));
         ASSERT_FALSE(lines.empty()) << c.Options;
         const int columns = static_cast<int>(Characters(lines[0]));
         const int count = static_cast<int>(lines.size());
@@ -564,6 +603,6 @@ TEST(ArtOptions, SizesAreBoxesOfCharactersAndLines) {
             EXPECT_TRUE(columns == c.MostColumns || count >= c.MostLines - 1) << c.Options;
         }
     }
-    EXPECT_EQ(Cli("convert --width 30"), Cli("convert --columns 30"));
-    EXPECT_EQ(Cli("convert --size 30x100"), Cli("convert --columns 30"));
+    EXPECT_EQ(Cli("convert --builtin --width 30"), Cli("convert --builtin --columns 30"));
+    EXPECT_EQ(Cli("convert --builtin --size 30x100"), Cli("convert --builtin --columns 30"));
 }

@@ -173,7 +173,7 @@ TEST(CommandLine, OnlyMetafilesAndCalibrationLoadAPlatform) {
     WriteBytes(folder + "/grey.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
     WriteBytes(folder + "/photo.jpg", ReadText(TestData("jpeg/colour-420.jpg")));
     const std::pair<const char*, bool> cases[] = {
-        {"convert grey.bmp", false}, {"convert photo.jpg", false}, {"convert", false},
+        {"convert grey.bmp", false}, {"convert photo.jpg", false}, {"convert --builtin", false},
         {"convert text.wmf", true},  {"calibrate ramp", true},
     };
     for (const auto& [arguments, platform] : cases) {
@@ -204,7 +204,7 @@ TEST(CommandLine, JpegAndBitmapConvertWithoutQt) {
         {"convert --encoding windows-1252 photo.jpg", false},
         {"convert -d texts grey.bmp photo.jpg", false},
         {"convert < photo.jpg", false},
-        {"convert", false},
+        {"convert --builtin", false},
         {"convert --ramp ascii --font 'No Such Family' photo.jpg", true},
     };
     for (const auto& [arguments, qt] : cases) {

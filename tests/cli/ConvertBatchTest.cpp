@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,12 +43,10 @@ TEST(ConvertBatch, AFolderGetsOneFileForEachPicture) {
     WriteBytes(folder + "/sub/white.jpeg.bmp", UniformBitmap(7, 14, 255, 255, 255).SaveToBytes());
     const std::string black = RunCli(folder, "convert black.bmp").Out;
     const std::string white = RunCli(folder, "convert white.bmp").Out;
-    const CliRun run = RunCli(folder, "convert -d out black.bmp sub/white.jpeg.bmp - ./black.bmp",
-                              "cat white.bmp |");
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "tessaro-cli: ./black.bmp: out/black.txt already holds the text of "
-                       "another picture of this batch\n");
-    EXPECT_EQ(run.Code, 1);
+    const CliRun run =
+        RunCli(folder, "convert -d out black.bmp sub/white.jpeg.bmp -", "cat white.bmp |");
+    EXPECT_EQ(run.Out + run.Err, "");
+    EXPECT_EQ(run.Code, 0);
     EXPECT_EQ(ReadText(folder + "/out/black.txt"), black);
     EXPECT_EQ(ReadText(folder + "/out/white.jpeg.txt"), white);
     EXPECT_EQ(ReadText(folder + "/out/stdin.txt"), white);
@@ -57,9 +56,67 @@ TEST(ConvertBatch, AFolderGetsOneFileForEachPicture) {
 
     EXPECT_EQ(RunCli(folder, "convert -d sub/ white.bmp").Code, 0);
     EXPECT_EQ(ReadText(folder + "/sub/white.txt"), white);
-    const CliRun noParent = RunCli(folder, "convert -d no/such white.bmp");
-    EXPECT_EQ(noParent.Err, "tessaro-cli: no/such: No such file or directory\n");
-    EXPECT_EQ(noParent.Code, 1);
+    // A folder is made with the folders above it, as mkdir -p makes them.
+    EXPECT_EQ(RunCli(folder, "convert -d new/sub/ white.bmp").Code, 0);
+    EXPECT_EQ(ReadText(folder + "/new/sub/white.txt"), white);
+    const CliRun notAFolder = RunCli(folder, "convert -d white.bmp/out black.bmp");
+    EXPECT_EQ(notAFolder.Err, "tessaro-cli: white.bmp/out: Not a directory\n");
+    EXPECT_EQ(notAFolder.Code, 1);
+}
+
+// Two pictures whose texts would take one name in the folder are refused before anything is
+// converted, with what to do; so is standard input named twice, and -d with no pictures.
+TEST(ConvertBatch, PicturesThatWouldShareANameAreRefused) {
+    const std::string folder = Folder("cardA");
+    std::filesystem::create_directory(folder + "/cardB");
+    for (const char* name : {"cardA/IMG_0001.JPG", "cardB/IMG_0001.JPG", "coffee.png"})
+        WriteBytes(folder + "/" + name, UniformBitmap(7, 14, 0, 0, 0).SaveToBytes());
+    WriteBytes(folder + "/coffee.webp", UniformBitmap(7, 14, 0, 0, 0).SaveToBytes());
+    const auto shared = [](const char* later, const char* target, const char* first) {
+        return std::string("tessaro-cli: ") + later + ": " +
+               Format(SameTargetFormat, target, first) + "\n";
+    };
+    const struct {
+        const char* Arguments;
+        std::string Err;
+        int Code;
+    } cases[] = {
+        {"-d out cardA/IMG_0001.JPG cardB/IMG_0001.JPG",
+         shared("cardB/IMG_0001.JPG", "out/IMG_0001.txt", "cardA/IMG_0001.JPG"), 2},
+        {"-d out black.bmp coffee.png coffee.webp",
+         shared("coffee.webp", "out/coffee.txt", "coffee.png"), 2},
+        {"--html -d out coffee.png coffee.webp",
+         shared("coffee.webp", "out/coffee.html", "coffee.png"), 2},
+        {"-d out black.bmp ./black.bmp", shared("./black.bmp", "out/black.txt", "black.bmp"), 2},
+        {"black.bmp - -",
+         std::string("tessaro-cli: ") + StandardInputTwiceMessage +
+             "\nTry 'tessaro-cli convert --help' for more information.\n",
+         2},
+        {"-d out",
+         std::string("tessaro-cli: ") + FolderNeedsPicturesMessage +
+             "\nTry 'tessaro-cli convert --help' for more information.\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        // Standard input is a pipe that never ends: a run that read it would not finish.
+        const CliRun run = RunCli(folder, std::string("convert ") + c.Arguments, "yes |");
+        EXPECT_EQ(run.Err, c.Err) << c.Arguments;
+        EXPECT_EQ(run.Code, c.Code) << c.Arguments;
+        EXPECT_EQ(run.Out, "") << c.Arguments;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/out")) << c.Arguments;
+    }
+    // Into folders of their own, both are kept.
+    EXPECT_EQ(RunCli(folder, "convert -d out/A cardA/IMG_0001.JPG").Code, 0);
+    EXPECT_EQ(RunCli(folder, "convert -d out/B cardB/IMG_0001.JPG").Code, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/out/A/IMG_0001.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/out/B/IMG_0001.txt"));
+    // A search that found nothing, as xargs runs it.
+    int code = -1;
+    RunCommand("cd " + ShellQuote(folder) + " && find . -name '*.none' | xargs " +
+                   ShellQuote(TESSARO_CLI) + " convert -d none 2>/dev/null",
+               code);
+    EXPECT_EQ(code, 123); // xargs: a command it ran failed
+    EXPECT_FALSE(std::filesystem::exists(folder + "/none"));
 }
 
 TEST(ConvertBatch, TheProgressBarIsForTerminalsOnly) {
@@ -128,6 +185,11 @@ TEST(ConvertBatch, SeveralWebPagesMakeOneDocument) {
     EXPECT_EQ(count("</html>"), 1u);
     EXPECT_NE(both.Out.find("<h2>black.bmp</h2>\n<pre>\n"), std::string::npos);
     EXPECT_EQ(both.Out.substr(both.Out.size() - 16), "</body>\n</html>\n");
+    // Into one file, the same page.
+    const CliRun saved = RunCli(folder, "convert --html -o page.html black.bmp white.bmp");
+    EXPECT_EQ(saved.Out + saved.Err, "");
+    EXPECT_EQ(saved.Code, 0);
+    EXPECT_EQ(ReadText(folder + "/page.html"), both.Out);
     // The first picture's text is the same in its section as on its own page.
     const std::string text = one.substr(one.find("<pre>"), one.find("</pre>") - one.find("<pre>"));
     EXPECT_NE(both.Out.find(text), std::string::npos);
@@ -142,31 +204,42 @@ TEST(ConvertBatch, SeveralWebPagesMakeOneDocument) {
 // would go nowhere.
 TEST(ConvertBatch, AClosedStandardOutputStopsTheBatch) {
     const std::string folder = Folder("sub");
-    int out[2], err[2];
-    ASSERT_EQ(pipe(out), 0);
-    ASSERT_EQ(pipe(err), 0);
-    close(out[0]); // nobody will read what is written
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
+    for (const char* options : {"", "--html", "--colour"}) {
+        int out[2], err[2];
+        ASSERT_EQ(pipe(out), 0);
+        ASSERT_EQ(pipe(err), 0);
+        close(out[0]); // nobody will read what is written
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(err[1], STDERR_FILENO);
+            close(err[0]);
+            if (chdir(folder.c_str()) == 0)
+                execl(TESSARO_CLI, TESSARO_CLI, "convert", "black.bmp", "white.bmp", "black.bmp",
+                      *options != '\0' ? options : nullptr, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        close(err[1]);
+        std::string said;
+        char buffer[256];
+        for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<size_t>(got));
         close(err[0]);
-        if (chdir(folder.c_str()) == 0)
-            execl(TESSARO_CLI, TESSARO_CLI, "convert", "black.bmp", "white.bmp", "black.bmp",
-                  static_cast<char*>(nullptr));
-        _exit(127);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // As cat and other filters end: by the signal, without a word.
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << options << " " << status;
+        EXPECT_EQ(said, "") << options;
     }
-    close(out[1]);
-    close(err[1]);
-    std::string said;
-    char buffer[256];
-    for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<size_t>(got));
-    close(err[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    EXPECT_EQ(said, "tessaro-cli: standard output: Broken pipe\n");
+    // What the shell sees of it in a pipe into head.
+    int code = -1;
+    // More than a pipe holds, so that the reader is gone before the text is all written.
+    EXPECT_EQ(RunCommand("bash -c " + ShellQuote(ShellQuote(TESSARO_CLI) +
+                                                 " convert --builtin --colour --columns 400 | "
+                                                 "head -c 100 >/dev/null; echo ${PIPESTATUS[0]}"),
+                         code),
+              "141\n");
 }
 
 // A PNG picture is bytes for a file or a pipe; a terminal would show garbage.
@@ -177,17 +250,23 @@ TEST(ConvertBatch, APngPictureIsNotWrittenToATerminal) {
     EXPECT_EQ(piped.Out.substr(1, 3), "PNG");
     if (!CommandAvailable("script"))
         GTEST_SKIP() << "no script(1) to give the program a terminal";
-    int code = -1;
-    const std::string shown = RunCommand(
-        "cd " + ShellQuote(folder) + " && script -qec " +
-            ShellQuote(ShellQuote(TESSARO_CLI) + " convert --png - black.bmp") + " /dev/null",
-        code);
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(shown.find("tessaro-cli: standard output is a terminal: a PNG picture would show "
-                         "as garbage (redirect it, or give --png FILE)"),
-              std::string::npos)
-        << shown;
-    EXPECT_EQ(shown.find("PNG\r"), std::string::npos);
+    // Standard output, or a file that names the terminal.
+    const std::pair<const char*, std::string> cases[] = {
+        {"-", std::string("tessaro-cli: ") + PngToTerminalMessage},
+        {"/dev/stdout", std::string("tessaro-cli: /dev/stdout: ") + PngToNamedTerminalMessage},
+    };
+    for (const auto& [target, message] : cases) {
+        int code = -1;
+        const std::string shown = RunCommand(
+            "cd " + ShellQuote(folder) + " && script -qec " +
+                ShellQuote(ShellQuote(TESSARO_CLI) + " convert --png " + target + " black.bmp") +
+                " /dev/null",
+            code);
+        EXPECT_EQ(code, 1) << target;
+        EXPECT_NE(shown.find(message), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("PNG\r"), std::string::npos) << target;
+    }
+    EXPECT_EQ(RunCli(folder, "convert --png /dev/stdout black.bmp").Out.substr(1, 3), "PNG");
 }
 
 // Pictures converted several at once come out as one at a time gives them: texts, errors and

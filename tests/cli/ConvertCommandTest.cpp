@@ -1,6 +1,8 @@
+#include "CliMessages.h"
 #include "CliRun.h"
 #include "Cp1252.h"
 #include "SpecialFiles.h"
+#include "SysUtils.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +14,11 @@
 
 TEST(ConvertCommand, TheBuiltInPictureInBothEncodings) {
     const std::string folder = TempFolder();
-    const CliRun windows = RunCli(folder, "convert --encoding windows-1252");
+    const CliRun windows = RunCli(folder, "convert --builtin --encoding windows-1252");
     EXPECT_EQ(windows.Code, 0);
     ASSERT_EQ(windows.Out, ReadText(TestData("golden/builtin-picture.txt")));
 
-    const CliRun utf8 = RunCli(folder, "convert");
+    const CliRun utf8 = RunCli(folder, "convert --builtin");
     EXPECT_EQ(utf8.Code, 0);
     std::string expected;
     for (size_t line = 0; line < 43; ++line)
@@ -67,19 +69,58 @@ TEST(ConvertCommand, FailuresSayWhyAndLeaveTheOutputAlone) {
 
 // The window's working bitmap needs two rows; the command line takes a picture of one like any
 // other too short for a line of cells.
-TEST(ConvertCommand, PicturesOfOneRowConvertInEveryKind) {
+// A picture of one row is refused at its own size, as the window refuses it, in every kind;
+// scaled, it makes text.
+TEST(ConvertCommand, PicturesOfOneRowAreRefusedUnlessScaled) {
     const std::string folder = TempFolder();
     for (const char* kind : {"bmp", "gif", "png", "jpg", "tif", "ico"}) {
-        const std::string picture = ShellQuote(TestData(std::string("one-row/one-row.") + kind));
-        CliRun run = RunCli(folder, "convert " + picture);
-        EXPECT_EQ(run.Code, 0) << kind;
-        EXPECT_EQ(run.Out + run.Err, "") << kind;
+        const std::string picture = TestData(std::string("one-row/one-row.") + kind);
+        CliRun run = RunCli(folder, "convert " + ShellQuote(picture));
+        EXPECT_EQ(run.Code, 1) << kind;
+        EXPECT_EQ(run.Out, "") << kind;
+        EXPECT_EQ(run.Err, "tessaro-cli: " + picture + ": " + Format(OneRowFormat, 30) + "\n")
+            << kind;
         // Scaled to 60 columns, the 30 x 1 pixels are 420 x 14: one line.
         run = RunCli(folder, "convert --columns 60 " + picture);
         EXPECT_EQ(run.Code, 0) << kind << run.Err;
         EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << kind;
         EXPECT_EQ(Utf8ToCp1252(run.Out).size(), 61u) << kind;
     }
+}
+
+// A picture smaller than a cell across or down keeps the window's text, which has no
+// characters, and the user is told why it is empty; in a pipe that is all there is to see.
+TEST(ConvertCommand, PicturesSmallerThanACellSayWhyTheirTextIsEmpty) {
+    const std::string folder = TempFolder();
+    const struct {
+        int Width, Height;
+        const char* Side;
+        const char* Text; // the window's text, in UTF-8
+    } cases[] = {
+        {6, 6, "smaller", ""},
+        {6, 100, "narrower", "\n\n\n\n\n\n\n"},
+        {100, 13, "lower", ""},
+        {2, 2, "smaller", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.Width) + "x" + std::to_string(c.Height) + ".bmp";
+        WriteBytes(folder + "/" + name,
+                   UniformBitmap(c.Width, c.Height, 128, 128, 128).SaveToBytes());
+        const CliRun run = RunCli(folder, "convert " + name);
+        EXPECT_EQ(run.Code, 0) << name;
+        EXPECT_EQ(run.Out, c.Text) << name;
+        EXPECT_EQ(run.Err, "tessaro-cli: " + name + ": warning: " +
+                               Format(SmallerThanACellFormat, c.Width, c.Height, c.Side, 7, 14) +
+                               "\n")
+            << name;
+        // Scaled, the picture makes text and no warning.
+        const CliRun scaled = RunCli(folder, "convert --columns 3 " + name);
+        EXPECT_EQ(scaled.Err, "") << name;
+        EXPECT_NE(scaled.Out.find_first_not_of('\n'), std::string::npos) << name;
+    }
+    // The window's bytes: a line break for each line of cells, and no characters.
+    EXPECT_EQ(RunCli(folder, "convert --encoding windows-1252 6x100.bmp").Out,
+              "\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
 }
 
 // ImageMagick runs each row of an RLE8 bitmap on over its padding; the runs are clipped at the
@@ -122,9 +163,10 @@ TEST(ConvertCommand, AFullStandardOutputIsAnError) {
     const std::string folder = TempFolder();
     if (!MakeCharDevice(folder + "/full", 1, 7))
         GTEST_SKIP() << "only the administrator may make device nodes";
-    const CliRun run = RunCli(folder, "convert >full");
+    const CliRun run = RunCli(folder, "convert --builtin >full");
     EXPECT_EQ(run.Code, 1);
-    EXPECT_EQ(run.Err, "tessaro-cli: Stream write error\n");
+    EXPECT_EQ(run.Err,
+              "tessaro-cli: " + Format(CannotWriteOutputFormat, "No space left on device") + "\n");
     EXPECT_TRUE(IsCharDevice(folder + "/full", 1, 7));
 }
 
@@ -145,10 +187,10 @@ struct stat LinkStat(const std::string& path) {
 TEST(ConvertCommand, SavingKeepsWhatThePathNames) {
     const std::string folder = TempFolder();
     int code = -1;
-    const std::string art = Cli("convert </dev/null", code);
+    const std::string art = Cli("convert --builtin </dev/null", code);
     ASSERT_EQ(code, 0);
     const auto save = [&](const std::string& name) {
-        return Cli("convert -o " + ShellQuote(folder + "/" + name) + " </dev/null", code);
+        return Cli("convert --builtin -o " + ShellQuote(folder + "/" + name) + " </dev/null", code);
     };
 
     // One link: replaced, keeping mode, owner and group.
@@ -188,10 +230,10 @@ TEST(ConvertCommand, SavingKeepsWhatThePathNames) {
     EXPECT_TRUE(S_ISFIFO(LinkStat(folder + "/fifo").st_mode));
 
     // "-" is standard output, not a file of that name.
-    EXPECT_EQ(Cli("convert -o - </dev/null", code), art);
+    EXPECT_EQ(Cli("convert --builtin -o - </dev/null", code), art);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(RunCommand("cd " + ShellQuote(folder) + " && " + ShellQuote(TESSARO_CLI) +
-                             " convert -o - </dev/null",
+                             " convert --builtin -o - </dev/null",
                          code),
               art);
     EXPECT_FALSE(std::filesystem::exists(folder + "/-"));
@@ -205,12 +247,15 @@ TEST(ConvertCommand, SavingToDevicesWritesThemInPlace) {
     if (!MakeCharDevice(folder + "/null", 1, 3) || !MakeCharDevice(folder + "/full", 1, 7))
         GTEST_SKIP() << "only the administrator may make device nodes";
     int code = -1;
-    EXPECT_EQ(Cli("convert -o " + ShellQuote(folder + "/null") + " </dev/null", code), "");
+    EXPECT_EQ(Cli("convert --builtin -o " + ShellQuote(folder + "/null") + " </dev/null", code),
+              "");
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(IsCharDevice(folder + "/null", 1, 3));
-    EXPECT_EQ(Cli("convert -o " + ShellQuote(folder + "/full") + " </dev/null", code),
-              "tessaro-cli: Stream write error in file \"" + folder +
-                  "/full\". No space left on device\n");
+    EXPECT_EQ(
+        Cli("convert --builtin -o " + ShellQuote(folder + "/full") + " </dev/null", code),
+        "tessaro-cli: " +
+            Format(CannotWriteTextFormat, (folder + "/full").c_str(), "No space left on device") +
+            "\n");
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(IsCharDevice(folder + "/full", 1, 7));
 }
@@ -231,16 +276,19 @@ TEST(ConvertCommand, AWritableFileInAFolderThatTakesNoNewFiles) {
     ::chmod(path.c_str(), 0666);
     ::chmod(folder.c_str(), 0555);
     int code = -1;
-    EXPECT_EQ(RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert -o " + ShellQuote(path) +
-                             " </dev/null 2>&1",
+    EXPECT_EQ(RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert --builtin -o " +
+                             ShellQuote(path) + " </dev/null 2>&1",
                          code),
               "");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Utf8ToCp1252(ReadText(path)).size(), 43u * 63);
-    EXPECT_EQ(RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert -o " +
-                             ShellQuote(folder + "/new.txt") + " </dev/null 2>&1",
-                         code),
-              "tessaro-cli: Cannot create file \"" + folder + "/new.txt\". Permission denied\n");
+    EXPECT_EQ(
+        RunCommand(asUser + ShellQuote(TESSARO_CLI) + " convert --builtin -o " +
+                       ShellQuote(folder + "/new.txt") + " </dev/null 2>&1",
+                   code),
+        "tessaro-cli: " +
+            Format(CannotCreateTextFormat, (folder + "/new.txt").c_str(), "Permission denied") +
+            "\n");
     EXPECT_EQ(code, 1);
 }
 

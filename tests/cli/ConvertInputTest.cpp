@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,7 +50,7 @@ TEST(ConvertInput, StandardInputIsReadWhenItIsAPipeOrAFile) {
     const std::string folder = TempFolder();
     WriteBytes(folder + "/picture.bmp", Bmp(Colourful()));
     const std::string picture = RunCli(folder, "convert picture.bmp").Out;
-    const std::string builtin = RunCli(folder, "convert").Out;
+    const std::string builtin = RunCli(folder, "convert --builtin").Out;
     ASSERT_FALSE(picture.empty());
     ASSERT_NE(picture, builtin);
     const struct {
@@ -54,9 +58,10 @@ TEST(ConvertInput, StandardInputIsReadWhenItIsAPipeOrAFile) {
         const char* Arguments;
         const std::string& Expected;
     } cases[] = {
-        {"cat picture.bmp |", "convert", picture},   {"", "convert <picture.bmp", picture},
-        {"cat picture.bmp |", "convert -", picture}, {"", "convert - <picture.bmp", picture},
-        {"", "convert </dev/null", builtin},         {"", "convert <&-", builtin},
+        {"cat picture.bmp |", "convert", picture},
+        {"", "convert <picture.bmp", picture},
+        {"cat picture.bmp |", "convert -", picture},
+        {"", "convert - <picture.bmp", picture},
     };
     for (const auto& c : cases) {
         const CliRun run = RunCli(folder, c.Arguments, c.Before);
@@ -64,13 +69,28 @@ TEST(ConvertInput, StandardInputIsReadWhenItIsAPipeOrAFile) {
         EXPECT_EQ(run.Err, "") << c.Before << " " << c.Arguments;
         EXPECT_EQ(run.Code, 0) << c.Before << " " << c.Arguments;
     }
-    for (const char* arguments : {"convert", "convert -"}) {
-        const CliRun empty = RunCli(folder, arguments, ": |");
-        EXPECT_EQ(empty.Err,
-                  std::string("tessaro-cli: -: ") + NoPictureOnStandardInputMessage + "\n");
-        EXPECT_EQ(empty.Out, "");
-        EXPECT_EQ(empty.Code, 1);
+    // The built-in picture is for a terminal (or --builtin): an empty or closed standard
+    // input is no picture, most often a search that found none.
+    const std::string nothing = std::string("tessaro-cli: ") + NothingToConvertMessage + "\n";
+    const std::string none =
+        std::string("tessaro-cli: -: ") + NoPictureOnStandardInputMessage + "\n";
+    const struct {
+        const char* Before;
+        const char* Arguments;
+        const std::string& Err;
+    } empties[] = {
+        {": |", "convert", nothing},        {"", "convert </dev/null", nothing},
+        {"", "convert <&-", nothing},       {": |", "convert -", none},
+        {"", "convert - </dev/null", none},
+    };
+    for (const auto& c : empties) {
+        const CliRun empty = RunCli(folder, c.Arguments, c.Before);
+        EXPECT_EQ(empty.Err, c.Err) << c.Before << " " << c.Arguments;
+        EXPECT_EQ(empty.Out, "") << c.Arguments;
+        EXPECT_EQ(empty.Code, 1) << c.Arguments;
     }
+    EXPECT_EQ(RunCli(folder, "convert --builtin </dev/null").Out, builtin);
+    EXPECT_EQ(RunCli(folder, "convert --builtin", "cat picture.bmp |").Out, builtin);
 }
 
 // A bitmap on a pipe, whose rows come bottom row first, converts as the file does, without
@@ -93,6 +113,49 @@ TEST(ConvertInput, ALargeBitmapOnAPipeConvertsAsTheFile) {
             EXPECT_EQ(piped.Code, file.Code) << picture << options;
             EXPECT_FALSE(file.Out.empty()) << picture << options;
         }
+}
+
+// The most memory a run of tessaro-cli convert took, in KiB, with standard input from `input`.
+long PeakKibibytes(const std::string& folder, const std::vector<std::string>& arguments,
+                   const std::string& input) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open(input.c_str(), O_RDONLY);
+        const int out = open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0 || chdir(folder.c_str()) != 0)
+            _exit(127);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        std::vector<char*> argv = {const_cast<char*>(TESSARO_CLI), const_cast<char*>("convert")};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(TESSARO_CLI, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << input;
+    return usage.ru_maxrss;
+}
+
+// Standard input that is a file read from its start is read as the file named is, its rows
+// where they lie, not first into memory whole; one read past its start is read from there on.
+TEST(ConvertInput, AFileOnStandardInputIsReadAsTheFileIs) {
+    const std::string folder = TempFolder();
+    const ByteArray large = UniformBitmap(4000, 3000, 90, 120, 150).SaveToBytes();
+    WriteBytes(folder + "/large.bmp", large);
+    const long named = PeakKibibytes(folder, {"large.bmp"}, "/dev/null");
+    const long input = PeakKibibytes(folder, {}, folder + "/large.bmp");
+    // Read whole, the picture's 36 MB or more would come on top.
+    EXPECT_LT(input, named + 12 * 1024) << named << " KiB named, " << input << " on stdin";
+
+    WriteBytes(folder + "/picture.bmp", Bmp(Colourful()));
+    WriteBytes(folder + "/prefixed.bmp", "junk!" + ReadText(folder + "/picture.bmp"));
+    const CliRun after = RunCli(folder, "convert; } < prefixed.bmp", "{ head -c 5 >/dev/null;");
+    EXPECT_EQ(after.Out, RunCli(folder, "convert picture.bmp").Out);
+    EXPECT_EQ(after.Code, 0) << after.Err;
 }
 
 // The JPEG decoded as the window decodes it, turned as orientation `orientation` shows it.
@@ -120,6 +183,19 @@ TBitmap TurnedBitmap(const std::string& jpeg, int orientation) {
     return shown;
 }
 
+// The JPEG with an EXIF segment that records `orientation`, stored as a TIFF value of `type`
+// (3 SHORT, 4 LONG, 9 SLONG).
+std::string WithOrientation(const std::string& jpeg, int orientation, char type = 3) {
+    const std::string tiff = std::string("II*\0\x08\0\0\0\x01\0\x12\x01", 12) + type +
+                             std::string("\0\x01\0\0\0", 5) + static_cast<char>(orientation) +
+                             std::string(7, '\0');
+    const std::string exif = "Exif" + std::string(2, '\0') + tiff;
+    const std::string segment = std::string("\xFF\xE1", 2) +
+                                static_cast<char>((exif.size() + 2) >> 8) +
+                                static_cast<char>((exif.size() + 2) & 0xFF) + exif;
+    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
 // A photo whose camera recorded how it was held comes out upright (a quarter turn swaps its
 // lines and columns); --orientation stored gives the bytes the window saves, as stored.
 TEST(ConvertInput, APhotoIsTurnedUprightAsItsCameraRecorded) {
@@ -128,14 +204,8 @@ TEST(ConvertInput, APhotoIsTurnedUprightAsItsCameraRecorded) {
     WriteBytes(folder + "/plain.jpg", stored);
     const std::string plain = RunCli(folder, "convert plain.jpg").Out;
     for (int orientation = 1; orientation <= 8; ++orientation) {
-        const std::string tiff = std::string("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18) +
-                                 static_cast<char>(orientation) + std::string(7, '\0');
-        const std::string exif = "Exif" + std::string(2, '\0') + tiff;
-        const std::string segment = std::string("\xFF\xE1", 2) +
-                                    static_cast<char>((exif.size() + 2) >> 8) +
-                                    static_cast<char>((exif.size() + 2) & 0xFF) + exif;
         const std::string name = "turned-" + std::to_string(orientation) + ".jpg";
-        WriteBytes(folder + "/" + name, stored.substr(0, 2) + segment + stored.substr(2));
+        WriteBytes(folder + "/" + name, WithOrientation(stored, orientation));
         EXPECT_EQ(RunCli(folder, "convert --orientation stored " + name).Out, plain) << name;
         const CliRun upright = RunCli(folder, "convert " + name);
         EXPECT_EQ(upright.Code, 0) << name;
@@ -157,6 +227,14 @@ TEST(ConvertInput, APhotoIsTurnedUprightAsItsCameraRecorded) {
         const std::string turnedName = "turned-" + std::to_string(orientation) + ".bmp";
         WriteBytes(folder + "/" + turnedName, TurnedBitmap(stored, orientation).SaveToBytes());
         EXPECT_EQ(upright.Out, RunCli(folder, "convert " + turnedName).Out) << name;
+    }
+    // Some cameras store the orientation as a 32-bit integer, signed or not: the photo is
+    // turned all the same.
+    const std::string turned = RunCli(folder, "convert turned-6.jpg").Out;
+    for (const char type : {4, 9}) {
+        const std::string name = "typed-" + std::to_string(type) + ".jpg";
+        WriteBytes(folder + "/" + name, WithOrientation(stored, 6, type));
+        EXPECT_EQ(RunCli(folder, "convert " + name).Out, turned) << name;
     }
     EXPECT_EQ(
         RunCli(folder, "convert --orientation sideways plain.jpg").Err,

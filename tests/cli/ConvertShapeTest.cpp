@@ -29,11 +29,12 @@ std::string Characters(std::string text) {
 // The built-in picture's art, pinned whole; tone is the default and stays the plain output.
 TEST(ConvertShape, TheBuiltInPictureAsPinned) {
     const std::string folder = TempFolder();
-    const CliRun shape = RunCli(folder, "convert --match shape");
+    const CliRun shape = RunCli(folder, "convert --builtin --match shape");
     EXPECT_EQ(shape.Code, 0) << shape.Err;
     EXPECT_EQ(shape.Out, ReadText(TestData("golden/builtin-picture-shape.txt")));
-    EXPECT_EQ(RunCli(folder, "convert --match tone").Out, RunCli(folder, "convert").Out);
-    EXPECT_NE(RunCli(folder, "convert --match shape --invert").Out, shape.Out);
+    EXPECT_EQ(RunCli(folder, "convert --builtin --match tone").Out,
+              RunCli(folder, "convert --builtin").Out);
+    EXPECT_NE(RunCli(folder, "convert --builtin --match shape --invert").Out, shape.Out);
 
     const CliRun wrong = RunCli(folder, "convert --match edges");
     EXPECT_EQ(wrong.Code, 2);

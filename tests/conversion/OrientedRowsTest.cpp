@@ -99,9 +99,23 @@ TEST(OrientedRows, TheOrientationComesFromTheExifSegment) {
     };
     const std::string little("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0", 22);
     const std::string big("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x08\0\0", 22);
+    // The same entry with the value stored as another integer type.
+    const auto typed = [](std::string tiff, size_t typeAt, char type) {
+        tiff[typeAt] = type;
+        return tiff;
+    };
+    const std::string bigLong("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x04\0\0\0\x01\0\0\0\x08", 22);
+    const std::string negative("II*\0\x08\0\0\0\x01\0\x12\x01\x09\0\x01\0\0\0\xFA\xFF\xFF\xFF", 22);
     const std::pair<std::string, int> cases[] = {
         {jpeg(little), 6},
         {jpeg(big), 8},
+        {jpeg(typed(little, 12, 4)), 6}, // LONG
+        {jpeg(typed(little, 12, 9)), 6}, // SLONG
+        {jpeg(bigLong), 8},
+        {jpeg(typed(bigLong, 13, 9)), 8},
+        {jpeg(negative), 1},                     // SLONG -6
+        {jpeg(typed(little, 12, 5)), 1},         // a RATIONAL is no orientation
+        {jpeg(typed(little, 12, 1)), 1},         // nor a BYTE
         {jpeg(little.substr(0, 16)), 1},         // cut short
         {jpeg("XX*\0" + little.substr(4)), 1},   // no byte order
         {std::string("\xFF\xD8\xFF\xDA", 4), 1}, // no EXIF before the scan

@@ -57,8 +57,8 @@ done < <(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$metainfo")
 cli="$usr/bin/tessaro-cli"
 version="$("$cli" --version </dev/null)" || fail "tessaro-cli --version"
 [[ $version =~ ^tessaro-cli\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "version line '$version'"
-"$cli" convert --encoding windows-1252 -o "$work/staged.txt" </dev/null || fail "staged convert"
-"$build/cli/tessaro-cli" convert --encoding windows-1252 -o "$work/built.txt" </dev/null
+"$cli" convert --builtin --encoding windows-1252 -o "$work/staged.txt" </dev/null || fail "staged convert"
+"$build/cli/tessaro-cli" convert --builtin --encoding windows-1252 -o "$work/built.txt" </dev/null
 cmp -s "$work/staged.txt" "$work/built.txt" || fail "staged and built convert differ"
 [ "$(wc -l <"$work/staged.txt")" -gt 10 ] || fail "staged convert wrote too little"
 for picture in "$source"/tests/data/jpeg/*.jpg; do

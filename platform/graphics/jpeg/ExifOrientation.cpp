@@ -6,7 +6,9 @@
 namespace {
 
 constexpr uint16_t OrientationTag = 0x0112;
-constexpr uint16_t ShortType = 3;
+// Cameras store the orientation as a SHORT, as the standard asks, or as a LONG or SLONG (some
+// Panasonic models); other readers take all three.
+enum class TiffType : uint16_t { Short = 3, Long = 4, SignedLong = 9 };
 
 uint16_t Read16(const uint8_t* p, bool bigEndian) {
     return bigEndian ? static_cast<uint16_t>(p[0] << 8 | p[1])
@@ -37,10 +39,24 @@ int TiffOrientation(const uint8_t* tiff, size_t size) {
             return 1;
         if (Read16(tiff + at, bigEndian) != OrientationTag)
             continue;
-        if (Read16(tiff + at + 2, bigEndian) != ShortType || Read32(tiff + at + 4, bigEndian) != 1)
+        if (Read32(tiff + at + 4, bigEndian) != 1)
             return 1;
-        const uint16_t value = Read16(tiff + at + 8, bigEndian);
-        return value >= 1 && value <= 8 ? value : 1;
+        // A value of one count lies in the entry itself, from its first byte.
+        int64_t value = 0;
+        switch (static_cast<TiffType>(Read16(tiff + at + 2, bigEndian))) {
+        case TiffType::Short:
+            value = Read16(tiff + at + 8, bigEndian);
+            break;
+        case TiffType::Long:
+            value = Read32(tiff + at + 8, bigEndian);
+            break;
+        case TiffType::SignedLong:
+            value = static_cast<int32_t>(Read32(tiff + at + 8, bigEndian));
+            break;
+        default:
+            return 1;
+        }
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
     }
     return 1;
 }
