@@ -174,7 +174,8 @@ const CommandSpec& ConvertCommand() {
                    "Always (--invert alone), never, or auto (default): when the text goes to a "
                    "terminal whose background is dark, as the terminal answers, else as "
                    "COLORFGBG says, else assumed; never in a file, a pipe, a web page or a "
-                   "picture.",
+                   "picture. Shape art in colour sets both colours of every cell, so it shows "
+                   "alike on any background and is never inverted.",
                    WhenChoices<InvertMode>(), "invert choice", "auto", "always"),
             Choice(OptionId::Ramp, G::Characters, "ramp", nullptr, ValueKind::Required, "KIND",
                    "courier (default: the window program's characters), ascii (printable ASCII "
@@ -188,7 +189,10 @@ const CommandSpec& ConvertCommand() {
                    "shape (the character whose glyph, drawn in --font, best follows the cell's "
                    "light and dark: edges and lines come out as strokes). Shape chooses among "
                    "printable ASCII, or among --chars SET, or all of Windows-1252 with --ramp "
-                   "measured.",
+                   "measured. With --colour, shape gives each cell a foreground and a background "
+                   "colour and the symbol that splits the cell between them best, among the "
+                   "block elements and sextants terminals draw themselves (or --chars SET), at "
+                   "--colour-depth.",
                    {Word("tone", MatchKind::Tone), Word("shape", MatchKind::Shape)}, "match",
                    "tone"),
             FontOption(G::Characters, "The font to measure a measured ramp in, to match shapes "
