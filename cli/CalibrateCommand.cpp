@@ -5,7 +5,8 @@
 #include "FontRecord.h"
 #include "OptionParser.h"
 #include "QtHelper.h"
-#include "SysUtils.h"
+
+#include <algorithm>
 
 int RunCalibrateCommand(const std::vector<std::string>& arguments) {
     const CommandSpec& command = CalibrateCommand();
@@ -13,7 +14,8 @@ int RunCalibrateCommand(const std::vector<std::string>& arguments) {
     if (const std::optional<int> exit = AnswerCommonOptions(command, line))
         return *exit;
     const std::vector<std::string>& lists = line.Operands;
-    if (lists.size() != 1 || (lists[0] != "list" && lists[0] != "ramp" && lists[0] != "table"))
+    const std::vector<const char*>& known = command.Operands.front().Choices;
+    if (lists.size() != 1 || std::find(known.begin(), known.end(), lists[0]) == known.end())
         return UsageError(command, CalibrateListMessage);
     CalibrateRequest request;
     request.List = lists[0];
@@ -25,10 +27,9 @@ int RunCalibrateCommand(const std::vector<std::string>& arguments) {
     request.Measure = line.Has(OptionId::Measure);
     if ((line.Has(OptionId::Font) || line.Has(OptionId::PixelSize)) && !request.Measure)
         return UsageError(command, FontNeedsMeasureMessage);
-    if (const std::string* encoding = line.Value(OptionId::Encoding))
-        if (!ParseEncoding(*encoding, request.Encoding))
-            return UsageError(command, Format(UnknownChoiceFormat, "encoding", encoding->c_str(),
-                                              "utf-8 or windows-1252"));
+    if (const std::string error = ReadChoice(line, command, OptionId::Encoding, request.Encoding);
+        !error.empty())
+        return UsageError(command, error);
     const std::string* family = line.Value(OptionId::Font);
     request.Family = family != nullptr ? *family : DefaultFamily;
     int code = ExitStatus(ExitCode::Ok);

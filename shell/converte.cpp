@@ -10,8 +10,13 @@
 #include "FileSaving.h"
 #include "Fonts.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QShortcut>
+#include <QTimer>
+#include <QUrl>
 
 TfrmConverte* frmConverte = nullptr;
 
@@ -68,6 +73,7 @@ TfrmConverte::TfrmConverte()
     // The keyboard's way to the two commands, each on the page where the mouse reaches it.
     AddShortcut(Qt::CTRL | Qt::Key_O, tsImagem, [this] { Image1Click(); });
     AddShortcut(Qt::CTRL | Qt::Key_S, tsTexto, [this] { Salvarcomo1Click(); });
+    setAcceptDrops(true);
 }
 
 void TfrmConverte::AddShortcut(QKeyCombination key, TTabSheet* page,
@@ -117,6 +123,34 @@ void TfrmConverte::LoadChosenPicture() {
                                    ScreenDecodeOptions());
     SaveDialog1->FileName =
         QString::fromStdString(ProposedTextName(OpenPictureDialog1->FileName.toStdString()));
+    // Its text is saved beside it, unless a save chooses another folder.
+    SaveDialog1->InitialDir = QFileInfo(OpenPictureDialog1->FileName).absolutePath();
+}
+
+QString TfrmConverte::DroppedPicture(const QMimeData* data) const {
+    if (PageControlEx1->ActivePage() != tsImagem || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir())
+        return QString();
+    return url.toLocalFile();
+}
+
+void TfrmConverte::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPicture(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+// The picture opens once the drop has been answered, so that the program it came from is not
+// kept waiting for a large picture's decode.
+void TfrmConverte::dropEvent(QDropEvent* event) {
+    const QString picture = DroppedPicture(event->mimeData());
+    if (picture.isEmpty())
+        return;
+    event->acceptProposedAction();
+    QTimer::singleShot(0, this, [this, picture] {
+        DispatchEvent([this, picture] { OpenNamedPicture(picture); });
+    });
 }
 
 void TfrmConverte::Salvarcomo1Click() {
@@ -124,4 +158,7 @@ void TfrmConverte::Salvarcomo1Click() {
         return;
     const std::string text = Memo1->Text();
     WriteFileSafely(SaveDialog1->FileName.toStdString(), text.data(), text.size());
+    // The next save opens where this one worked; after a failed one, in the last folder that
+    // worked.
+    SaveDialog1->InitialDir = QFileInfo(SaveDialog1->FileName).absolutePath();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: a picture page that opens pictures when the picture is clicked (or on
-// Ctrl+O), and a text page that shows the picture as text art each time it is shown, and saves
-// it from its context menu (or on Ctrl+S).
+// Ctrl+O, or when a picture file is dropped on it), and a text page that shows the picture as text
+// art each time it is shown, and saves it from its context menu (or on Ctrl+S).
 
 #include "Controls.h"
 #include "ConversionOptions.h"
@@ -10,6 +10,8 @@
 #include "Image.h"
 #include "Memo.h"
 #include "PageControlEx.h"
+
+class QMimeData;
 
 class TfrmConverte : public TForm {
 public:
@@ -50,7 +52,15 @@ public:
 
     /// The save name proposed for a picture file: its name without folder and extension,
 
+protected:
+    /// A picture file dropped on the picture page opens as OpenNamedPicture opens it; other
+    /// drops, and drops while the text page is shown, are refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    /// The one local file, not a folder, that a drop carries; empty for any other drop.
+    QString DroppedPicture(const QMimeData* data) const;
     /// Loads the file the open dialog names and proposes its text's save name.
     void LoadChosenPicture();
     /// Runs the command when the key is pressed while the page is the active one.

@@ -25,13 +25,18 @@ constexpr size_t SignatureBytes = 64;
 // start of its first directory: far within the first 64 KB.
 constexpr size_t OrientationBytes = 64 * 1024;
 
-SniffedKind KindOfFile(int fd) {
+// What decodes the kind: a kind not known here goes to the child, whose library may know it.
+PictureDecoder DecoderOf(const SniffedKind& kind) {
+    return kind.Format != nullptr ? kind.Format->Decoder : PictureDecoder::Child;
+}
+
+PictureDecoder DecoderOfFile(int fd) {
     ByteArray head(SignatureBytes);
     size_t got = 0;
     if (ReadAt(fd, 0, head.data(), head.size(), got) != 0)
-        return {};
+        return PictureDecoder::Child;
     head.resize(got);
-    return SniffPictureKind(head);
+    return DecoderOf(SniffPictureKind(head));
 }
 
 // Bitmap bytes as a file the row reader can read by offset: in memory, where the system has
@@ -54,12 +59,12 @@ ConversionOptions Upright(const ConversionOptions& options, const uint8_t* head,
 
 ConversionResult ConvertPictureBytes(const std::string& name, const ByteArray& bytes,
                                      const ConversionOptions& options, bool upright) {
-    const PictureKind kind = SniffPictureKind(bytes).Kind;
-    if (kind == PictureKind::Jpeg)
+    const PictureDecoder decoder = DecoderOf(SniffPictureKind(bytes));
+    if (decoder == PictureDecoder::Jpeg)
         return StreamJpegBytes(bytes, upright ? Upright(options, bytes.data(),
                                                         std::min(bytes.size(), OrientationBytes))
                                               : options);
-    if (kind == PictureKind::Bitmap)
+    if (decoder == PictureDecoder::BitmapBands)
         if (std::optional<ConversionResult> result = ConvertBmpBytes(bytes, options))
             return *std::move(result);
     const std::unique_ptr<RowSource> rows = DecodeWithQt(name, bytes, upright);
@@ -74,17 +79,17 @@ ConversionResult ConvertOpenedPicture(const FileDescriptor& file, const std::str
                                       const ConversionOptions& options, bool upright) {
     struct stat info {};
     if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
-        const PictureKind kind = KindOfFile(file.Get()).Kind;
-        if (kind == PictureKind::Jpeg && upright) {
+        const PictureDecoder decoder = DecoderOfFile(file.Get());
+        if (decoder == PictureDecoder::Jpeg && upright) {
             // Not cleared: only the bytes read are looked at.
             const std::unique_ptr<uint8_t[]> head(new uint8_t[OrientationBytes]);
             size_t got = 0;
             ReadAt(file.Get(), 0, head.get(), OrientationBytes, got);
             return StreamJpegFile(file.Get(), Upright(options, head.get(), got));
         }
-        if (kind == PictureKind::Jpeg)
+        if (decoder == PictureDecoder::Jpeg)
             return StreamJpegFile(file.Get(), options);
-        if (kind == PictureKind::Bitmap)
+        if (decoder == PictureDecoder::BitmapBands)
             if (std::optional<ConversionResult> result = ConvertBmpRows(file.Get(), options))
                 return *std::move(result);
     }

@@ -26,53 +26,6 @@ constexpr int ReaderGraceMs = 1000;
 // Enough of the start to tell every kind, however long the kind's header.
 constexpr size_t HeadBytes = 64 * 1024;
 
-// The most bytes of each kind read whole: more than a picture of the largest size the decoders
-// take holds, by a margin, so that an endless stream or a huge sparse file stops here instead
-// of filling the memory. A bitmap file is streamed and never read whole; one on standard input
-// may hold 2^28 pixels of 32 bits.
-size_t MostBytes(PictureKind kind) {
-    switch (kind) {
-    case PictureKind::Jpeg:
-    case PictureKind::Gif:
-    case PictureKind::Metafile:
-        return 256 * MiB;
-    case PictureKind::Bitmap:
-        return 1024 * MiB + MiB;
-    case PictureKind::Icon:
-        return 64 * MiB;
-    case PictureKind::QtImage:
-        return 512 * MiB;
-    case PictureKind::Unknown:
-        break;
-    }
-    // Nothing starts like a picture: what the decoders need to say so lies in the first bytes.
-    return MiB;
-}
-
-std::string KindName(const SniffedKind& kind) {
-    switch (kind.Kind) {
-    case PictureKind::Jpeg:
-        return "JPEG";
-    case PictureKind::Bitmap:
-        return "bitmap";
-    case PictureKind::Gif:
-        return "GIF";
-    case PictureKind::Icon:
-        return "icon";
-    case PictureKind::Metafile:
-        return "metafile";
-    case PictureKind::QtImage: {
-        std::string name = kind.QtFormat;
-        for (char& c : name)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return name;
-    }
-    case PictureKind::Unknown:
-        break;
-    }
-    return "";
-}
-
 [[noreturn]] void SystemError(int error) {
     throw EFOpenError(SystemErrorText(error));
 }
@@ -81,7 +34,7 @@ std::string KindName(const SniffedKind& kind) {
     const unsigned long mebibytes = static_cast<unsigned long>(most / MiB);
     if (kind.Kind == PictureKind::Unknown)
         throw EInvalidGraphic(Format(UnknownAndLargeFormat, mebibytes));
-    throw EInvalidGraphic(Format(LargerThanKindFormat, mebibytes, KindName(kind).c_str()));
+    throw EInvalidGraphic(Format(LargerThanKindFormat, mebibytes, kind.Format->Name));
 }
 
 // Copies the rest of `fd`, after the `head` already read, to a temporary file, at most `most`
@@ -125,7 +78,7 @@ ByteArray ReadBounded(int fd, int* spooled = nullptr) {
     if (const int error = ReadAllFrom(fd, bytes, HeadBytes - 1))
         SystemError(error);
     const SniffedKind kind = SniffPictureKind(bytes);
-    const size_t most = MostBytes(kind.Kind);
+    const size_t most = MostBytesOf(kind);
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (regular && static_cast<uint64_t>(info.st_size) > most)

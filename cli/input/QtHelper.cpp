@@ -74,10 +74,10 @@ int MemoryFile(const std::string& request, const ByteArray& bytes = {}) {
 // program's own.
 class HelperProcess {
 public:
-    HelperProcess(const std::vector<std::string>& request, bool answers, bool limited,
+    HelperProcess(const JobRequest& request, bool answers, bool limited,
                   const ByteArray& bytes = {}) {
         const FileDescriptor in(
-            MemoryFile(FrameBytes(FrameTag::Request, JoinFields(request)), bytes));
+            MemoryFile(FrameBytes(FrameTag::Request, RequestData(request)), bytes));
         int pipeEnds[2] = {-1, -1};
         if (answers) {
             FErrors.Reset(MemoryFile({}));
@@ -248,12 +248,17 @@ private:
 std::unique_ptr<RowSource> DecodeWithQt(const std::string& name, const ByteArray& bytes,
                                         bool upright) {
     return std::make_unique<HelperRows>(std::make_unique<HelperProcess>(
-        std::vector<std::string>{DecodeJob, name, upright ? "1" : "0"}, true, true, bytes));
+        JobRequest{DecodeJob, {{JobField::Name, name}, {JobField::Upright, upright ? "1" : "0"}}},
+        true, true, bytes));
 }
 
 FontRecord MeasureWithQt(const FontRequest& request, const std::string& cacheFolder) {
-    HelperProcess helper({FontJob, request.Family, std::to_string(request.PixelSize),
-                          request.Characters, request.Extra, cacheFolder},
+    HelperProcess helper({FontJob,
+                          {{JobField::Family, request.Family},
+                           {JobField::PixelSize, std::to_string(request.PixelSize)},
+                           {JobField::Characters, request.Characters},
+                           {JobField::Extra, request.Extra},
+                           {JobField::CacheFolder, cacheFolder}}},
                          true, false);
     const Frame answer = NextAnswer(helper, AnswerBytes);
     std::optional<FontRecord> record;
@@ -265,10 +270,14 @@ FontRecord MeasureWithQt(const FontRequest& request, const std::string& cacheFol
 }
 
 int CalibrateWithQt(const CalibrateRequest& request) {
-    HelperProcess helper({CalibrateJob, request.List, request.Measure ? "1" : "0", request.Family,
-                          std::to_string(request.PixelSize),
-                          request.Encoding == TextEncoding::Utf8 ? "utf-8" : "windows-1252"},
-                         false, false);
+    HelperProcess helper(
+        {CalibrateJob,
+         {{JobField::List, request.List},
+          {JobField::Measure, request.Measure ? "1" : "0"},
+          {JobField::Family, request.Family},
+          {JobField::PixelSize, std::to_string(request.PixelSize)},
+          {JobField::Encoding, request.Encoding == TextEncoding::Utf8 ? "utf-8" : "windows-1252"}}},
+        false, false);
     const int status = helper.Status();
     if (WIFEXITED(status))
         return WEXITSTATUS(status);

@@ -15,20 +15,6 @@
 
 namespace {
 
-// The WHEN of --colour and --invert: always (also the option alone), never or auto; false for
-// any other word.
-template <class Mode> bool ReadWhen(const std::string& when, Mode& mode) {
-    if (when.empty() || when == "always")
-        mode = Mode::Always;
-    else if (when == "never")
-        mode = Mode::Never;
-    else if (when == "auto")
-        mode = Mode::Auto;
-    else
-        return false;
-    return true;
-}
-
 // The code points of UTF-8 text; nothing when it is not well formed.
 std::optional<std::u32string> CodePoints(const std::string& text) {
     std::u32string points;
@@ -112,31 +98,17 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
         return OneSizeMessage;
     if (layout.Stretch && !layout.Fit && (layout.Columns == 0 || layout.Lines == 0))
         return StretchNeedsBoxMessage;
-    if (const std::string* when = line.Value(OptionId::Invert);
-        when && !ReadWhen(*when, options.Invert))
-        return Format(UnknownChoiceFormat, "invert choice", when->c_str(), "auto, always or never");
-
-    if (const std::string* match = line.Value(OptionId::Match)) {
-        if (*match == "tone")
-            options.Match = MatchKind::Tone;
-        else if (*match == "shape")
-            options.Match = MatchKind::Shape;
-        else
-            return Format(UnknownChoiceFormat, "match", match->c_str(), "tone or shape");
-    }
+    for (const std::string& error : {ReadChoice(line, command, OptionId::Invert, options.Invert),
+                                     ReadChoice(line, command, OptionId::Match, options.Match)})
+        if (!error.empty())
+            return error;
     // Only a set of characters asks for a measured ramp unasked: a font or a size alone may
     // be the defaults the help names, and naming those must not change the text.
     const bool chars = line.Has(OptionId::Chars);
-    const std::string* given = line.Value(OptionId::Ramp);
-    const std::string ramp = given != nullptr ? *given : chars ? "measured" : "courier";
-    if (ramp == "courier")
-        options.Ramp = RampKind::Courier;
-    else if (ramp == "ascii")
-        options.Ramp = RampKind::Ascii;
-    else if (ramp == "measured")
-        options.Ramp = RampKind::Measured;
-    else
-        return Format(UnknownChoiceFormat, "ramp", ramp.c_str(), "courier, ascii or measured");
+    options.Ramp = chars ? RampKind::Measured : RampKind::Courier;
+    if (const std::string error = ReadChoice(line, command, OptionId::Ramp, options.Ramp);
+        !error.empty())
+        return error;
     if (options.Ramp == RampKind::Courier && chars)
         return CharsCourierMessage;
     if (options.Ramp == RampKind::Ascii && line.Has(OptionId::Chars))
@@ -156,25 +128,19 @@ std::string ReadArtOptions(const ParsedLine& line, ArtOptions& options) {
             return error;
     }
 
-    options.ShapeCharacters = !options.Characters.empty()              ? options.Characters
-                              : ramp == "measured" && given != nullptr ? WindowsCharacters()
-                                                                       : AsciiCharacters();
+    const bool measuredAsked = options.Ramp == RampKind::Measured && line.Has(OptionId::Ramp);
+    options.ShapeCharacters = !options.Characters.empty() ? options.Characters
+                              : measuredAsked             ? WindowsCharacters()
+                                                          : AsciiCharacters();
 
-    if (const std::string* when = line.Value(OptionId::Colour);
-        when && !ReadWhen(*when, layout.Colour))
-        return Format(UnknownChoiceFormat, "colour choice", when->c_str(), "auto, always or never");
-    if (const std::string* depth = line.Value(OptionId::ColourDepth)) {
-        if (*depth == "24")
-            layout.Depth = ColourDepth::Bits24;
-        else if (*depth == "8")
-            layout.Depth = ColourDepth::Bits8;
-        else if (*depth == "4")
-            layout.Depth = ColourDepth::Bits4;
-        else if (*depth == "auto")
-            layout.Depth = ColourDepth::Auto;
-        else
-            return Format(UnknownChoiceFormat, "colour depth", depth->c_str(), "24, 8, 4 or auto");
-    }
+    for (const std::string& error :
+         {ReadChoice(line, command, OptionId::Colour, layout.Colour),
+          ReadChoice(line, command, OptionId::ColourDepth, layout.Depth)})
+        if (!error.empty())
+            return error;
+    // A depth asks for colour.
+    if (!line.Has(OptionId::Colour) && layout.Depth != ColourDepth::Auto)
+        layout.Colour = ColourMode::Always;
     layout.Html = line.Has(OptionId::Html);
     if (const std::string* png = line.Value(OptionId::Png)) {
         options.PngPath = *png;
@@ -220,16 +186,11 @@ std::string ReadConvertOptions(const ParsedLine& line, ConvertOptions& options) 
     // Several pages make one document, a section each: one file as on standard output.
     if (output != nullptr && options.Pictures.size() > 1 && !line.Has(OptionId::Html))
         return OutputOnePictureMessage;
-    if (const std::string* encoding = line.Value(OptionId::Encoding))
-        if (!ParseEncoding(*encoding, options.Encoding))
-            return Format(UnknownChoiceFormat, "encoding", encoding->c_str(),
-                          "utf-8 or windows-1252");
-    if (const std::string* orientation = line.Value(OptionId::Orientation)) {
-        if (*orientation != "auto" && *orientation != "stored")
-            return Format(UnknownChoiceFormat, "orientation", orientation->c_str(),
-                          "auto or stored");
-        options.Upright = *orientation == "auto";
-    }
+    for (const std::string& error :
+         {ReadChoice(line, ConvertCommand(), OptionId::Encoding, options.Encoding),
+          ReadChoice(line, ConvertCommand(), OptionId::Orientation, options.Upright)})
+        if (!error.empty())
+            return error;
     options.Jobs = static_cast<int>(UsableCores());
     if (const std::string error =
             ReadNumberOption(line, ConvertCommand(), OptionId::Jobs, options.Jobs);

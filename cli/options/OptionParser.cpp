@@ -5,7 +5,9 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,11 +18,42 @@ std::string CommandName(const CommandSpec& command) {
                                  : std::string("tessaro-cli ") + command.Name;
 }
 
-const OptionSpec* FindLong(const CommandSpec& command, const std::string& name) {
+bool StartsWith(const char* name, const std::string& prefix) {
+    return name != nullptr && std::string(name).compare(0, prefix.size(), prefix) == 0;
+}
+
+// The option named `name`, or the one option whose long name or alias starts with it, as
+// getopt_long reads "--colum"; nullptr and the error in `line` otherwise.
+const OptionSpec* FindLong(const CommandSpec& command, const std::string& name, ParsedLine& line) {
     for (const OptionSpec& option : command.Options)
         if (name == option.Long || (option.Alias != nullptr && name == option.Alias))
             return &option;
+    std::vector<const OptionSpec*> found;
+    for (const OptionSpec& option : command.Options)
+        if (StartsWith(option.Long, name) || StartsWith(option.Alias, name))
+            found.push_back(&option);
+    if (found.size() == 1)
+        return found.front();
+    if (found.empty()) {
+        line.Error = Format(UnknownOptionFormat, ("--" + name).c_str());
+        return nullptr;
+    }
+    std::string names;
+    for (const OptionSpec* option : found)
+        names += std::string(names.empty() ? "" : " ") + "'--" + option->Long + "'";
+    line.Error = Format(AmbiguousOptionFormat, ("--" + name).c_str(), names.c_str());
     return nullptr;
+}
+
+// Whether `word` is one of the option's choices, offered or not.
+bool IsChoice(const OptionSpec& option, const std::string& word) {
+    return std::any_of(option.Choices.begin(), option.Choices.end(),
+                       [&](const ChoiceSpec& choice) { return word == choice.Word; });
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 const OptionSpec* FindShort(const CommandSpec& command, char name) {
@@ -36,11 +69,9 @@ void ReadLong(const CommandSpec& command, const std::vector<std::string>& argume
     const std::string& argument = arguments[at];
     const size_t equals = argument.find('=');
     const std::string name = argument.substr(2, equals == std::string::npos ? equals : equals - 2);
-    const OptionSpec* option = FindLong(command, name);
-    if (option == nullptr) {
-        line.Error = Format(UnknownOptionFormat, ("--" + name).c_str());
+    const OptionSpec* option = FindLong(command, name, line);
+    if (option == nullptr)
         return;
-    }
     if (equals != std::string::npos) {
         if (option->Value == ValueKind::None) {
             line.Error = Format(TakesNoValueFormat, ("--" + name).c_str());
@@ -50,6 +81,13 @@ void ReadLong(const CommandSpec& command, const std::vector<std::string>& argume
         return;
     }
     if (option->Value != ValueKind::Required) {
+        // "--colour auto" meant "--colour=auto" when there is no picture named auto.
+        if (option->Value == ValueKind::Optional && at + 1 < arguments.size() &&
+            IsChoice(*option, arguments[at + 1]) && !Exists(arguments[at + 1])) {
+            const std::string& word = arguments[at + 1];
+            line.Error = Format(OptionalValueFormat, word.c_str(), option->Long, word.c_str());
+            return;
+        }
         line.Given.emplace_back(option->Id, std::string());
         return;
     }
@@ -66,9 +104,10 @@ std::string NameHint(const std::string& argument) {
 }
 
 // Reads a cluster of short options at arguments[at]: "-hV", "-o FILE", "-hd DIR". A value
-// is never glued to its option: "-dash.png" is far more often a picture's name than the
-// folder "ash.png", so a letter that takes a value has to end its cluster and take the next
-// argument. Every line read is read as getopt would; only the glued form is refused.
+// is glued to its option only when it is a number, as in "-j4": "-dash.png" is far more often
+// a picture's name than the folder "ash.png", so any other letter that takes a value has to end
+// its cluster and take the next argument. Every line read is read as getopt would; only the
+// glued names are refused.
 void ReadShort(const CommandSpec& command, const std::vector<std::string>& arguments, size_t& at,
                ParsedLine& line) {
     const std::string& argument = arguments[at];
@@ -85,7 +124,13 @@ void ReadShort(const CommandSpec& command, const std::vector<std::string>& argum
             line.Given.emplace_back(option->Id, std::string());
             continue;
         }
-        if (i + 1 < argument.size()) {
+        const std::string rest = argument.substr(i + 1);
+        if (!rest.empty() && option->Type == ValueType::Number &&
+            rest.find_first_not_of("0123456789") == std::string::npos) {
+            line.Given.emplace_back(option->Id, rest);
+            return;
+        }
+        if (!rest.empty()) {
             line.Error = Format(GluedValueFormat, name.c_str(), name.c_str(), option->ValueName,
                                 NameHint(argument).c_str());
             return;
@@ -162,6 +207,26 @@ std::string ReadNumberOption(const ParsedLine& line, const CommandSpec& command,
     return {};
 }
 
+std::string ReadChoiceValue(const ParsedLine& line, const CommandSpec& command, OptionId id,
+                            int& value) {
+    const OptionSpec& spec = OptionOf(command, id);
+    const std::string* given = line.Value(id);
+    if (given == nullptr && spec.Default == nullptr)
+        return {};
+    std::string word = given == nullptr ? spec.Default : *given;
+    if (given != nullptr && given->empty() && spec.Alone != nullptr)
+        word = spec.Alone;
+    if (spec.AnyCase)
+        for (char& c : word)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const ChoiceSpec& choice : spec.Choices)
+        if (word == choice.Word) {
+            value = choice.Value;
+            return {};
+        }
+    return Format(UnknownChoiceFormat, spec.Noun, given->c_str(), ChoiceList(spec).c_str());
+}
+
 bool ParsedLine::Has(OptionId id) const {
     return Value(id) != nullptr;
 }
@@ -199,9 +264,18 @@ std::string HelpText(const CommandSpec& command) {
     indent += 2;
 
     std::string text = "Usage: " + CommandName(command) + " " + command.Usage + "\n";
-    text += std::string(command.Description) + "\n\nOptions:\n";
-    for (const OptionSpec& option : command.Options)
-        text += Column(Label(option), option.Help, indent);
+    text += command.Description;
+    // Each group under its heading, in the groups' order; the general options come first.
+    for (int group = 0; group <= static_cast<int>(OptionGroup::Kinds); ++group) {
+        std::string part;
+        for (const OptionSpec& option : command.Options)
+            if (static_cast<int>(option.Group) == group)
+                part += Column(Label(option), option.Help, indent);
+        if (!part.empty())
+            text += std::string("\n\n") + GroupHeading(static_cast<OptionGroup>(group)) + ":\n" +
+                    part.substr(0, part.size() - 1);
+    }
+    text += "\n";
     if (!command.Operands.empty()) {
         text += "\nArguments:\n";
         for (const OperandSpec& operand : command.Operands)

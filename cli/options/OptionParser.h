@@ -1,7 +1,8 @@
 #pragma once
 // Reads a command line by a command's option table, as GNU programs do: long options with
-// "=VALUE" or the next argument, clustered short options whose value is the next argument,
-// "--" before names that start with a dash, options anywhere among the names. Prints the
+// "=VALUE" or the next argument, and by any prefix that names one option only, clustered short
+// options whose value is the next argument (or a number glued to them), "--" before names that
+// start with a dash, options anywhere among the names. Prints the
 // command's help, its version and usage errors.
 
 #include "OptionTable.h"
@@ -29,6 +30,21 @@ std::optional<int> ReadNumber(const std::string& text, const OptionSpec& option)
 std::string ReadNumberOption(const ParsedLine& line, const CommandSpec& command, OptionId id,
                              int& value);
 
+/// ReadChoice for the option's enum as its number.
+std::string ReadChoiceValue(const ParsedLine& line, const CommandSpec& command, OptionId id,
+                            int& value);
+
+/// Reads the word given for one of the command's choice options, or its default when it is
+/// not given, into `value`, which is left as it is when the option has neither; a usage
+/// error's text, or empty.
+template <class Enum>
+std::string ReadChoice(const ParsedLine& line, const CommandSpec& command, OptionId id,
+                       Enum& value) {
+    int chosen = static_cast<int>(value);
+    std::string error = ReadChoiceValue(line, command, id, chosen);
+    value = static_cast<Enum>(chosen);
+    return error;
+}
 /// Parses the arguments that follow the command's name.
 ParsedLine ParseLine(const CommandSpec& command, const std::vector<std::string>& arguments);
 

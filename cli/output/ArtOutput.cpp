@@ -4,8 +4,59 @@
 #include "CharacterCodes.h"
 #include "ShapeChooser.h"
 #include "TerminalBackground.h"
+#include "TwoColourChooser.h"
+
+#include <set>
 
 namespace {
+
+// The symbols two-colour cells take unless --chars names others: the block elements and the
+// sextants, which terminals draw themselves, filling exact parts of the cell. Measured on
+// photos, adding the letters of ASCII to them gained nothing, and letters where the picture
+// has no edge read as noise.
+std::u32string DefaultPairSymbols() {
+    std::u32string symbols;
+    for (char32_t c = 0x2580; c <= 0x259F; ++c)
+        symbols += c;
+    for (char32_t c = 0x1FB00; c <= 0x1FB3B; ++c)
+        symbols += c;
+    return symbols;
+}
+
+// The colours a terminal of `depth` has to choose pairs among; none for 24-bit colour, where
+// any colour is taken.
+std::vector<uint32_t> PaletteOf(ColourDepth depth) {
+    switch (depth) {
+    case ColourDepth::Bits8:
+        return XtermCube256();
+    case ColourDepth::Bits4:
+        return Xterm16();
+    case ColourDepth::Auto:
+    case ColourDepth::Bits24:
+        break;
+    }
+    return {};
+}
+
+// Two colours a cell among the symbols of `bytes`, each the character `codes` gives it: a
+// character terminals draw themselves as they draw it, any other as `font` inks it.
+std::shared_ptr<const CellChooser> TwoColoursFor(const std::string& bytes, const CellCodes& codes,
+                                                 const FontRecord* font, ColourDepth depth) {
+    std::vector<PairSymbol> symbols;
+    for (const char byte : bytes) {
+        PairSymbol symbol;
+        symbol.Code = static_cast<uint8_t>(byte);
+        if (const std::optional<SymbolCover> drawn =
+                TerminalDrawnCover(codes.Character(symbol.Code)))
+            symbol.Cover = *drawn;
+        else if (font != nullptr)
+            for (size_t k = 0; k < symbol.Cover.size(); ++k)
+                symbol.Cover[k] = static_cast<float>(font->Ink[symbol.Code][k]) / 255.0f;
+        symbols.push_back(symbol);
+    }
+    return std::make_shared<const TwoColourChooser>(
+        std::make_shared<const PairChooser>(symbols, PaletteOf(depth)), codes);
+}
 
 // How the cells are chosen: by shape among the font's glyphs of `characters`, or by tone
 // through `ramp`; each character the byte `codes` gives it.
@@ -46,6 +97,24 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
         plan.Font = std::move(font);
         ramp = plan.Font->Ramp;
         plan.MeasuredRamp = options.Ramp != RampKind::Courier || MatchesGlyphs(options.Match);
+    }
+    if (options.Match == MatchKind::Shape && conversion.Colours) {
+        // Two colours a cell, both set: the art shows alike on a dark or a light terminal, and
+        // there is nothing to invert.
+        plan.Invert = false;
+        std::string extra = options.Extra;
+        std::string bytes = options.Characters;
+        if (bytes.empty()) {
+            std::set<uint8_t> taken = {' '};
+            extra = PlaceCharacters(DefaultPairSymbols(), taken).value_or(std::string());
+            bytes.assign(taken.begin(), taken.end());
+        }
+        const CellCodes codes(CodesWith(extra));
+        if (!extra.empty())
+            plan.Characters = std::make_shared<const LineCharacters>(codes.Codes());
+        conversion.Chooser =
+            TwoColoursFor(bytes, codes, plan.Font ? &*plan.Font : nullptr, plan.Depth);
+        return plan;
     }
     const CellCodes codes(CodesWith(options.Extra));
     if (!options.Extra.empty())

@@ -122,25 +122,15 @@ std::unique_ptr<TGraphic> CreateGraphic(const std::string& name, const SniffedKi
     throw EInvalidGraphic(NotAPictureMessage);
 }
 
-bool Signed(const ByteArray& bytes, size_t offset, const char* signature, size_t size) {
-    return bytes.size() >= offset + size &&
-           std::memcmp(bytes.data() + offset, signature, size) == 0;
-}
-
-// Every TIFF is read by libtiff, whether Qt's TIFF plugin is installed or not, so that it gives
-// the same text either way; libtiff also reads the kinds of TIFF Qt's plugin misreads.
-bool IsTiff(const ByteArray& bytes) {
-    return Signed(bytes, 0, "II*\0", 4) || Signed(bytes, 0, "MM\0*", 4);
-}
-
-// WebP is read by Qt's image plugins, which Debian ships apart from Qt: such a file that no
-// reader took is refused by naming the package that is missing.
-void RefuseWithoutPlugin(const ByteArray& bytes) {
-    if (!Signed(bytes, 0, "RIFF", 4) || !Signed(bytes, 8, "WEBP", 4))
-        return;
-    if (QImageReader::supportedImageFormats().contains("webp"))
-        return;
-    throw EInvalidGraphic(Format(NeedsImagePluginsFormat, "WebP"));
+// Some kinds are read by Qt's image plugins, which Debian ships apart from Qt: such a file is
+// refused by naming the package that is missing.
+bool Readable(const SniffedKind& kind) {
+    if (QImageReader::supportedImageFormats().contains(QByteArray::fromStdString(kind.QtFormat)))
+        return true;
+    if (kind.Format != nullptr && kind.Format->Package != nullptr)
+        throw EInvalidGraphic(Format(NeedsLibraryFormat, kind.Format->Name, kind.Format->Library,
+                                     kind.Format->Package));
+    return false;
 }
 
 // The kind by its signature, or else as Qt's plugins tell it. Qt's readers of our own kinds are
@@ -157,32 +147,22 @@ SniffedKind KindOf(const ByteArray& bytes) {
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format.isEmpty())
         return {};
-    if (format == "jpeg" || format == "jpg")
-        return {PictureKind::Jpeg, {}};
-    if (format == "bmp")
-        return {PictureKind::Bitmap, {}};
-    if (format == "gif")
-        return {PictureKind::Gif, {}};
-    if (format == "ico" || format == "cur")
-        return {PictureKind::Icon, {}};
-    return {PictureKind::QtImage, format.toStdString()};
+    return KindOfQtFormat(format.toStdString());
 }
 
 } // namespace
 
 std::unique_ptr<TGraphic> LoadPicture(const std::string& name, const ByteArray& bytes,
                                       bool upright) {
-    if (IsTiff(bytes))
-        return OverWhite(ReadTiffRgba(bytes, upright));
     SniffedKind kind = KindOf(bytes);
-    // A kind Qt reads only with a plugin that is missing is refused by naming the package.
-    if (kind.Kind == PictureKind::QtImage &&
-        !QImageReader::supportedImageFormats().contains(QByteArray::fromStdString(kind.QtFormat)))
+    // Every TIFF is read by libtiff, whether Qt's TIFF plugin is installed or not, so that it
+    // gives the same text either way; libtiff also reads the kinds of TIFF Qt's plugin misreads.
+    if (kind.QtFormat == "tiff")
+        return OverWhite(ReadTiffRgba(bytes, upright));
+    if (kind.Kind == PictureKind::QtImage && !Readable(kind))
         kind = {};
     if (kind.Kind == PictureKind::QtImage)
         return ReadWithQt(bytes, kind.QtFormat, upright);
-    if (kind.Kind == PictureKind::Unknown)
-        RefuseWithoutPlugin(bytes);
     std::unique_ptr<TGraphic> graphic = CreateGraphic(name, kind);
     // A metafile's text is drawn with fonts, which need a GUI application.
     if (dynamic_cast<TMetafile*>(graphic.get()) != nullptr)

@@ -61,20 +61,25 @@ void Decode(const std::string& name, bool upright) {
     SendRows(*rows);
 }
 
-void Measure(const std::vector<std::string>& request) {
+void Measure(const JobRequest& job) {
     EnsureGuiApplication();
-    const FontRequest font{request.at(1), std::stoi(request.at(2)), request.at(3), request.at(4)};
-    WriteFrame(STDOUT_FILENO, FrameTag::Font, FontRecordBytes(ArtFontRecord(font, request.at(5))));
+    const FontRequest font{job.Field(JobField::Family), std::stoi(job.Field(JobField::PixelSize)),
+                           job.Field(JobField::Characters), job.Field(JobField::Extra)};
+    WriteFrame(STDOUT_FILENO, FrameTag::Font,
+               FontRecordBytes(ArtFontRecord(font, job.Field(JobField::CacheFolder))));
 }
 
-int Calibrate(const std::vector<std::string>& fields) {
-    CalibrateRequest request;
-    request.List = fields.at(1);
-    request.Measure = fields.at(2) == "1";
-    request.Family = fields.at(3);
-    request.PixelSize = std::stoi(fields.at(4));
-    ParseEncoding(fields.at(5), request.Encoding);
-    return Guarded([&] { RunCalibration(request); });
+int Calibrate(const JobRequest& job) {
+    return Guarded([&] {
+        CalibrateRequest request;
+        request.List = job.Field(JobField::List);
+        request.Measure = job.Field(JobField::Measure) == "1";
+        request.Family = job.Field(JobField::Family);
+        request.PixelSize = std::stoi(job.Field(JobField::PixelSize));
+        request.Encoding = job.Field(JobField::Encoding) == "utf-8" ? TextEncoding::Utf8
+                                                                    : TextEncoding::Windows1252;
+        RunCalibration(request);
+    });
 }
 
 } // namespace
@@ -84,26 +89,26 @@ int main() {
     // No application object yet: decoding most kinds needs none, and each job makes the one
     // it needs (see GuiApplication.h).
     const ApplicationScope applications;
-    std::vector<std::string> request;
+    JobRequest request;
     try {
         const std::optional<Frame> frame = ReadFrame(STDIN_FILENO, MostRequest);
         if (frame && frame->Tag == FrameTag::Request)
-            request = SplitFields(frame->Data);
+            request = ReadRequestData(frame->Data);
     } catch (const std::exception&) {
     }
-    if (request.empty()) {
+    if (request.Job.empty()) {
         std::fprintf(stderr, "tessaro-cli's Qt helper takes its jobs from tessaro-cli only\n");
         return ExitStatus(ExitCode::Usage);
     }
-    if (request[0] == CalibrateJob)
+    if (request.Job == CalibrateJob)
         return Calibrate(request);
     try {
-        if (request[0] == DecodeJob)
-            Decode(request.at(1), request.size() > 2 && request[2] == "1");
-        else if (request[0] == FontJob)
+        if (request.Job == DecodeJob)
+            Decode(request.Field(JobField::Name), request.Field(JobField::Upright) == "1");
+        else if (request.Job == FontJob)
             Measure(request);
         else
-            throw std::invalid_argument("no such job: " + request[0]);
+            throw std::invalid_argument("no such job: " + request.Job);
     } catch (const std::exception& error) {
         WriteFrame(STDOUT_FILENO, FrameTag::Error, ErrorText(error));
     }

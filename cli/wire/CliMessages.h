@@ -19,6 +19,18 @@ inline constexpr const char* UnknownOptionFormat = "unknown option '%s'";
 inline constexpr const char* UnknownOptionInFormat = "unknown option '%s' in '%s' (%s)";
 /// An argument that starts with a dash, twice.
 inline constexpr const char* NameHintFormat = "for a file named '%s' write ./%s or put it after --";
+/// The prefix as written, and the options it may stand for, each quoted.
+inline constexpr const char* AmbiguousOptionFormat = "option '%s' is ambiguous; possibilities: %s";
+/// A choice of an option with an optional value that is no file, the option's long name and
+/// the choice again.
+inline constexpr const char* OptionalValueFormat =
+    "there is no picture '%s'; did you mean --%s=%s?";
+/// The option of the tool's line that is one of a command's, the command twice and the
+/// line's arguments as the shell reads them back.
+inline constexpr const char* CommandOptionFormat =
+    "unknown option '%s' (an option of %s: tessaro-cli %s %s)";
+/// The word given as the command and the command it is likely to mean.
+inline constexpr const char* UnknownCommandLikeFormat = "unknown command '%s' (did you mean %s?)";
 /// The option as written.
 inline constexpr const char* TakesNoValueFormat = "option '%s' takes no value";
 inline constexpr const char* NeedsValueFormat = "option '%s' needs a value";
@@ -122,10 +134,9 @@ inline constexpr const char* UnknownAndLargeFormat =
 inline constexpr const char* LargerThanKindFormat =
     "larger than %lu MiB, more than any %s picture tessaro-cli converts needs";
 inline constexpr const char* NotAPictureMessage = "not a picture of any kind tessaro-cli reads";
-/// The kind's name ("TIFF", "WebP").
-inline constexpr const char* NeedsImagePluginsFormat =
-    "a %s picture, which tessaro-cli reads with Qt's image plugins: install the package "
-    "qt6-image-formats-plugins";
+/// The kind's name ("TIFF"), what reads it ("Qt's image plugins") and the package it is in.
+inline constexpr const char* NeedsLibraryFormat =
+    "a %s picture, which tessaro-cli reads with %s: install the package %s";
 inline constexpr const char* WaitingForWriterMessage =
     "waiting for a program to write to this FIFO";
 inline constexpr const char* WaitingForReaderMessage = "waiting for a program to read this FIFO";

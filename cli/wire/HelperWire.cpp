@@ -121,6 +121,32 @@ std::vector<std::string> SplitFields(const std::string& data) {
     return fields;
 }
 
+const std::string& JobRequest::Field(const std::string& name) const {
+    for (const auto& [field, value] : Fields)
+        if (field == name)
+            return value;
+    DamagedAnswer();
+}
+
+std::string RequestData(const JobRequest& request) {
+    std::vector<std::string> fields{request.Job};
+    for (const auto& [name, value] : request.Fields) {
+        fields.push_back(name);
+        fields.push_back(value);
+    }
+    return JoinFields(fields);
+}
+
+JobRequest ReadRequestData(const std::string& data) {
+    const std::vector<std::string> fields = SplitFields(data);
+    if (fields.empty() || fields.size() % 2 != 1)
+        DamagedAnswer();
+    JobRequest request{fields[0], {}};
+    for (size_t at = 1; at + 1 < fields.size(); at += 2)
+        request.Fields.emplace_back(fields[at], fields[at + 1]);
+    return request;
+}
+
 std::string HeaderData(const RowHeader& header) {
     std::string palette;
     if (!header.Palette.empty())

@@ -57,6 +57,33 @@ inline const std::string DecodeJob = "decode";
 inline const std::string FontJob = "font";
 inline const std::string CalibrateJob = "calibrate";
 
+/// The fields of a job's request, by name: what each side writes and reads, so that neither
+/// depends on the other's order.
+namespace JobField {
+inline const std::string Name = "name";             // decode: the picture's name
+inline const std::string Upright = "upright";       // decode: "1" to turn it upright
+inline const std::string Family = "family";         // font, calibrate
+inline const std::string PixelSize = "pixel-size";  // font, calibrate
+inline const std::string Characters = "characters"; // font: the characters to measure
+inline const std::string Extra = "extra";           // font: those beyond Windows-1252
+inline const std::string CacheFolder = "cache";     // font: where its record is kept
+inline const std::string List = "list";             // calibrate: list, ramp or table
+inline const std::string Measure = "measure";       // calibrate: "1" to measure first
+inline const std::string Encoding = "encoding";     // calibrate: utf-8 or windows-1252
+} // namespace JobField
+
+/// A job's request: which job, and its fields by name.
+struct JobRequest {
+    std::string Job;
+    std::vector<std::pair<std::string, std::string>> Fields;
+
+    /// The field's value; fails as a damaged request when the request lacks it.
+    const std::string& Field(const std::string& name) const;
+};
+/// The request frame's data, and back (fails for data that is no request).
+std::string RequestData(const JobRequest& request);
+JobRequest ReadRequestData(const std::string& data);
+
 /// What rows of a picture will come: the header frame's data, and back.
 struct RowHeader {
     int Width = 0;

@@ -7,7 +7,6 @@
 #include "FileSaving.h"
 #include "SysUtils.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -25,21 +24,6 @@ bool IsStandardOutput(const std::string& path) {
 }
 
 } // namespace
-
-bool ParseEncoding(const std::string& name, TextEncoding& encoding) {
-    std::string lower = name;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "utf-8" || lower == "utf8") {
-        encoding = TextEncoding::Utf8;
-        return true;
-    }
-    if (lower == "windows-1252" || lower == "cp1252") {
-        encoding = TextEncoding::Windows1252;
-        return true;
-    }
-    return false;
-}
 
 std::string EncodeLines(const TStrings& lines, TextEncoding encoding,
                         const LineCharacters& characters) {

@@ -9,9 +9,6 @@
 
 enum class TextEncoding { Utf8, Windows1252 };
 
-/// Parses "utf-8" or "windows-1252" (any case); false for anything else.
-bool ParseEncoding(const std::string& name, TextEncoding& encoding);
-
 /// Windows-1252 with CR LF after every line, exactly as the window program saves; or the same
 /// characters in UTF-8 with LF after every line (the bytes standing for `characters`).
 std::string EncodeLines(const TStrings& lines, TextEncoding encoding,

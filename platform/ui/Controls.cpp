@@ -28,6 +28,10 @@ void TScrollBox::SetContent(QWidget* content) {
     const QSize size = content->size();
     setWidget(content);
     content->resize(size);
+    // A content that takes the focus is the stop for Tab; the box around it would be a stop
+    // that shows nothing.
+    if (content->focusPolicy() & Qt::TabFocus)
+        setFocusPolicy(Qt::NoFocus);
 }
 
 TMenuItem::TMenuItem(const QString& caption, QObject* parent) : QAction(caption, parent) {

@@ -3,6 +3,7 @@
 // widget-based file dialog. Each opens at least as large as its owner's window, or at the size
 // the user last gave it.
 
+#include <QFileIconProvider>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -24,6 +25,10 @@ public:
     int FilterIndex = 1;
     /// The name the dialog starts from; after an accepted dialog, the full path chosen.
     QString FileName;
+    /// The folder the dialog opens in, whatever folder FileName names; when empty, FileName's
+    /// folder. A folder whose files may block a reader (/proc, /sys) is never opened: the
+    /// dialog opens in the home folder instead.
+    QString InitialDir;
     /// Appended, with a full stop, to a name typed without an extension.
     QString DefaultExt;
     int Options = ofHideReadOnly | ofEnableSizing;
@@ -43,6 +48,18 @@ protected:
 private:
     QWidget* FOwner;
     QSize FSize; // the size the user gave the dialog, kept for the rest of the run
+};
+
+/// True for a folder of a kernel's pseudo file system, whose files may block whoever reads them.
+bool FolderMayBlock(const QString& folder);
+
+/// The kinds and icons of a file dialog's files, told by their names and never by reading
+/// them: a file may be a device or a kernel's file whose reading never returns.
+class TFileKinds : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
 };
 
 class TOpenPictureDialog : public TFileDialog {

@@ -368,6 +368,13 @@ template <class Input> void TMemo::Edit(const Input& input) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 is the menu key of keyboards without one.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()),
+                               event->modifiers());
+        contextMenuEvent(&menu);
+        return;
+    }
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         FollowCaret([&] { QTextEdit::keyPressEvent(event); });
         return;
@@ -412,18 +419,21 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
 void TMemo::FitText() {
     // A hidden memo gets its resize events when it is shown; every size it takes until then
     // is a given one.
-    if (FFitting || !isVisible() || ScrollBox() == nullptr)
+    if (!isVisible() || ScrollBox() == nullptr)
         return;
     const QSizeF text = document()->documentLayout()->documentSize();
+    // The width its lines take: the document's own width is never less than the memo's, so a
+    // memo fitted to a longer text before would keep that text's width.
+    const int width = static_cast<int>(std::ceil(document()->idealWidth()));
     // Past the given width, room for the caret after the longest line too.
-    const int width = static_cast<int>(std::ceil(text.width()));
     const QSize fitted(width > FGivenSize.width() ? width + cursorWidth() : FGivenSize.width(),
                        std::max(FGivenSize.height(), static_cast<int>(std::ceil(text.height()))));
     if (fitted == size())
         return;
-    FFitting = true;
+    // Qt may deliver the resize event of a size set inside a resize event only after it
+    // returns; marking the size as fitted tells it from a given one whenever it comes.
+    FFitted = fitted;
     resize(fitted);
-    FFitting = false;
 }
 
 void TMemo::showEvent(QShowEvent* event) {
@@ -432,7 +442,9 @@ void TMemo::showEvent(QShowEvent* event) {
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {
-    if (!FFitting) {
+    const bool fitted = event->size() == FFitted;
+    FFitted = QSize();
+    if (!fitted) {
         FGivenSize = event->size();
         FitText();
     }

@@ -93,7 +93,7 @@ private:
     // the memo shows no empty line after the last one.
     bool FFinalBreak = false;
     QSize FGivenSize;
-    bool FFitting = false;
+    QSize FFitted; // the size FitText set, until its resize event comes
     QBasicTimer FDragScroll;
     QPoint FDragPoint; // where the pointer was at the last move of a selection drag
 };

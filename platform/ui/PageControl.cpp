@@ -2,6 +2,7 @@
 
 #include "Dispatch.h"
 
+#include <QPainter>
 #include <QShortcut>
 
 namespace {
@@ -11,6 +12,34 @@ namespace {
 constexpr int TabRowHeight = 20;
 constexpr int FrameWidth = 2;
 
+// A row of tabs whose current tab shows when the row has the focus, whatever the style draws:
+// the arrow keys then change the page.
+class TTabRow : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QTabBar::paintEvent(event);
+        if (!hasFocus() || currentIndex() < 0)
+            return;
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Highlight));
+        pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        const QRect tab = tabRect(currentIndex()).adjusted(3, 3, -4, -3);
+        painter.drawRect(tab);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QTabBar::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QTabBar::focusOutEvent(event);
+        update();
+    }
+};
+
 } // namespace
 
 TTabSheet::TTabSheet(TPageControl* control, const QString& caption)
@@ -19,7 +48,7 @@ TTabSheet::TTabSheet(TPageControl* control, const QString& caption)
     control->AddPage(this);
 }
 
-TPageControl::TPageControl(QWidget* parent) : QWidget(parent), FTabs(new QTabBar(this)) {
+TPageControl::TPageControl(QWidget* parent) : QWidget(parent), FTabs(new TTabRow(this)) {
     FTabs->setDrawBase(false);
     FTabs->setExpanding(false);
     FTabs->setFixedHeight(TabRowHeight);

@@ -62,6 +62,15 @@ TEST(CommandLine, UsageErrorsPointToTheCommandsHelp) {
         {"convert -d '' b.bmp", EmptyFolderMessage},
         {"calibrate", CalibrateListMessage},
         {"calibrate list --font Arial", FontNeedsMeasureMessage},
+        // A command's option before the command, a command mistyped: the hint names it.
+        {"--columns 10 photo.jpg",
+         Format(CommandOptionFormat, "--columns", "convert", "convert", "--columns 10 photo.jpg")},
+        {"-j4 --colour=auto \"my photo.jpg\"",
+         Format(CommandOptionFormat, "-j4", "convert", "convert",
+                "-j4 --colour=auto 'my photo.jpg'")},
+        {"conver", Format(UnknownCommandLikeFormat, "conver", "convert")},
+        {"calibarte", Format(UnknownCommandLikeFormat, "calibarte", "calibrate")},
+        {"convert --colour auto", Format(OptionalValueFormat, "auto", "colour", "auto")},
         // The two commands read the options they share alike.
         {"calibrate --encoding latin-9 list", unknownEncoding},
         {"calibrate --measure --pixel-size 0 list",
@@ -79,6 +88,27 @@ TEST(CommandLine, UsageErrorsPointToTheCommandsHelp) {
                                " --help' for more information.\n")
             << arguments;
     }
+}
+
+// Habits of other programs' lines work here too: a glued number, a long option's prefix, and a
+// word after an option whose value is optional read as a picture when there is one of that name.
+TEST(CommandLine, GluedNumbersPrefixesAndPicturesNamedLikeValues) {
+    const std::string folder = TempFolder();
+    WriteBytes(folder + "/grey.bmp", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
+    const std::string plain = RunCli(folder, "convert grey.bmp").Out;
+    ASSERT_FALSE(plain.empty());
+    for (const char* arguments :
+         {"convert -j4 grey.bmp", "convert --enc=utf-8 grey.bmp", "convert --exa grey.bmp"}) {
+        const CliRun run = RunCli(folder, arguments);
+        EXPECT_EQ(run.Code, 0) << arguments << ": " << run.Err;
+        EXPECT_EQ(run.Out, plain) << arguments;
+    }
+    WriteBytes(folder + "/auto", UniformBitmap(14, 28, 128, 128, 128).SaveToBytes());
+    const CliRun named = RunCli(folder, "convert --colour auto grey.bmp");
+    EXPECT_EQ(named.Code, 0) << named.Err;
+    // Both pictures, in colour.
+    EXPECT_NE(named.Out.find("\033["), std::string::npos);
+    EXPECT_NE(named.Out.find("\n\n"), std::string::npos);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -53,9 +55,17 @@ TEST(ConvertShape, GoesWithEveryOutput) {
     EXPECT_EQ(file.Out.find('\n'), 12u);
     EXPECT_EQ(RunCli(folder, "convert --match shape --columns 12", "cat " + jpeg + " |").Out,
               file.Out);
+    // In colour each cell takes two colours and a symbol terminals draw themselves: no letters.
     const CliRun coloured = RunCli(folder, "convert --match shape --columns 12 --colour " + jpeg);
-    EXPECT_NE(coloured.Out, file.Out);
-    EXPECT_EQ(Characters(coloured.Out), file.Out);
+    EXPECT_NE(coloured.Out.find("\x1b[48;2;"), std::string::npos);
+    const std::string symbols = Characters(coloured.Out);
+    EXPECT_EQ(std::count(symbols.begin(), symbols.end(), '\n'), 4);
+    EXPECT_EQ(
+        symbols.find_first_of(
+            "!\"#$%&'()*+,-./"
+            "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
+        std::string::npos)
+        << symbols;
     const CliRun page = RunCli(folder, "convert --match shape --columns 12 --html " + jpeg);
     EXPECT_NE(page.Out.find("<html"), std::string::npos);
 

@@ -45,7 +45,15 @@ TEST(OptionParser, ReadsLinesAsGnuProgramsDo) {
         {"--columns=80", "columns=80 |"},
         {"--colour", "colour= |"},
         {"--color=never", "colour=never |"},
-        {"--colour auto", "colour= | auto"},
+        {"--colour photo.jpg", "colour= | photo.jpg"},
+        // A number may be glued to its letter, as in make -j4.
+        {"-j4 a.jpg", "jobs=4 | a.jpg"},
+        {"-hj12", "help= jobs=12 |"},
+        // A long option by any prefix that names only one, as getopt_long reads it.
+        {"--colum=10", "columns=10 |"},
+        {"--wid 5", "columns=5 |"},
+        {"--colour-d 8", "colour-depth=8 |"},
+        {"--inv", "invert= |"},
         {"-hV", "help= version= |"},
         {"- --fit", "fit= | -"},
         {"-- --fit -o", "| --fit -o"},
@@ -77,6 +85,15 @@ TEST(OptionParser, MalformedLines) {
         {"--columns", Format(NeedsValueFormat, "--columns")},
         {"a.jpg -o", Format(NeedsValueFormat, "-o")},
         {"--measure", Format(UnknownOptionFormat, "--measure")},
+        {"--co 3",
+         Format(AmbiguousOptionFormat, "--co", "'--columns' '--colour' '--colour-depth'")},
+        {"--colo=never", Format(AmbiguousOptionFormat, "--colo", "'--colour' '--colour-depth'")},
+        {"-j4x", Format(GluedValueFormat, "-j", "-j", "N", hint("-j4x").c_str())},
+        // The value of an option whose value is optional goes after "=": a word after it that
+        // is one of its values, and no file, was meant as its value.
+        {"--colour auto a.jpg", Format(OptionalValueFormat, "auto", "colour", "auto")},
+        {"--color never", Format(OptionalValueFormat, "never", "colour", "never")},
+        {"--invert always", Format(OptionalValueFormat, "always", "invert", "always")},
     };
     for (const auto& [words, error] : cases)
         EXPECT_EQ(ParseLine(ConvertCommand(), Words(words)).Error, error) << words;
@@ -156,6 +173,86 @@ TEST(ConvertRequest, RulesOfTheOptions) {
         ASSERT_EQ(line.Error, "") << words.front();
         EXPECT_EQ(ReadConvertOptions(line, options), error) << words.front() << " " << words[1];
     }
+}
+
+// Every choice is read by its table: its words, the spellings it takes besides, its default
+// when it is not given, and what a depth asks for.
+TEST(ConvertRequest, ChoicesAreReadByTheirTable) {
+    const auto read = [](const std::vector<std::string>& words) {
+        ConvertOptions options;
+        EXPECT_EQ(ReadConvertOptions(ParseLine(ConvertCommand(), words), options), "")
+            << words.front();
+        return options;
+    };
+    EXPECT_EQ(read({"--encoding", "UTF-8"}).Encoding, TextEncoding::Utf8);
+    EXPECT_EQ(read({"--encoding", "CP1252"}).Encoding, TextEncoding::Windows1252);
+    EXPECT_EQ(read({"--encoding", "Windows-1252"}).Encoding, TextEncoding::Windows1252);
+    EXPECT_FALSE(read({"--orientation", "stored"}).Upright);
+    EXPECT_TRUE(read({"--orientation", "auto"}).Upright);
+    EXPECT_EQ(read({"--invert"}).Art.Invert, InvertMode::Always);
+    EXPECT_EQ(read({"--invert=never"}).Art.Invert, InvertMode::Never);
+    EXPECT_EQ(read({"--ramp", "ascii"}).Art.Ramp, RampKind::Ascii);
+    EXPECT_EQ(read({"--match", "shape"}).Art.Match, MatchKind::Shape);
+
+    // The table's defaults are what a line without options gets.
+    const ConvertOptions plain = read({});
+    EXPECT_EQ(plain.Encoding, TextEncoding::Utf8);
+    EXPECT_TRUE(plain.Upright);
+    EXPECT_EQ(plain.Art.Invert, InvertMode::Auto);
+    EXPECT_EQ(plain.Art.Match, MatchKind::Tone);
+    EXPECT_EQ(plain.Art.Layout.Colour, ColourMode::Never);
+    EXPECT_EQ(plain.Art.Layout.Depth, ColourDepth::Auto);
+
+    // A depth of colours asks for colour; never and auto still choose.
+    const struct {
+        std::vector<std::string> Words;
+        ColourMode Colour;
+        ColourDepth Depth;
+    } depths[] = {
+        {{"--colour-depth", "8"}, ColourMode::Always, ColourDepth::Bits8},
+        {{"--colour-depth=4"}, ColourMode::Always, ColourDepth::Bits4},
+        {{"--colour-depth", "24", "--colour=never"}, ColourMode::Never, ColourDepth::Bits24},
+        {{"--colour=auto", "--colour-depth", "8"}, ColourMode::Auto, ColourDepth::Bits8},
+        {{"--colour-depth", "auto"}, ColourMode::Never, ColourDepth::Auto},
+    };
+    for (const auto& [words, colour, depth] : depths) {
+        const ConvertOptions options = read(words);
+        EXPECT_EQ(options.Art.Layout.Colour, colour) << words.front();
+        EXPECT_EQ(options.Art.Layout.Depth, depth) << words.front();
+    }
+}
+
+// A choice's table and its help agree: the help names every word offered and the default, and
+// the default is one of the words; a usage error lists the words offered only.
+TEST(OptionParser, EveryChoiceIsNamedInItsHelp) {
+    for (const CommandSpec* command : {&ConvertCommand(), &CalibrateCommand()})
+        for (const OptionSpec& option : command->Options) {
+            if (option.Type != ValueType::Choice)
+                continue;
+            ASSERT_NE(option.Noun, nullptr) << option.Long;
+            std::string help = option.Help;
+            for (char& c : help)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const ChoiceSpec& choice : option.Choices) {
+                if (!choice.Offered)
+                    continue;
+                EXPECT_NE(help.find(choice.Word), std::string::npos)
+                    << option.Long << " " << choice.Word;
+            }
+            if (option.Default != nullptr) {
+                EXPECT_NE(option.Help.find(std::string(option.Default) + " (default"),
+                          std::string::npos)
+                    << option.Long;
+                int value = -1;
+                EXPECT_EQ(ReadChoiceValue(ParseLine(*command, {}), *command, option.Id, value), "")
+                    << option.Long;
+                EXPECT_NE(value, -1) << option.Long;
+            }
+        }
+    const ParsedLine line = ParseLine(ConvertCommand(), {"--encoding", "latin-9"});
+    TextEncoding encoding = TextEncoding::Utf8;
+    EXPECT_EQ(ReadChoice(line, ConvertCommand(), OptionId::Encoding, encoding),
+              Format(UnknownChoiceFormat, "encoding", "latin-9", "utf-8 or windows-1252"));
 }
 
 // The help is made from the table: every option appears with its value, within 80 columns.

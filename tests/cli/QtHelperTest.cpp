@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -116,4 +117,27 @@ TEST_F(QtHelper, ItsRefusalsAndItsDeathAreMessages) {
     UseQtHelper(folder + "/missing");
     EXPECT_EQ(decode("x.gif", "GIF89a").Error,
               "cannot run " + folder + "/missing: No such file or directory");
+}
+
+// A job's request is read by its fields' names, whatever their order; a request that lacks a
+// field, or is no list of names and values, is a damaged one.
+TEST(HelperWire, ARequestIsReadByItsFieldsNames) {
+    const JobRequest sent{FontJob,
+                          {{JobField::PixelSize, "12"}, {JobField::Family, "Mono"}, {"extra", ""}}};
+    const JobRequest read = ReadRequestData(RequestData(sent));
+    EXPECT_EQ(read.Job, FontJob);
+    EXPECT_EQ(read.Field(JobField::Family), "Mono");
+    EXPECT_EQ(read.Field(JobField::PixelSize), "12");
+    EXPECT_EQ(read.Field(JobField::Extra), "");
+    const auto damaged = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const EReadError& error) {
+            return error.Explanation() == DamagedAnswerMessage;
+        }
+        return false;
+    };
+    EXPECT_TRUE(damaged([&] { read.Field(JobField::CacheFolder); }));
+    EXPECT_TRUE(damaged([] { ReadRequestData(JoinFields({FontJob, JobField::Family})); }));
+    EXPECT_TRUE(damaged([] { ReadRequestData(""); }));
 }

@@ -93,12 +93,7 @@ done
 
 # The completion completes (with bash-completion's helpers, as a desktop loads it).
 if [ -f /usr/share/bash-completion/bash_completion ]; then
-    mkdir -p "$work/files/sub"
-    touch "$work/files/moon.jpg" "$work/files/SUN.JPG" "$work/files/icon.ico" \
-        "$work/files/notes.txt" "$work/files/scan.png" "$work/files/PAGE.TIFF" \
-        "$work/files/still.webp"
-    (cd "$work/files" && bash "$source/tests/packaging/complete.sh" "$completion") ||
-        fail "bash completion"
+    bash "$source/tests/packaging/complete.sh" "$completion" || fail "bash completion"
 else
     echo "bash-completion is not installed: completing is not checked"
 fi

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -276,4 +277,37 @@ TEST(ErrorBox, TheTitleComesFromTheExecutablesName) {
     EXPECT_EQ(TitleFromExecutable("/opt/TESSARO.EXE"), "Tessaro");
     EXPECT_EQ(TitleFromExecutable("tessaro-cli"), "tessaro-cli"); // the first letter stays
     EXPECT_EQ(TitleFromExecutable("/a.b/MyApp.2.exe"), "Myapp");
+}
+
+// Shift+F10 opens the text's menu as the menu key does; Tab goes from the tabs straight to the
+// text and back; the tabs show when they have the focus.
+TEST_F(MainWindow, TheKeyboardReachesTheMenuAndTheTextAndShowsTheFocus) {
+    ShowText();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTabBar* tabs = Form->PageControlEx1->TabBar();
+    tabs->setFocus(Qt::TabFocusReason);
+    ProcessEvents();
+    const QImage focused = tabs->grab().toImage();
+    QTest::keyClick(tabs, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Form->Memo1);
+    const QImage unfocused = tabs->grab().toImage();
+    EXPECT_NE(focused, unfocused);
+    QTest::keyClick(Form->Memo1, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), tabs);
+
+    Form->Memo1->setFocus();
+    QTest::keyClick(Form->Memo1, Qt::Key_F10, Qt::ShiftModifier);
+    ProcessEvents();
+    ASSERT_TRUE(Form->PopupMenu1->isVisible());
+    EXPECT_EQ(Form->PopupMenu1->pos(), Form->Memo1->mapToGlobal(QPoint(0, 0)));
+    Form->PopupMenu1->hide();
+    // F10 alone, and with other modifiers, is no menu key.
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(),
+          Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
+        QTest::keyClick(Form->Memo1, Qt::Key_F10, modifiers);
+        ProcessEvents();
+        EXPECT_FALSE(Form->PopupMenu1->isVisible());
+    }
 }

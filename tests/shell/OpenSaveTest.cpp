@@ -19,15 +19,24 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QTreeView>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using metafile::EmfRecord;
@@ -188,6 +197,11 @@ TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
     WriteBytes(Path("fake.jpg").toStdString(), std::string("no jpeg here"));
     WriteBytes(Path("fake.bmp").toStdString(), std::string("no bitmap in this file"));
     WriteBytes(Path("short.bmp").toStdString(), std::string("BM1234"));
+    // A header that claims 65535 x 65535 pixels, on a file of a few bytes.
+    ByteArray huge = UniformBitmap(1, 2, 0, 0, 0).SaveToBytes();
+    for (const size_t field : {size_t{18}, size_t{22}})
+        huge[field] = huge[field + 1] = 0xFF;
+    WriteBytes(Path("huge.bmp").toStdString(), huge);
     const std::pair<QString, QString> cases[] = {
         {Path("shot.PNG"), "Unknown picture file extension (.PNG)"},
         {Path("missing.jpg"),
@@ -195,6 +209,8 @@ TEST_F(OpenSave, AFailedOpenKeepsThePictureAndTheProposal) {
         {Path("fake.jpg"), "JPEG error #53."},
         {Path("fake.bmp"), "Bitmap image is not valid."},
         {Path("short.bmp"), "Stream read error."},
+        {Path("huge.bmp"), "Bitmap image is too large: 65535 x 65535 pixels, more than the limit "
+                           "of 268,435,456 pixels."},
     };
     TGraphic* picture = Form->Image1->Picture().Graphic();
     for (const auto& [name, message] : cases) {
@@ -740,4 +756,279 @@ TEST_F(OpenSave, QtsDialogsSpeakTheUsersLanguage) {
     for (const QString& text : expected)
         EXPECT_TRUE(texts.contains(text))
             << text.toStdString() << " among " << texts.join(", ").toStdString();
+}
+
+namespace {
+
+// Where the next save dialog opens and the name it proposes, the dialog cancelled.
+std::pair<QString, QString> NextSaveProposal(TfrmConverte& form, DialogDriver& driver) {
+    driver.Cancel = true;
+    form.Salvarcomo1Click();
+    driver.Cancel = false;
+    return {driver.InitialFolder, driver.InitialName};
+}
+
+} // namespace
+
+// A text is saved beside its picture unless the user chooses another folder; then the next
+// save opens where the last one worked, also after a save that failed elsewhere.
+TEST_F(OpenSave, TheSaveDialogOpensBesideThePictureThenWhereTheLastSaveWorked) {
+    const QString pictures = Path("fotos"), texts = Path("textos"), locked = Path("trancado");
+    for (const QString& folder : {pictures, texts, locked})
+        QDir().mkpath(folder);
+    const QString jpeg = pictures + "/praia.jpg";
+    QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), jpeg);
+    Form->Memo1->SetText("texto\r\n");
+
+    Open(jpeg);
+    EXPECT_EQ(NextSaveProposal(*Form, Driver), std::make_pair(pictures, QString("praia.txt")));
+    Save(texts + "/praia.txt");
+    EXPECT_EQ(ReadText((texts + "/praia.txt").toStdString()), "texto\r\n");
+    EXPECT_EQ(NextSaveProposal(*Form, Driver), std::make_pair(texts, QString("praia.txt")));
+
+    const std::string readOnly = (locked + "/x.txt").toStdString();
+    WriteBytes(readOnly, std::string("keep"));
+    ::chmod(readOnly.c_str(), 0444);
+    Driver.Name = locked + "/x.txt";
+    Driver.OverwriteAnswers = {QMessageBox::Yes};
+    Dispatch(&TfrmConverte::Salvarcomo1Click);
+    ASSERT_EQ(TakeErrors().size(), 1u);
+    EXPECT_EQ(Form->SaveDialog1->FileName, locked + "/x.txt");
+    EXPECT_EQ(NextSaveProposal(*Form, Driver), std::make_pair(texts, QString("x.txt")));
+
+    Open(jpeg);
+    EXPECT_EQ(NextSaveProposal(*Form, Driver), std::make_pair(pictures, QString("praia.txt")));
+}
+
+// A kernel's log is a file whose reading waits for the next message, as a FIFO's waits for a
+// writer: the dialog tells the kinds of its files by their names and never opens one.
+TEST_F(OpenSave, TheDialogTellsKindsByNameWithoutOpeningFiles) {
+    const QString special = Path("especiais");
+    QDir().mkpath(special);
+    const QStringList fifos = {"kmsg", "pipe.txt", "pipe.jpg"};
+    for (const QString& name : fifos)
+        ASSERT_EQ(::mkfifo((special + "/" + name).toLocal8Bit().constData(), 0600), 0);
+    // A JPEG that its name does not call one: Qt's own guess reads it and says it is.
+    QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), special + "/notes");
+    QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), special + "/foto.jpg");
+    const QString unnamed = QMimeDatabase().mimeTypeForName("application/octet-stream").comment();
+    ASSERT_NE(QMimeDatabase().mimeTypeForFile(special + "/notes").comment(), unnamed);
+
+    // A reader that opened a FIFO waits for a writer: this one comes, and says so.
+    std::atomic<bool> stop{false}, opened{false};
+    std::thread writer([&] {
+        while (!stop) {
+            for (const QString& name : fifos) {
+                const int fd =
+                    ::open((special + "/" + name).toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    opened = true;
+                    ::close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    const TFileKinds kinds;
+    for (const QString& name : fifos) {
+        const QFileInfo fifo(special + "/" + name);
+        EXPECT_EQ(kinds.type(fifo), "Unknown") << name.toStdString();
+        EXPECT_FALSE(kinds.icon(fifo).isNull());
+    }
+    QMap<QString, QString> listed;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.directory().absolutePath(), special);
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        types->setCurrentIndex(1);
+        QMetaObject::invokeMethod(types, "activated", Q_ARG(int, 1));
+        const auto* list = dialog.findChild<QAbstractItemView*>("treeView");
+        const QAbstractItemModel* model = list->model();
+        const auto all = [&] {
+            listed.clear();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                const QString kind = model->index(row, 2, list->rootIndex()).data().toString();
+                if (!kind.isEmpty())
+                    listed[model->index(row, 0, list->rootIndex()).data().toString()] = kind;
+            }
+            return listed.size() == 2;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(all, 10000));
+        QTest::qWait(200); // time for a reader to reach a FIFO
+        return false;
+    };
+    Form->SaveDialog1->InitialDir = special;
+    Form->Salvarcomo1Click();
+    stop = true;
+    writer.join();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(listed.value("notes"), unnamed);
+    EXPECT_EQ(listed.value("foto.jpg"), QMimeDatabase().mimeTypeForName("image/jpeg").comment());
+
+    EXPECT_TRUE(FolderMayBlock("/proc"));
+    EXPECT_TRUE(FolderMayBlock("/sys/kernel"));
+    EXPECT_FALSE(FolderMayBlock(special));
+    // Told to open in the kernel's files, the dialog opens in the home folder instead.
+    QString opensIn;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog& dialog) {
+        opensIn = dialog.directory().absolutePath();
+        return false;
+    };
+    Form->SaveDialog1->InitialDir = "/proc";
+    Form->Salvarcomo1Click();
+    EXPECT_EQ(opensIn, QDir::homePath());
+}
+
+// Every column shows its whole text; a file the filter excludes is named in the name field
+// but not listed.
+TEST_F(OpenSave, TheOpenDialogShowsWholeColumnsAndOnlyWhatItsFilterTakes) {
+    for (const char* name : {"praia.jpeg", "foto.jpg", "um nome de arquivo bem comprido.jpg"})
+        QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), Path(name));
+    Open(Path("praia.jpeg"), 1);
+    QStringList listed;
+    QString named;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog& dialog) {
+        auto* view = dialog.findChild<QTreeView*>("treeView");
+        const auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rows() >= 2; }, 10000));
+        QTest::qWait(200); // the sizes, kinds and dates come after the names
+        ProcessEvents();
+        for (int row = 0; row < rows(); ++row) {
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            for (int column = 0; column < 4; ++column) {
+                const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+                const int needed = view->fontMetrics().horizontalAdvance(index.data().toString());
+                EXPECT_GT(view->header()->sectionSize(column), needed)
+                    << index.data().toString().toStdString();
+            }
+        }
+        named = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+        return false;
+    };
+    Form->Image1Click();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"foto.jpg", "um nome de arquivo bem comprido.jpg"}));
+    EXPECT_EQ(named, "praia.jpeg");
+}
+
+namespace {
+
+// Drags `data` over the window at `at` and drops it; true when the window took the drop.
+bool Drop(TfrmConverte& form, QWidget* over, QMimeData* data) {
+    const QPoint at = over->mapTo(&form, over->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(&form, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(&form, &drop);
+    ProcessEvents();
+    return drop.isAccepted();
+}
+
+} // namespace
+
+// A picture file dropped on the picture page opens as a click and the dialog would open it,
+// its errors and state included; every other drop is refused.
+TEST_F(OpenSave, APictureFileDroppedOnThePicturePageOpens) {
+    const QString bmp = Path("solta.bmp");
+    WriteBytes(bmp.toStdString(), UniformBitmap(14, 28, 0, 0, 0).SaveToBytes());
+    WriteBytes(Path("shot.png").toStdString(), std::string("\x89PNG...."));
+    QDir().mkpath(Path("pasta.bmp"));
+    const auto files = [](QStringList paths) {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data->setUrls(urls);
+        return data;
+    };
+    const struct {
+        const char* Name;
+        std::function<QMimeData*()> Data;
+    } refused[] = {
+        {"two files",
+         [&] {
+             return files({bmp, bmp});
+         }},
+        {"a folder", [&] { return files({Path("pasta.bmp")}); }},
+        {"a web address",
+         [] {
+             auto* data = new QMimeData;
+             data->setUrls({QUrl("https://example.com/foto.jpg")});
+             return data;
+         }},
+        {"text",
+         [] {
+             auto* data = new QMimeData;
+             data->setText("foto.jpg");
+             return data;
+         }},
+    };
+    TGraphic* picture = Form->Image1->Picture().Graphic();
+    for (const auto& [name, data] : refused) {
+        std::unique_ptr<QMimeData> dropped(data());
+        EXPECT_FALSE(Drop(*Form, Form->Image1, dropped.get())) << name;
+    }
+    EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, 0);
+
+    std::unique_ptr<QMimeData> png(files({Path("shot.png")}));
+    EXPECT_TRUE(Drop(*Form, Form->Image1, png.get()));
+    auto errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text, "Unknown picture file extension (.png)");
+    EXPECT_EQ(Form->OpenPictureDialog1->FileName, Path("shot.png"));
+    EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
+    EXPECT_EQ(Form->SaveDialog1->FileName, "Vandel");
+
+    // Anywhere on the page or its tabs, beside the picture too.
+    std::unique_ptr<QMimeData> good(files({bmp}));
+    EXPECT_TRUE(Drop(*Form, Form->PageControlEx1->TabBar(), good.get()));
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(Form->Image1->size(), QSize(14, 28));
+    EXPECT_EQ(Form->OpenPictureDialog1->FileName, bmp);
+    EXPECT_EQ(Form->OpenPictureDialog1->FilterIndex, TfrmConverte::BitmapFilterIndex);
+    EXPECT_EQ(Form->SaveDialog1->FileName, "solta.txt");
+
+    // The text page converts what is shown; a picture dropped there is refused.
+    ShowText();
+    const std::string text = Form->Memo1->Text();
+    picture = Form->Image1->Picture().Graphic();
+    EXPECT_FALSE(Drop(*Form, Form->PageControlEx1->TabBar(), good.get()));
+    EXPECT_EQ(Form->Image1->Picture().Graphic(), picture);
+    EXPECT_EQ(Form->Memo1->Text(), text);
+}
+
+// The window is drawn again as soon as the dialog closes, before the picture is decoded, so
+// no image of the dialog stays on it while a large picture loads.
+TEST_F(OpenSave, TheWindowRepaintsBeforeTheChosenPictureDecodes) {
+    const QString jpeg = Path("grande.jpg");
+    QFile::copy(QString::fromStdString(TestData("jpeg/colour-420.jpg")), jpeg);
+    struct PaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            Paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    for (QWidget* widget : Form->findChildren<QWidget*>())
+        widget->installEventFilter(&counter);
+    Form->installEventFilter(&counter);
+    int atClose = -1, atDecode = -1;
+    auto changing = Form->Image1->Picture().OnChanging;
+    Form->Image1->Picture().OnChanging = [&](const TGraphic* next) {
+        atDecode = counter.Paints;
+        changing(next);
+    };
+    auto drive = TFileDialog::RunDialogForTesting;
+    TFileDialog::RunDialogForTesting = [&](QFileDialog& dialog) {
+        QObject::connect(&dialog, &QDialog::finished, [&] { atClose = counter.Paints; });
+        return drive(dialog);
+    };
+    Open(jpeg);
+    Form->Image1->Picture().OnChanging = changing;
+    EXPECT_STREQ(Form->Image1->Picture().Graphic()->ClassName(), "TJPEGImage");
+    ASSERT_GE(atClose, 0);
+    EXPECT_GT(atDecode, atClose);
 }

@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Bitmap.h"
+#include "BuiltinPicture.h"
 #include "TestPictures.h"
 #include "UiTestSupport.h"
 #include "converte.h"
@@ -281,4 +282,31 @@ TEST_F(TextPage, TheMemoGrowsWithTextTypedPastItsEnd) {
     EXPECT_EQ(Form->Memo1->size(), QSize(700, 560));
     EXPECT_TRUE(caretShown());
     ExpectTextOverPicture();
+}
+
+// The text page is the size of the new picture's text, also when the text before it was
+// larger: the memo shrinks with every new text as it grows with it.
+TEST_F(TextPage, TheMemoTakesTheSizeOfEachNewPicture) {
+    const QSize sizes[] = {QSize(700, 438), QSize(300, 188), QSize(2100, 700), QSize(440, 611),
+                           QSize(14, 28)};
+    for (const QSize size : sizes) {
+        Load(Checkerboard(size.width(), size.height()));
+        ShowText();
+        EXPECT_EQ(Form->Memo1->size(), size);
+        const bool larger = size.width() > Form->ScrollBox2->viewport()->width() ||
+                            size.height() > Form->ScrollBox2->viewport()->height();
+        EXPECT_EQ(Form->ScrollBox2->horizontalScrollBar()->isVisible() ||
+                      Form->ScrollBox2->verticalScrollBar()->isVisible(),
+                  larger)
+            << size.width() << "x" << size.height();
+    }
+    // The built-in picture after a larger one.
+    Load(Checkerboard(700, 438));
+    ShowText();
+    Form->PageControlEx1->SetActivePageIndex(0);
+    auto builtin = std::make_unique<TBitmap>();
+    builtin->LoadFromStream(BuiltinPictureBytes());
+    Form->Image1->Picture().SetGraphic(std::move(builtin));
+    ShowText();
+    EXPECT_EQ(Form->Memo1->size(), QSize(440, 611));
 }

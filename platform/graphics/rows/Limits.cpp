@@ -47,11 +47,20 @@ void HeldPictureTooLarge(const char* kind, int64_t width, int64_t height, int64_
     PictureTooLargeForItsData(kind, width, height, bytes);
 }
 
+std::string GroupedDigits(int64_t number) {
+    std::string digits = std::to_string(number);
+    const size_t first = number < 0 ? 1 : 0;
+    for (size_t at = digits.size(); at > first + 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 void PictureTooLarge(const char* kind, int64_t width, int64_t height) {
-    throw EInvalidGraphic(Format("%s is too large: %lld x %lld pixels, more than the limit of %lld",
+    throw EInvalidGraphic(Format("%s is too large: %lld x %lld pixels, more than the limit of %s "
+                                 "pixels",
                                  kind, static_cast<long long>(width),
                                  static_cast<long long>(height),
-                                 static_cast<long long>(MaxPicturePixels())));
+                                 GroupedDigits(MaxPicturePixels()).c_str()));
 }
 
 void StreamedPictureTooLarge(const char* kind, int64_t width, int64_t height, int64_t bytes) {

@@ -3,6 +3,7 @@
 // allocated, so a small hostile file can never make the program reserve gigabytes.
 
 #include <cstdint>
+#include <string>
 
 /// The most pixels a picture may have: by default 2^28, a 16384 x 16384 square (1 GiB at 32
 /// bits). Fuzzing and tests lower it, so that the decoders refuse large pictures as they would
@@ -61,8 +62,11 @@ inline bool HeldPictureAllowed(int64_t width, int64_t height, int64_t bytes) {
 [[noreturn]] void HeldPictureTooLarge(const char* kind, int64_t width, int64_t height,
                                       int64_t bytes);
 
-/// Fails with "<kind> is too large: W x H pixels, more than the limit of 268435456".
+/// Fails with "<kind> is too large: W x H pixels, more than the limit of 268,435,456 pixels".
 [[noreturn]] void PictureTooLarge(const char* kind, int64_t width, int64_t height);
+
+/// A number as a reader takes it in at a glance: its digits in groups of three, "268,435,456".
+std::string GroupedDigits(int64_t number);
 
 /// A picture whose rows are converted as they are decoded is never held, so its size costs time,
 /// not memory: it may have MaxPicturePixels, or StreamedPixelsPerByte for every byte of its

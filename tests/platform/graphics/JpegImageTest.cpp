@@ -117,7 +117,7 @@ TEST(JpegImage, AHugeHeaderIsRefusedAtLoad) {
     TJPEGImage jpeg;
     const std::string error = ErrorOf([&] { jpeg.LoadFromStream(bytes); });
     EXPECT_TRUE(error == "JPEG image is too large: 60000 x 60000 pixels, more than the limit of "
-                         "268435456" ||
+                         "268,435,456 pixels" ||
                 error.rfind("JPEG error #", 0) == 0)
         << error;
 }

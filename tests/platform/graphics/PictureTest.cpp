@@ -84,6 +84,20 @@ TEST(Picture, EmptyFilesLoadAsEmptyPictures) {
 
 // Fuzzing lowers the picture limit, so that the decoders refuse larger pictures as they refuse
 // those past the program's own limit: before holding them, with the limit in the message.
+TEST(Picture, LimitsAreWrittenInGroupsOfThreeDigits) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {100000, "100,000"},
+        {268435456, "268,435,456"},
+        {-1234567, "-1,234,567"},
+        {INT64_MAX, "9,223,372,036,854,775,807"},
+    };
+    for (const auto& [number, written] : cases)
+        EXPECT_EQ(GroupedDigits(number), written);
+}
+
 TEST(Picture, ALoweredPictureLimitHoldsForEveryKind) {
     const std::string folder = TempFolder();
     WriteBytes(folder + "/frame.wmf", WmfWriter(30, 20).Bytes());
@@ -110,7 +124,7 @@ TEST(Picture, ALoweredPictureLimitHoldsForEveryKind) {
                 EXPECT_EQ(error.Message(),
                           std::string(kind) + " is too large: " + std::to_string(width) + " x " +
                               std::to_string(height) + " pixels, more than the limit of " +
-                              std::to_string(width * height - 1))
+                              GroupedDigits(width * height - 1) + " pixels")
                     << file;
             }
             const ScopedPictureLimit exact(width * height);

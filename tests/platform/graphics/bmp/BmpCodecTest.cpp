@@ -282,7 +282,7 @@ TEST(BmpReader, AHugeHeaderOnATinyFileFailsBeforeAllocating) {
     w.Pixels.resize(6);
     ByteArray bytes = w.Bytes();
     EXPECT_EQ(LoadError(bytes), "Bitmap image is too large: 65535 x 65535 pixels, more than the "
-                                "limit of 268435456");
+                                "limit of 268,435,456 pixels");
     w.Width = 10000;
     w.Height = 10000;
     EXPECT_EQ(LoadError(w.Bytes()).rfind("Bitmap image is not valid: the file ends inside", 0), 0u);
