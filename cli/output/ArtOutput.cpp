@@ -98,27 +98,27 @@ ArtPlan PlanArt(const ArtOptions& options, bool toTerminal, std::optional<FontRe
         ramp = plan.Font->Ramp;
         plan.MeasuredRamp = options.Ramp != RampKind::Courier || MatchesGlyphs(options.Match);
     }
-    if (options.Match == MatchKind::Shape && conversion.Colours) {
-        // Two colours a cell, both set: the art shows alike on a dark or a light terminal, and
-        // there is nothing to invert.
+    // Two colours a cell, both set: the art shows alike on a dark or a light terminal, and
+    // there is nothing to invert.
+    const bool twoColours = options.Match == MatchKind::Shape && conversion.Colours;
+    std::string extra = options.Extra;
+    std::string bytes = options.Characters;
+    if (twoColours) {
         plan.Invert = false;
-        std::string extra = options.Extra;
-        std::string bytes = options.Characters;
         if (bytes.empty()) {
             std::set<uint8_t> taken = {' '};
             extra = PlaceCharacters(DefaultPairSymbols(), taken).value_or(std::string());
             bytes.assign(taken.begin(), taken.end());
         }
-        const CellCodes codes(CodesWith(extra));
-        if (!extra.empty())
-            plan.Characters = std::make_shared<const LineCharacters>(codes.Codes());
+    }
+    const CellCodes codes(CodesWith(extra));
+    if (!extra.empty())
+        plan.Characters = std::make_shared<const LineCharacters>(codes.Codes());
+    if (twoColours) {
         conversion.Chooser =
             TwoColoursFor(bytes, codes, plan.Font ? &*plan.Font : nullptr, plan.Depth);
         return plan;
     }
-    const CellCodes codes(CodesWith(options.Extra));
-    if (!options.Extra.empty())
-        plan.Characters = std::make_shared<const LineCharacters>(codes.Codes());
     if (plan.Invert)
         ramp = Inverted(ramp);
     conversion.Chooser = ChooserFor(options.Match, plan.Font ? &*plan.Font : nullptr,
